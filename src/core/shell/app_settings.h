@@ -1,0 +1,54 @@
+#pragma once
+
+#include "live_history.h"
+
+#include <QString>
+
+namespace pelago {
+
+// The values of Dororo.ini and dororo.d that every page reads.
+struct AppSettings {
+    static constexpr double kDefaultDensity = 1.025;   // g/cm³
+    static constexpr double kDefaultGravity = 9.8;     // m/s²
+    static constexpr double kDefaultCorrection = -100.0; // kPa
+    static constexpr int kDefaultTableRows = 10000;
+
+    // Dororo.ini, section CONFIG
+    int autoStart = 1;
+    int disThird = 1;
+    int linkEcho = 0;
+    int softType = 0;
+    int getFileSpeed = 0;
+    QString background;
+    int bluetooth = 0;
+    int autoCheckNew = 1;
+    int disInside = 0;
+    // Dororo.ini, section SAVE
+    int displayLength = 2;
+    int autoDisplay = 1;
+
+    // dororo.d
+    double density = kDefaultDensity;
+    double gravity = kDefaultGravity;
+    double pressureCorrection = kDefaultCorrection;
+    int temperatureDecimals = 0;
+    int pressureDecimals = 0;
+    int tableRows = kDefaultTableRows;
+    float probeToSeabed = 0.0f; // metres
+    QString languageName;
+    int windowLeft = 0;
+    int windowTop = 0;
+    int windowHeight = 0;
+    int windowWidth = 0;
+    bool windowRectLoaded = false; // dororo.d was read, so the rectangle above is the stored one
+    LiveHistory liveHistory;
+
+    bool diagnosticMode() const { return softType >= 601 && softType <= 699; }
+    bool showsProbeDistance() const { return softType == 135 || softType == 635 || softType == 1035; }
+    // 1, 3, 4 or 5 decimals as stored, anything else 2.
+    static int decimalsFor(int stored) { return (stored == 1 || (stored >= 3 && stored <= 5)) ? stored : 2; }
+    int shownTemperatureDecimals() const { return decimalsFor(temperatureDecimals); }
+    int shownPressureDecimals() const { return decimalsFor(pressureDecimals); }
+};
+
+} // namespace pelago
