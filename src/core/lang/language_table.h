@@ -12,14 +12,27 @@ public:
     static constexpr auto kDefaultLanguage = "chinese";
 
     // Reads every known key from the ".lag" file at `path`; a missing file yields all defaults.
-    void load(const QString& path);
+    // Returns whether the file could be read.
+    bool load(const QString& path);
     void clear();
 
+    // The file's text for the key, or the key's built-in default.
     QString text(const QString& section, const QString& key) const;
+    // The file's text for the key, or `defaultText`.
     QString text(const QString& section, const QString& key, const QString& defaultText) const;
+    // Whether the loaded file supplied the key (possibly with an empty text).
+    bool hasFileText(const QString& section, const QString& key) const;
 
 private:
-    QHash<QString, QString> values_; // "SECTION/key" (upper-cased section) -> text from the file
+    QHash<QString, QString> values_; // "SECTION/key" (upper-cased section, lower-cased key) -> file text
 };
+
+// The language file for `name` in `folder`: "<name>.lag", or else the first "<name>.*.lag" (the
+// language list names such a file by the part before its first dot). Empty when there is none or
+// the name is empty or holds a path separator.
+QString languageFilePath(const QString& folder, const QString& name);
+
+// The language to apply: the stored name when its file exists in `folder`, otherwise "chinese".
+QString resolveLanguage(const QString& folder, const QString& storedName);
 
 } // namespace pelago
