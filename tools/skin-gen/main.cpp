@@ -57,12 +57,13 @@ void softShadow(QPainter& p, const QRectF& r, qreal radius, qreal spread, QColor
 // The wide rounded button: used stretched (353x81, 137x49, 200x90, 90x27), so it is drawn large
 // with a moderate corner and a shadow margin that reads well at all those proportions.
 QImage drawButton(Look look) {
-    constexpr int w = 400, h = 128, margin = 10;
+    constexpr int w = 400, h = 128, margin = 9;
     constexpr qreal radius = 26;
     QImage img = canvas(w, h);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(margin, margin - 3, w - 2 * margin, h - 2 * margin).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The shadow falls downwards, so the face keeps less margin above than below.
+    const QRectF body = QRectF(margin, 5, w - 2 * margin, h - 5 - margin - 3).adjusted(0.5, 0.5, -0.5, -0.5);
 
     if (look == Look::Pressed) {
         softShadow(p, body.translated(0, 1), radius, 3, withAlpha(kNavy, 40));

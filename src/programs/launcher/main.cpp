@@ -1,6 +1,10 @@
+#include "launcher_window.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return 0;
+    pelago::LauncherWindow window(pelago::LauncherWindow::defaultAppFolder());
+    window.show();
+    return app.exec();
 }

@@ -77,8 +77,13 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     highlighted_ = false;
     show(&normal_);
     placeCaption();
-    if (releaseCounts(event->position().toPoint())) emit activated();
+    const bool counts = releaseCounts(event->position().toPoint());
+    emit released();
+    if (counts) emit activated();
 }
+
+// A quick second press arrives as a double click; it is a press like any other.
+void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void ImageButton::mouseMoveEvent(QMouseEvent*) {
     if (pressed_) return;
@@ -91,7 +96,11 @@ void ImageButton::resizeEvent(QResizeEvent*) { placeCaption(); }
 bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched != caption_) return false;
     switch (event->type()) {
+    case QEvent::FontChange: // a new font changes the caption's height
+        placeCaption();
+        return false;
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
         // Forward in this widget's coordinates.
@@ -99,7 +108,8 @@ bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
         const QPointF local = caption_->mapToParent(me->position().toPoint());
         QMouseEvent forwarded(me->type(), local, me->globalPosition(), me->button(), me->buttons(),
                               me->modifiers());
-        if (me->type() == QEvent::MouseButtonPress) mousePressEvent(&forwarded);
+        if (me->type() == QEvent::MouseButtonPress || me->type() == QEvent::MouseButtonDblClick)
+            mousePressEvent(&forwarded);
         else if (me->type() == QEvent::MouseButtonRelease) mouseReleaseEvent(&forwarded);
         else mouseMoveEvent(&forwarded);
         return true;

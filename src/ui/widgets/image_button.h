@@ -26,17 +26,21 @@ public:
     void showNormalLook();
     void showHighlightLook();
     bool isPressed() const { return pressed_; }
+    // Whether the look under the pointer is shown.
+    bool isHighlighted() const { return highlighted_; }
     // Whether a release at `pos` (in this widget's coordinates) counts as a click.
     bool releaseCounts(const QPoint& pos) const;
 
 signals:
     void activated();
+    void released(); // every release after a press, wherever the pointer is
     void hovered(); // the pointer moved over the picture or its caption
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

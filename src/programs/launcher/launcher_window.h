@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace pelago {
+
+class ImageButton;
+
+// The model launcher's window: two large image buttons, one per logger model, and an exit button.
+// Releasing over a model button starts that model's build of the main program (when it exists) and
+// closes the launcher; releasing the exit button closes it wherever the release happens.
+class LauncherWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 465;
+    static constexpr int kClientHeight = 320;
+    static constexpr int kPressedCaptionShift = 8;
+
+    // `appFolder` holds the settings file, the skin pictures and the two main programs.
+    explicit LauncherWindow(const QString& appFolder, QWidget* parent = nullptr);
+
+    // PELAGO_HOME when set, otherwise the folder of the running executable.
+    static QString defaultAppFolder();
+
+    // model 1 (PelagoA) or 2 (PelagoB).
+    ImageButton* modelButton(int model) const;
+    ImageButton* exitButton() const { return exit_; }
+    // The program a model button starts: "Pelago" in the folder, "PelagoB/Pelago2" below it.
+    QString targetPath(int model) const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void startModel(int model);
+
+    QString appFolder_;
+    ImageButton* first_;
+    ImageButton* second_;
+    ImageButton* exit_;
+};
+
+} // namespace pelago
