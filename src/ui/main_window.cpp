@@ -1,0 +1,302 @@
+#include "main_window.h"
+
+#include "connection_group.h"
+#include "font_scale.h"
+#include "header_bar.h"
+#include "pages/download_page.h"
+#include "pages/task_page.h"
+#include "pages/view_page.h"
+#include "secondary_windows.h"
+#include "shell/persisted_state.h"
+#include "shell/settings_file.h"
+#include "shell/skin_files.h"
+#include "status_line.h"
+#include "widgets/image_button.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace pelago {
+
+namespace {
+constexpr int kHeaderHeight = 86;
+constexpr int kPagesTop = 92;
+constexpr int kMargin = 10;
+constexpr int kLanguageGroupWidth = 169;
+constexpr int kConnectionGroupHeight = 62;
+constexpr int kStatusGroupHeight = 40;
+constexpr QSize kDesignedSize(1240, 820);
+} // namespace
+
+WindowTimers::WindowTimers() {
+    const std::array<std::pair<QTimer*, int>, 12> intervals{{{&startup, 10},     {&oneSecond, 1000},
+                                                              {&polling, 25},    {&write, 80},
+                                                              {&clockCheck, 300}, {&fileHeader, 80},
+                                                              {&netUpdate, 1000}, {&estimate, 150},
+                                                              {&highSpeed, 100}, {&firmware, 200},
+                                                              {&layout, 30},     {&calculatorWait, 200}}};
+    for (auto [timer, ms] : intervals) timer->setInterval(ms);
+    startup.setSingleShot(true);
+}
+
+std::array<QTimer*, 12> WindowTimers::all() {
+    return {&startup, &oneSecond,  &polling,  &write,     &clockCheck, &fileHeader,
+            &netUpdate, &estimate, &highSpeed, &firmware, &layout,     &calculatorWait};
+}
+
+TForm1::TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName)
+    : shell_(profile, std::move(folder)) {
+    build();
+    create(executableName);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::build() {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(shell_.profile().versionText);
+    designedFont_ = font();
+    header_ = new HeaderBar(this);
+    download_ = new DownloadPage(this);
+    view_ = new ViewPage(this);
+    task_ = new TaskPage(this);
+    pages_ = {download_, view_, task_};
+    view_->hide();
+    task_->hide();
+    connection_ = new ConnectionGroup(this);
+    languageGroup_ = new QGroupBox(QStringLiteral("language"), this);
+    languages_ = new QComboBox(languageGroup_);
+    languages_->setObjectName(QStringLiteral("languageList"));
+    (new QVBoxLayout(languageGroup_))->addWidget(languages_);
+    status_ = new StatusLine(this);
+    windows_ = std::make_unique<SecondaryWindows>(this, shell_.profile());
+
+    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_down"), [this](const QString& t) { header_->setPageCaption(1, t); });
+    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_data"), [this](const QString& t) { header_->setPageCaption(2, t); });
+    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_set"), [this](const QString& t) { header_->setPageCaption(3, t); });
+    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("cpt_state"), [this](const QString& t) { status_->caption()->setText(t); });
+    connection_->bindCaptions(binder_);
+    view_->bindCaptions(binder_);
+    task_->bindCaptions(binder_);
+    windows_->bindCaptions(binder_);
+
+    connect(header_, &HeaderBar::pageRequested, this, &TForm1::showPage);
+    connect(languages_, &QComboBox::activated, this, [this](int index) { chooseLanguage(languages_->itemText(index)); });
+    connect(&timers_.startup, &QTimer::timeout, this, &TForm1::onStartupTimer);
+    connect(&timers_.oneSecond, &QTimer::timeout, this, &TForm1::onOneSecond);
+    connect(&timers_.layout, &QTimer::timeout, this, [this] {
+        if (++layoutTicks_ < kLayoutTicks) return;
+        timers_.layout.stop();
+        layoutWindow();
+    });
+    connect(&shell_.journal(), &Journal::lineAppended, download_->log(), &QPlainTextEdit::appendPlainText);
+    connect(&shell_.journal(), &Journal::cleared, download_->log(), &QPlainTextEdit::clear);
+}
+
+// Window creation, in its fixed order. Without the pictures nothing after the check runs and the
+// start-up timer ends the program.
+void TForm1::create(const QString& executableName) {
+    resize(0, 0);
+    if (shell_.startUp(executableName)) {
+        AppSettings& s = shell_.settings();
+        header_->markPage(currentPage_);
+        languageLockS_ = kStartLanguageLockS;
+        resize(kDesignedSize);
+        layoutWindow();
+        status_->clearFields();
+        applyWindowRectangle();
+
+        skin_ = Skin::load(shell_.folder());
+        header_->setSkin(skin_);
+        download_->setSkin(skin_);
+        view_->setSkin(skin_);
+        task_->setSkin(skin_);
+        connection_->setSkin(skin_);
+
+        view_->densityField()->setText(decimalText(s.density));
+        view_->gravityField()->setText(decimalText(s.gravity));
+        view_->correctionField()->setText(decimalText(s.pressureCorrection));
+        view_->probeDistanceField()->setText(QString::number(double(s.probeToSeabed), 'f', 3));
+
+        connection_->automaticBox()->setChecked(s.autoStart == 1);
+        if (s.autoDisplay == 1) {
+            for (QLabel* l : {download_->displayCaption(), download_->stopDisplayCaption()})
+                l->setStyleSheet(QStringLiteral("color: red;"));
+        }
+        view_->showProbeDistance(s.showsProbeDistance());
+        download_->bindCaptions(binder_, s.disThird, shell_.profile().readsHighSpeedCaptions);
+
+        languages_->addItems(shell_.folder().languageNames());
+        applyLanguage();
+        scaleFonts();
+        loadHeaderPicture();
+        timers_.oneSecond.start();
+    }
+    timers_.startup.start();
+}
+
+void TForm1::applyWindowRectangle() {
+    const AppSettings& s = shell_.settings();
+    const QSize screen = this->screen() ? this->screen()->size() : QSize(1920, 1080);
+    move((screen.width() - kDesignedSize.width()) / 2, qMax(0, (screen.height() - kDesignedSize.height()) / 2));
+    if (!s.windowRectLoaded || !storedRectangleFits(s.windowLeft, s.windowTop, screen)) return;
+    move(s.windowLeft, s.windowTop);
+    if (s.windowWidth > 0 && s.windowHeight > 0) resize(s.windowWidth, s.windowHeight);
+}
+
+void TForm1::loadHeaderPicture() {
+    const AppSettings& s = shell_.settings();
+    QPixmap picture;
+    if (!s.background.isEmpty() && QFileInfo::exists(s.background)) picture.load(s.background);
+    for (const char* name : {"mainico.jpg", "mainico.png"}) {
+        const QString path = shell_.folder().file(QString::fromLatin1(name));
+        QPixmap candidate;
+        if (QFileInfo::exists(path) && candidate.load(path)) picture = candidate;
+    }
+    if (!picture.isNull()) header_->setPicture(picture);
+}
+
+void TForm1::scaleFonts() {
+    const double scalePercent = logicalDpiX() / 0.96;
+    const int size = fontSizeForScale(scalePercent);
+    header_->setCaptionFontSizes(size);
+    for (QWidget* w : std::initializer_list<QWidget*>{status_, connection_, languageGroup_, download_->livePanel()}) {
+        QFont f = w->font();
+        f.setPointSize(size);
+        w->setFont(f);
+    }
+}
+
+void TForm1::onStartupTimer() {
+    timers_.startup.stop();
+    languages_->setEnabled(false);
+    if (!shell_.startedUp() || !firstMissingSkinFile(shell_.folder()).isEmpty()) {
+        showFailureAndClose();
+        return;
+    }
+    binder_.apply(language_, CaptionBinder::List::Second);
+    const bool automatic = connection_->automaticBox()->isChecked();
+    connection_->portList()->setEnabled(!automatic);
+    connection_->baudList()->setEnabled(!automatic);
+    connection_->baudList()->setCurrentIndex(0);
+    emit startUpCompleted();
+}
+
+void TForm1::showFailureAndClose() {
+    QMessageBox box(QMessageBox::Critical,
+                    language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("systemerrorinfo")),
+                    language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("systemfileerror")),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("missingPicturesBox"));
+    box.exec();
+    close();
+    QCoreApplication::quit();
+}
+
+void TForm1::onOneSecond() {
+    if (languageLockS_ > 0 && --languageLockS_ == 0) languages_->setEnabled(true);
+    // The transient status text stays three to four seconds.
+    if (messageAgeS_ >= 0 && ++messageAgeS_ >= 4) {
+        status_->messageField()->clear();
+        messageAgeS_ = -1;
+    }
+}
+
+void TForm1::setStatusMessage(const QString& text) {
+    status_->messageField()->setText(text);
+    messageAgeS_ = 0;
+}
+
+void TForm1::showPage(int page) {
+    if (page < 1 || page > 3) return;
+    currentPage_ = page;
+    for (int i = 0; i < 3; ++i) pages_[i]->setVisible(i + 1 == page);
+    download_->showHighSpeedButton(false);
+    if (page == 2) fillLocalFileList();
+    if (page == 3) task_->clearEstimates();
+    header_->markPage(page);
+}
+
+void TForm1::fillLocalFileList() {
+    QListWidget* list = view_->localFileList();
+    list->clear();
+    const QDir raw(shell_.folder().rawFolder());
+    if (!raw.exists()) return;
+    for (const QString& sub : raw.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dir(raw.filePath(sub));
+        for (const QString& file : dir.entryList({QStringLiteral("*.hyr")}, QDir::Files, QDir::Name))
+            list->addItem(sub + u'/' + file);
+    }
+}
+
+void TForm1::chooseLanguage(const QString& name) {
+    languageLockS_ = kChangeLanguageLockS;
+    languages_->setEnabled(false);
+    if (name == shell_.settings().languageName) return;
+    status_->linkStateField()->setText(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+    status_->connectionField()->setText(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+    connection_->automaticBox()->setChecked(false);
+    download_->showHighSpeedButton(false);
+    shell_.settings().languageName = name;
+    applyLanguage();
+    timers_.startup.start();
+}
+
+void TForm1::applyLanguage() {
+    AppSettings& s = shell_.settings();
+    const QString chinese = QString::fromLatin1(LanguageTable::kDefaultLanguage);
+    if (!QFileInfo::exists(shell_.folder().file(s.languageName + QStringLiteral(".lag")))) s.languageName = chinese;
+    const int index = languages_->findText(s.languageName);
+    languages_->setCurrentIndex(index >= 0 ? index : 0);
+    QFont f = designedFont_;
+    if (s.languageName != chinese) f.setFamily(QStringLiteral("calibri"));
+    setFont(f);
+    language_.load(shell_.folder().file(s.languageName + QStringLiteral(".lag")));
+    setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) + QStringLiteral("  ") +
+                   shell_.profile().versionText);
+    binder_.apply(language_, CaptionBinder::List::First);
+}
+
+void TForm1::resizeEvent(QResizeEvent*) {
+    layoutTicks_ = 0;
+    timers_.layout.start();
+}
+
+void TForm1::layoutWindow() {
+    ++layoutPasses_;
+    const int w = width();
+    const int h = height();
+    header_->setGeometry(0, 0, w, kHeaderHeight);
+    const QRect pagesRect(kMargin, kPagesTop, qMax(0, w - 2 * kMargin), qMax(0, h - 204));
+    for (QWidget* page : pages_) page->setGeometry(pagesRect);
+    const int connectionTop = pagesRect.bottom() + 1 + 6;
+    const int connectionWidth = qMax(0, pagesRect.width() - kLanguageGroupWidth - 6);
+    connection_->setGeometry(kMargin, connectionTop, connectionWidth, kConnectionGroupHeight);
+    connection_->arrange();
+    languageGroup_->setGeometry(kMargin + connectionWidth + 6, connectionTop, kLanguageGroupWidth,
+                                kConnectionGroupHeight);
+    status_->setGeometry(kMargin, h - 6 - kStatusGroupHeight, pagesRect.width(), kStatusGroupHeight);
+    status_->arrange(w);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    emit closing();
+    AppSettings& s = shell_.settings();
+    const QRect frame = geometry();
+    s.windowLeft = frame.left();
+    s.windowTop = frame.top();
+    s.windowHeight = frame.height();
+    s.windowWidth = frame.width();
+    if (!languages_->currentText().isEmpty()) s.languageName = languages_->currentText();
+    const QString interval = task_->samplingIntervalField()->text();
+    shell_.shutDown(interval.isEmpty() ? 0 : interval.toInt());
+    for (QTimer* t : timers_.all()) t->stop();
+    event->accept();
+}
+
+} // namespace pelago

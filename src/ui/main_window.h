@@ -1,0 +1,122 @@
+#pragma once
+
+#include "caption_binder.h"
+#include "lang/language_table.h"
+#include "shell/app_shell.h"
+#include "skin.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+namespace pelago {
+
+class ConnectionGroup;
+class DownloadPage;
+class HeaderBar;
+class SecondaryWindows;
+class StatusLine;
+class TaskPage;
+class ViewPage;
+
+// The main window's timers, all on the user-interface thread. Each subsystem drives its own; only the
+// start-up, one-second and layout timers run from the start.
+struct WindowTimers {
+    QTimer startup;        // 10 ms, one shot: completes start-up
+    QTimer oneSecond;      // 1000 ms: housekeeping
+    QTimer polling;        // 25 ms: connection polling and its entry steps
+    QTimer write;          // 80 ms: task write
+    QTimer clockCheck;     // 300 ms: one-shot clock comparison
+    QTimer fileHeader;     // 80 ms: file-list scan
+    QTimer netUpdate;      // 1000 ms: software update
+    QTimer estimate;       // 150 ms: recording-time estimates
+    QTimer highSpeed;      // 100 ms: fast download
+    QTimer firmware;       // 200 ms: firmware upload
+    QTimer layout;         // 30 ms: layout debounce
+    QTimer calculatorWait; // 200 ms: wave calculator wait
+
+    WindowTimers();
+    std::array<QTimer*, 12> all();
+};
+
+// The main window: header bar with the three page buttons, the three pages, the connection and
+// language groups and the status line.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLayoutTicks = 10;        // the layout pass runs 300 ms after the last resize
+    static constexpr int kStartLanguageLockS = 5;  // the language list opens 5 s after start
+    static constexpr int kChangeLanguageLockS = 6; // and 6 s after a change
+
+    TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName);
+    ~TForm1() override;
+
+    void showPage(int page);
+    int currentPage() const { return currentPage_; }
+    void setStatusMessage(const QString& text);
+    void chooseLanguage(const QString& name);
+    QString languageName() const { return shell_.settings().languageName; }
+    int layoutPassCount() const { return layoutPasses_; }
+
+    AppShell& shell() { return shell_; }
+    const LanguageTable& language() const { return language_; }
+    WindowTimers& timers() { return timers_; }
+    HeaderBar* header() const { return header_; }
+    DownloadPage* downloadPage() const { return download_; }
+    ViewPage* viewPage() const { return view_; }
+    TaskPage* taskPage() const { return task_; }
+    ConnectionGroup* connectionGroup() const { return connection_; }
+    StatusLine* statusLine() const { return status_; }
+    QComboBox* languageList() const { return languages_; }
+    SecondaryWindows* secondaryWindows() const { return windows_.get(); }
+
+signals:
+    // Start-up completed (pictures present); the link subsystem starts its search from here.
+    void startUpCompleted();
+    // The window is closing; the link subsystem says goodbye to the adapter and closes the port.
+    void closing();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void create(const QString& executableName);
+    void onStartupTimer();
+    void onOneSecond();
+    void layoutWindow();
+    void applyLanguage();
+    void scaleFonts();
+    void loadHeaderPicture();
+    void applyWindowRectangle();
+    void fillLocalFileList();
+    void showFailureAndClose();
+
+    AppShell shell_;
+    LanguageTable language_;
+    CaptionBinder binder_;
+    Skin skin_;
+    WindowTimers timers_;
+    HeaderBar* header_ = nullptr;
+    DownloadPage* download_ = nullptr;
+    ViewPage* view_ = nullptr;
+    TaskPage* task_ = nullptr;
+    std::array<QWidget*, 3> pages_{};
+    ConnectionGroup* connection_ = nullptr;
+    QGroupBox* languageGroup_ = nullptr;
+    QComboBox* languages_ = nullptr;
+    StatusLine* status_ = nullptr;
+    std::unique_ptr<SecondaryWindows> windows_;
+    QFont designedFont_;
+    int currentPage_ = 1;
+    int layoutTicks_ = 0;
+    int layoutPasses_ = 0;
+    int languageLockS_ = kStartLanguageLockS;
+    int messageAgeS_ = -1; // seconds since the transient status text was set; -1: none
+};
+
+} // namespace pelago

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <array>
+
+namespace pelago {
+
+class CaptionBinder;
+class ImageButton;
+struct Skin;
+
+// The data download page: live readings, the instrument information, the logger's file list with
+// its buttons, and the information log.
+class DownloadPage : public QWidget {
+    Q_OBJECT
+public:
+    // The nine instrument information fields, in their order on the page.
+    enum Field { SerialNumber, Model, Hardware, Firmware, Memory, Circular, MaxPressure, WorkCount, Clock, FieldCount };
+
+    explicit DownloadPage(QWidget* parent = nullptr);
+    // The PelagoA build keeps the high-speed caption as designed instead of reading it.
+    void bindCaptions(CaptionBinder& binder, int disThird, bool readsHighSpeedCaption);
+    void setSkin(const Skin& skin);
+
+    QLineEdit* field(Field f) const { return fields_[f]; }
+    QLabel* liveValue(int index) const { return liveValues_[index]; } // 0 temperature, 1 pressure, 2 third
+    QLabel* displayCaption() const { return display_; }
+    QLabel* stopDisplayCaption() const { return stopDisplay_; }
+    QLabel* batteryLabel() const { return battery_; }
+    QLabel* batteryIcon() const { return batteryIcon_; }
+    QListWidget* fileList() const { return fileList_; }
+    QLabel* fileCount() const { return fileCount_; }
+    ImageButton* getButton() const { return get_; }
+    ImageButton* highSpeedButton() const { return highSpeed_; }
+    ImageButton* refreshButton() const { return refresh_; }
+    ImageButton* stopButton() const { return stop_; }
+    QPlainTextEdit* log() const { return log_; }
+    QGroupBox* livePanel() const { return liveGroup_; }
+    void showHighSpeedButton(bool shown);
+
+private:
+    QLabel* banner_;
+    QGroupBox* liveGroup_;
+    std::array<QLabel*, 3> liveCaptions_{};
+    std::array<QLabel*, 3> liveValues_{};
+    QLabel* display_;
+    QLabel* stopDisplay_;
+    QGroupBox* infoGroup_;
+    std::array<QLabel*, FieldCount> fieldCaptions_{};
+    std::array<QLineEdit*, FieldCount> fields_{};
+    QLabel* battery_;
+    QLabel* batteryIcon_;
+    QGroupBox* filesGroup_;
+    QListWidget* fileList_;
+    QLabel* fileCountCaption_;
+    QLabel* fileCount_;
+    ImageButton* get_;
+    ImageButton* highSpeed_;
+    ImageButton* refresh_;
+    ImageButton* stop_;
+    QGroupBox* logGroup_;
+    QPlainTextEdit* log_;
+};
+
+} // namespace pelago

@@ -1,0 +1,121 @@
+#include "view_page.h"
+
+#include "caption_binder.h"
+#include "skin.h"
+#include "widgets/hover_caption.h"
+#include "widgets/image_button.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace pelago {
+
+ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
+    banner_ = new QLabel(this);
+    banner_->setFixedSize(548, 109);
+    banner_->setScaledContents(true);
+
+    filesGroup_ = new QGroupBox(this);
+    files_ = new QListWidget(filesGroup_);
+    files_->setObjectName(QStringLiteral("localFileList"));
+    (new QVBoxLayout(filesGroup_))->addWidget(files_);
+
+    detailsGroup_ = new QGroupBox(this);
+    auto* details = new QGridLayout(detailsGroup_);
+    for (int i = 0; i < 4; ++i) {
+        detailCaptions_[i] = new QLabel(detailsGroup_);
+        details_[i] = new QLineEdit(detailsGroup_);
+        details_[i]->setReadOnly(true);
+        details->addWidget(detailCaptions_[i], i, 0);
+        details->addWidget(details_[i], i, 1);
+    }
+
+    waterGroup_ = new QGroupBox(this);
+    auto* water = new QGridLayout(waterGroup_);
+    auto row = [&](int r, QLabel*& caption, QLineEdit*& edit, const char* name) {
+        caption = new QLabel(waterGroup_);
+        edit = new QLineEdit(waterGroup_);
+        edit->setObjectName(QString::fromLatin1(name));
+        water->addWidget(caption, r, 0);
+        water->addWidget(edit, r, 1);
+    };
+    row(0, densityCaption_, density_, "densityField");
+    row(1, gravityCaption_, gravity_, "gravityField");
+    row(2, correctionCaption_, correction_, "correctionField");
+    row(3, probeCaption_, probe_, "probeDistanceField");
+    probe_->setText(QStringLiteral("0.85"));
+    showProbeDistance(false);
+
+    table_ = new QTableWidget(0, kColumns, this);
+    table_->setObjectName(QStringLiteral("dataTable"));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->horizontalHeader()->setStretchLastSection(true);
+
+    previous_ = new ImageButton(this);
+    next_ = new ImageButton(this);
+    export_ = new ImageButton(this);
+    auto* buttons = new QHBoxLayout;
+    for (ImageButton* b : {previous_, next_, export_}) {
+        b->setFixedSize(110, 38);
+        b->setCaptionPlacement(-1, 2);
+        addHoverColouring(b);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(filesGroup_, 1);
+    left->addWidget(detailsGroup_);
+    left->addWidget(waterGroup_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(banner_);
+    right->addWidget(table_, 1);
+    right->addLayout(buttons);
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addLayout(left, 1);
+    page->addLayout(right, 3);
+}
+
+void ViewPage::bindCaptions(CaptionBinder& binder) {
+    const QString main = QStringLiteral("MAIN");
+    auto label = [&](QLabel* l, const char* key) {
+        binder.bind(main, QString::fromLatin1(key), [l](const QString& t) { l->setText(t); });
+    };
+    auto button = [&](ImageButton* b, const char* key) {
+        binder.bind(main, QString::fromLatin1(key), [b](const QString& t) { b->setCaption(t); });
+    };
+    binder.bind(main, QStringLiteral("cpt_sec_hard_list"), [this](const QString& t) { filesGroup_->setTitle(t); });
+    label(detailCaptions_[0], "cpt_sec_serial");
+    label(detailCaptions_[1], "cpt_sec_sn");
+    label(detailCaptions_[2], "cpt_sec_starttime");
+    label(detailCaptions_[3], "cpt_sec_downtime");
+    label(densityCaption_, "cpt_sec_water");
+    label(gravityCaption_, "cpt_sec_g");
+    label(correctionCaption_, "cpt_sec_offset");
+    label(probeCaption_, "sensor_depth");
+    button(previous_, "btn_sec_last_page");
+    button(next_, "btn_sec_next_page");
+    button(export_, "btn_sec_save_as");
+    for (int c = 0; c < kColumns; ++c) {
+        binder.bind(QStringLiteral("GRID"), QStringLiteral("gridst%1").arg(c + 1), [this, c](const QString& t) {
+            table_->setHorizontalHeaderItem(c, new QTableWidgetItem(t));
+        });
+    }
+}
+
+void ViewPage::setSkin(const Skin& skin) {
+    banner_->setPixmap(skin.pageBanner);
+    for (ImageButton* b : {previous_, next_, export_})
+        b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
+}
+
+void ViewPage::showProbeDistance(bool shown) {
+    probeCaption_->setVisible(shown);
+    probe_->setVisible(shown);
+}
+
+} // namespace pelago

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QWidget>
+#include <array>
+
+namespace pelago {
+
+class CaptionBinder;
+class ImageButton;
+struct Skin;
+
+// The data view page: the local raw files, the chosen file's details, the water constants and the
+// data table with its page buttons.
+class ViewPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 7;
+
+    explicit ViewPage(QWidget* parent = nullptr);
+    void bindCaptions(CaptionBinder& binder);
+    void setSkin(const Skin& skin);
+
+    QListWidget* localFileList() const { return files_; }
+    QLineEdit* densityField() const { return density_; }
+    QLineEdit* gravityField() const { return gravity_; }
+    QLineEdit* correctionField() const { return correction_; }
+    QLineEdit* probeDistanceField() const { return probe_; }
+    void showProbeDistance(bool shown);
+    QTableWidget* table() const { return table_; }
+    ImageButton* previousPageButton() const { return previous_; }
+    ImageButton* nextPageButton() const { return next_; }
+    ImageButton* exportButton() const { return export_; }
+
+private:
+    QLabel* banner_;
+    QGroupBox* filesGroup_;
+    QListWidget* files_;
+    QGroupBox* detailsGroup_;
+    std::array<QLabel*, 4> detailCaptions_{};
+    std::array<QLineEdit*, 4> details_{};
+    QGroupBox* waterGroup_;
+    QLabel* densityCaption_;
+    QLineEdit* density_;
+    QLabel* gravityCaption_;
+    QLineEdit* gravity_;
+    QLabel* correctionCaption_;
+    QLineEdit* correction_;
+    QLabel* probeCaption_;
+    QLineEdit* probe_;
+    QTableWidget* table_;
+    ImageButton* previous_;
+    ImageButton* next_;
+    ImageButton* export_;
+};
+
+} // namespace pelago

@@ -1,0 +1,52 @@
+#include "secondary_windows.h"
+
+#include "caption_binder.h"
+#include "shell/build_profile.h"
+
+namespace pelago {
+
+namespace {
+QDialog* window(QWidget* owner, const QString& caption, const char* name) {
+    auto* w = new QDialog(owner);
+    w->setWindowTitle(caption);
+    w->setObjectName(QString::fromLatin1(name));
+    w->hide();
+    return w;
+}
+} // namespace
+
+SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile) {
+    downloadProgress = window(owner, QStringLiteral("PROGRESS"), "downloadProgress");
+    systemSetup = window(owner, QStringLiteral("SYSTEM SETUP"), "systemSetup");
+    dataChart = window(owner, QStringLiteral("Chart Display"), "dataChart");
+    liveMonitor = window(owner, QStringLiteral("在线监视"), "liveMonitor");
+    polynomialCurve = window(owner, QStringLiteral("多项式拟合曲线"), "polynomialCurve");
+    testChart = window(owner, QStringLiteral("数据查看"), "testChart");
+    deleteAllProgress = window(owner, QStringLiteral("DeleteAll"), "deleteAllProgress");
+    pressureCorrection = window(owner, QStringLiteral("压力温度校正部分"), "pressureCorrection");
+    clockConfirm = window(owner, QStringLiteral("Confirm"), "clockConfirm");
+    formatProgress = window(owner, QStringLiteral("INFO"), "formatProgress");
+    waveResults = window(owner, QStringLiteral("Wave"), "waveResults");
+    waveProgress = window(owner, QStringLiteral("波浪计算进度显示"), "waveProgress");
+    liveText = window(owner, QStringLiteral("Data Display"), "liveText");
+    firmwareWait = window(owner, QStringLiteral("Upgrading..."), "firmwareWait");
+    conductivitySetup = window(owner, QStringLiteral("Setup Conductivity"), "conductivitySetup");
+    exportWait = window(owner, QStringLiteral("等待"), "exportWait");
+    waveCurves = window(owner, QStringLiteral("波浪参数曲线"), "waveCurves");
+    Q_UNUSED(profile); // the PelagoA build fills the curve window with its chart
+}
+
+void SecondaryWindows::bindCaptions(CaptionBinder& binder) {
+    binder.bind(QStringLiteral("KV520"), QStringLiteral("kv520_cpt_online"),
+                [this](const QString& t) { liveMonitor->setWindowTitle(t); }, CaptionBinder::List::Second);
+    binder.bind(QStringLiteral("KV520"), QStringLiteral("kv520_graphdis"),
+                [this](const QString& t) { dataChart->setWindowTitle(t); }, CaptionBinder::List::Second);
+}
+
+QList<QDialog*> SecondaryWindows::all() const {
+    return {downloadProgress, systemSetup,    dataChart,    liveMonitor,  polynomialCurve,   testChart,
+            deleteAllProgress, pressureCorrection, clockConfirm, formatProgress, waveResults, waveProgress,
+            liveText,          firmwareWait,   conductivitySetup, exportWait, waveCurves};
+}
+
+} // namespace pelago

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+namespace pelago {
+
+class CaptionBinder;
+struct BuildProfile;
+
+// The main window's secondary windows: each created once, hidden, at start-up and shown on demand
+// by the subsystem that owns it.
+class SecondaryWindows {
+public:
+    SecondaryWindows(QWidget* owner, const BuildProfile& profile);
+    void bindCaptions(CaptionBinder& binder);
+
+    QDialog* downloadProgress = nullptr;   // "PROGRESS"
+    QDialog* systemSetup = nullptr;        // "SYSTEM SETUP"
+    QDialog* dataChart = nullptr;          // "Chart Display"
+    QDialog* liveMonitor = nullptr;        // "在线监视"
+    QDialog* polynomialCurve = nullptr;    // never shown
+    QDialog* testChart = nullptr;          // never shown
+    QDialog* deleteAllProgress = nullptr;  // never shown
+    QDialog* pressureCorrection = nullptr; // never shown
+    QDialog* clockConfirm = nullptr;       // "Confirm"
+    QDialog* formatProgress = nullptr;     // "INFO"
+    QDialog* waveResults = nullptr;        // "Wave"
+    QDialog* waveProgress = nullptr;       // "波浪计算进度显示"
+    QDialog* liveText = nullptr;           // "Data Display"
+    QDialog* firmwareWait = nullptr;       // "Upgrading..."
+    QDialog* conductivitySetup = nullptr;  // "Setup Conductivity"
+    QDialog* exportWait = nullptr;         // "等待"
+    QDialog* waveCurves = nullptr;         // the PelagoA build's wave curve window; never shown otherwise
+
+    QList<QDialog*> all() const;
+};
+
+} // namespace pelago

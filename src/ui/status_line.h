@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+
+namespace pelago {
+
+// The status group along the bottom: a fixed caption, the connection text (port and baud), a
+// transient message, the logger's work state and the link state.
+class StatusLine : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit StatusLine(QWidget* parent = nullptr);
+
+    QLabel* caption() const { return caption_; }
+    QLabel* connectionField() const { return connection_; }
+    QLabel* messageField() const { return message_; }
+    QLabel* workStateField() const { return workState_; }
+    QLabel* linkStateField() const { return linkState_; }
+    void clearFields();
+    // Places the fields for the group's width (the main window's layout pass calls this).
+    void arrange(int clientWidth);
+
+private:
+    QLabel* caption_;
+    QLabel* connection_;
+    QLabel* message_;
+    QLabel* workState_;
+    QLabel* linkState_;
+};
+
+} // namespace pelago
