@@ -10,6 +10,16 @@ const BuildProfile& BuildProfile::pelagoA() {
         .writesSelfName = false,
         .readsHighSpeedCaptions = false,
         .hasWaveCurveWindow = true,
+        .searchSensorCodes = {0x0C, 0x0D, 0x0E, 0x0F, 0x13},
+        .sensorCodeRules =
+            {
+                {0x0C, 12, false, false, QStringLiteral("sub_canuse_channel1"), false},
+                {0x0D, 13, true, false, QStringLiteral("sub_canuse_channel2"), true},
+                {0x0E, 14, true, true, QStringLiteral("sub_canuse_channel3"), true},
+                {0x0F, 15, false, true, QStringLiteral("sub_canuse_channel3"), false},
+                {0x13, 19, false, false, QStringLiteral("sub_canuse_channel1"), false},
+            },
+        .readsConductivityChannels = true,
     };
     return profile;
 }
@@ -22,8 +32,20 @@ const BuildProfile& BuildProfile::pelagoB() {
         .writesSelfName = true,
         .readsHighSpeedCaptions = true,
         .hasWaveCurveWindow = false,
+        // The search recognises every model's identity; only 0x15 is then accepted for polling.
+        .searchSensorCodes = {0x0C, 0x0D, 0x0E, 0x0F, 0x13, 0x15},
+        .sensorCodeRules = {{0x15, 21, false, false, QStringLiteral("sub_canuse_channel1"), false}},
+        .readsConductivityChannels = false,
     };
     return profile;
+}
+
+const SensorCodeRule* BuildProfile::sensorCodeRule(quint8 code) const {
+    for (const SensorCodeRule& rule : sensorCodeRules) {
+        if (rule.code == code)
+            return &rule;
+    }
+    return nullptr;
 }
 
 } // namespace pelago

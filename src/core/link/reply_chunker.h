@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+namespace pelago {
+
+class Transport;
+
+// Collects received bytes and hands them on as one chunk once the line has been quiet for 20 ms:
+// the read-interval rule the reply framing relies on (a reply usually arrives as one chunk).
+class ReplyChunker : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kQuietMs = 20;
+    // A chunk's length is a 16-bit count; a longer stream without a pause is cut into pieces.
+    static constexpr int kMaxChunkBytes = 65535;
+
+    explicit ReplyChunker(QObject* parent = nullptr);
+
+    void attach(Transport* transport);
+    void append(const QByteArray& bytes);
+    // Delivers what has been collected now, without waiting for the quiet time.
+    void flush();
+    // Forgets collected bytes (after closing or re-opening the port).
+    void discard();
+    bool hasPendingBytes() const { return !buffer_.isEmpty(); }
+    bool isWaitingForQuiet() const { return quietTimer_.isActive(); }
+
+signals:
+    void chunkReady(const QByteArray& chunk);
+
+private:
+    QTimer quietTimer_;
+    QByteArray buffer_;
+};
+
+} // namespace pelago

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "loader_reply.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+namespace pelago {
+
+struct BuildProfile;
+struct ConnectionState;
+class InstrumentState;
+class Journal;
+class LanguageTable;
+class LoggerLink;
+class LoggerReplyProcessor;
+class PollingCursor;
+class RecordingTask;
+
+// Takes each received chunk and decides which conversation it belongs to: the firmware loader, a
+// high-speed block, the port search, the Bluetooth adapter, the fast-baud answer, a logger frame
+// (joined with an earlier fragment when needed, then decoded by LoggerReplyProcessor) or a
+// register reply, decoded here. The first branch that takes a chunk ends its handling.
+class ReplyReceiver : public QObject {
+    Q_OBJECT
+public:
+    // Polling steps this receiver looks at.
+    static constexpr int kFastBaudStep = 199;
+    static constexpr int kCondCoefficientsStep = 700;
+    // The battery is nearly empty below this supply voltage.
+    static constexpr double kLowBatteryVolts = 2.9;
+
+    ReplyReceiver(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
+                  LoggerReplyProcessor& processor, ConnectionState& connection, PollingCursor& polling,
+                  InstrumentState& instrument, RecordingTask& task, Journal& journal, QObject* parent = nullptr);
+
+    void setDiagnosticMode(bool on);
+    // The firmware update is talking to the loader (its state is 10 to 100).
+    void setLoaderProbe(std::function<bool()> loaderActive) { loaderActive_ = std::move(loaderActive); }
+    // A high-speed block is expected (its index is 0 to 256).
+    void setFastBlockProbe(std::function<bool()> expected) { fastBlockExpected_ = std::move(expected); }
+
+    void onReceive(const QByteArray& chunk);
+
+    const QByteArray& lastReply() const { return lastReply_; }
+
+signals:
+    // A valid identity answered the search while no port was held.
+    void loggerFound();
+    void loaderReplyReceived(pelago::LoaderReply reply);
+    void fastStreamReceived(const QByteArray& chunk);
+    void fastBaudReplyReceived();
+    // Every logger frame reply, after it was processed (ends the wait after a memory format).
+    void loggerReplyHandled();
+    // Six coefficients; the first equal to -500 means "not used".
+    void condCoefficientsReceived(const QList<float>& coefficients);
+    void calibrationWriteAcknowledged();
+    void lowBatteryWarning(const QString& message);
+
+private:
+    bool takeSearchReply(QByteArray& chunk);
+    void noteAdapterText(const QByteArray& chunk);
+    bool takeFastBaudReply(const QByteArray& chunk);
+    void processRegisterReply(const QByteArray& chunk);
+    void applySerialNumber(const QByteArray& reply);
+    void applyWorkCounter(const QByteArray& reply);
+    void applyVersion(const QByteArray& reply, bool hardware);
+    void applySupply(const QByteArray& reply);
+    void reportBattery(int percent);
+    void log(const QString& line);
+
+    const BuildProfile& profile_;
+    const LanguageTable& language_;
+    LoggerLink& link_;
+    LoggerReplyProcessor& processor_;
+    ConnectionState& connection_;
+    PollingCursor& polling_;
+    InstrumentState& instrument_;
+    RecordingTask& task_;
+    Journal& journal_;
+    bool diagnosticMode_ = false;
+    std::function<bool()> loaderActive_;
+    std::function<bool()> fastBlockExpected_;
+    QByteArray lastReply_;
+};
+
+} // namespace pelago
