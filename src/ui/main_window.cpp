@@ -249,14 +249,14 @@ void TForm1::chooseLanguage(const QString& name) {
 
 void TForm1::applyLanguage() {
     AppSettings& s = shell_.settings();
-    const QString chinese = QString::fromLatin1(LanguageTable::kDefaultLanguage);
-    if (!QFileInfo::exists(shell_.folder().file(s.languageName + QStringLiteral(".lag")))) s.languageName = chinese;
+    const QString root = shell_.folder().root();
+    s.languageName = resolveLanguage(root, s.languageName);
     const int index = languages_->findText(s.languageName);
     languages_->setCurrentIndex(index >= 0 ? index : 0);
     QFont f = designedFont_;
-    if (s.languageName != chinese) f.setFamily(QStringLiteral("calibri"));
+    if (s.languageName != QLatin1String(LanguageTable::kDefaultLanguage)) f.setFamily(QStringLiteral("calibri"));
     setFont(f);
-    language_.load(shell_.folder().file(s.languageName + QStringLiteral(".lag")));
+    language_.load(languageFilePath(root, s.languageName));
     setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) + QStringLiteral("  ") +
                    shell_.profile().versionText);
     binder_.apply(language_, CaptionBinder::List::First);

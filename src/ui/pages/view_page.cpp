@@ -18,19 +18,17 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     banner_->setScaledContents(true);
 
     filesGroup_ = new QGroupBox(this);
+    auto* filesLayout = new QVBoxLayout(filesGroup_);
+    // The file name carries these parts; the captions stand above the list as column titles.
+    auto* captions = new QHBoxLayout;
+    for (QLabel*& caption : listCaptions_) {
+        caption = new QLabel(filesGroup_);
+        captions->addWidget(caption, 1);
+    }
+    filesLayout->addLayout(captions);
     files_ = new QListWidget(filesGroup_);
     files_->setObjectName(QStringLiteral("localFileList"));
-    (new QVBoxLayout(filesGroup_))->addWidget(files_);
-
-    detailsGroup_ = new QGroupBox(this);
-    auto* details = new QGridLayout(detailsGroup_);
-    for (int i = 0; i < 4; ++i) {
-        detailCaptions_[i] = new QLabel(detailsGroup_);
-        details_[i] = new QLineEdit(detailsGroup_);
-        details_[i]->setReadOnly(true);
-        details->addWidget(detailCaptions_[i], i, 0);
-        details->addWidget(details_[i], i, 1);
-    }
+    filesLayout->addWidget(files_);
 
     waterGroup_ = new QGroupBox(this);
     auto* water = new QGridLayout(waterGroup_);
@@ -48,7 +46,7 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     probe_->setText(QStringLiteral("0.85"));
     showProbeDistance(false);
 
-    table_ = new QTableWidget(0, kColumns, this);
+    table_ = new QTableWidget(100, kColumns, this);
     table_->setObjectName(QStringLiteral("dataTable"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -68,7 +66,6 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
 
     auto* left = new QVBoxLayout;
     left->addWidget(filesGroup_, 1);
-    left->addWidget(detailsGroup_);
     left->addWidget(waterGroup_);
     auto* right = new QVBoxLayout;
     right->addWidget(banner_);
@@ -89,10 +86,10 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
         binder.bind(main, QString::fromLatin1(key), [b](const QString& t) { b->setCaption(t); });
     };
     binder.bind(main, QStringLiteral("cpt_sec_hard_list"), [this](const QString& t) { filesGroup_->setTitle(t); });
-    label(detailCaptions_[0], "cpt_sec_serial");
-    label(detailCaptions_[1], "cpt_sec_sn");
-    label(detailCaptions_[2], "cpt_sec_starttime");
-    label(detailCaptions_[3], "cpt_sec_downtime");
+    label(listCaptions_[0], "cpt_sec_serial");
+    label(listCaptions_[1], "cpt_sec_starttime");
+    label(listCaptions_[2], "cpt_sec_sn");
+    label(listCaptions_[3], "cpt_sec_downtime");
     label(densityCaption_, "cpt_sec_water");
     label(gravityCaption_, "cpt_sec_g");
     label(correctionCaption_, "cpt_sec_offset");
@@ -100,7 +97,7 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
     button(previous_, "btn_sec_last_page");
     button(next_, "btn_sec_next_page");
     button(export_, "btn_sec_save_as");
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < kLanguageColumns; ++c) {
         binder.bind(QStringLiteral("GRID"), QStringLiteral("gridst%1").arg(c + 1), [this, c](const QString& t) {
             table_->setHorizontalHeaderItem(c, new QTableWidgetItem(t));
         });

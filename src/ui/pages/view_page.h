@@ -19,7 +19,8 @@ struct Skin;
 class ViewPage : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 7;
+    static constexpr int kColumns = 11;
+    static constexpr int kLanguageColumns = 7; // the header titles the language file sets
 
     explicit ViewPage(QWidget* parent = nullptr);
     void bindCaptions(CaptionBinder& binder);
@@ -40,9 +41,7 @@ private:
     QLabel* banner_;
     QGroupBox* filesGroup_;
     QListWidget* files_;
-    QGroupBox* detailsGroup_;
-    std::array<QLabel*, 4> detailCaptions_{};
-    std::array<QLineEdit*, 4> details_{};
+    std::array<QLabel*, 4> listCaptions_{}; // ID, task time, user ID, download time
     QGroupBox* waterGroup_;
     QLabel* densityCaption_;
     QLineEdit* density_;

@@ -1,0 +1,213 @@
+#include "app_fixture.h"
+#include "connection_group.h"
+#include "font_scale.h"
+#include "header_bar.h"
+#include "main_window.h"
+#include "pages/download_page.h"
+#include "pages/task_page.h"
+#include "pages/view_page.h"
+#include "secondary_windows.h"
+#include "shell/build_profile.h"
+#include "status_line.h"
+#include "widgets/image_button.h"
+
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelago;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    std::unique_ptr<TForm1> makeWindow(const BuildProfile& profile = BuildProfile::pelagoB()) {
+        return std::make_unique<TForm1>(profile, AppFolder(dir_.path()), profile.programName);
+    }
+
+private slots:
+    void init() {
+        dir_.~QTemporaryDir();
+        new (&dir_) QTemporaryDir();
+        QVERIFY(test::copyAppAssets(dir_.path()));
+    }
+
+    void firstRun_createsFilesAndShowsDefaults() {
+        auto w = makeWindow();
+        QVERIFY(w->shell().startedUp());
+        QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("bakhyr"))).isDir());
+        QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("H_recoder"))).isDir());
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("Dororo.ini"))));
+        QCOMPARE(w->viewPage()->densityField()->text(), QStringLiteral("1.025"));
+        QCOMPARE(w->viewPage()->gravityField()->text(), QStringLiteral("9.8"));
+        QCOMPARE(w->viewPage()->correctionField()->text(), QStringLiteral("-100"));
+        QVERIFY(w->connectionGroup()->automaticBox()->isChecked());
+        QCOMPARE(w->languageName(), QStringLiteral("chinese"));
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral("  V3.4.54.1")));
+        for (QDialog* d : w->secondaryWindows()->all()) QVERIFY(!d->isVisible());
+        QCOMPARE(w->secondaryWindows()->all().size(), 17);
+        // Only start-up, one-second and layout timers may run; the subsystems' timers stay idle.
+        QVERIFY(!w->timers().polling.isActive());
+        QVERIFY(!w->timers().fileHeader.isActive());
+        QCOMPARE(w->timers().polling.interval(), 25);
+        QCOMPARE(w->timers().calculatorWait.interval(), 200);
+        w->close();
+        QCOMPARE(QFileInfo(dir_.filePath(QStringLiteral("dororo.d"))).size(), qint64(5300294));
+    }
+
+    void missingPicture_showsErrorBoxAndLeavesStateUntouched() {
+        QFile::remove(dir_.filePath(QStringLiteral("bat3.sdv")));
+        QFile state(dir_.filePath(QStringLiteral("dororo.d")));
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write("old");
+        state.close();
+        auto w = makeWindow();
+        QVERIFY(!w->shell().startedUp());
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("Dororo.ini"))));
+        bool boxShown = false;
+        QTimer::singleShot(50, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            boxShown = box && box->objectName() == QStringLiteral("missingPicturesBox");
+            if (box) box->accept();
+        });
+        QTRY_VERIFY(boxShown);
+        QTRY_VERIFY(!w->isVisible());
+        QVERIFY(state.open(QIODevice::ReadOnly));
+        QCOMPARE(state.readAll(), QByteArray("old"));
+    }
+
+    void headerButtons_switchPagesOnlyOnReleaseOverPicture() {
+        auto w = makeWindow();
+        w->show();
+        ImageButton* task = w->header()->pageButton(3);
+        task->resize(180, 56);
+        QTest::mousePress(task, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(task, Qt::LeftButton, {}, QPoint(10, 80)); // below the picture
+        QCOMPARE(w->currentPage(), 1);
+        QTest::mousePress(task, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(task, Qt::LeftButton, {}, QPoint(10, -13)); // within the tolerance above
+        QCOMPARE(w->currentPage(), 3);
+        QVERIFY(w->taskPage()->isVisible());
+        QVERIFY(!w->downloadPage()->isVisible());
+        QCOMPARE(w->header()->shownCaptionColor(3), QColor(Qt::red));
+        QCOMPARE(w->header()->shownCaptionColor(1), QColor(Qt::black));
+    }
+
+    void markPage_colours_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("red");
+        QTest::newRow("download") << 1 << 1;
+        QTest::newRow("view") << 2 << 2;
+        QTest::newRow("task") << 3 << 3;
+        QTest::newRow("other value marks download") << 7 << 1;
+    }
+    void markPage_colours() {
+        QFETCH(int, current);
+        QFETCH(int, red);
+        for (int page = 1; page <= 3; ++page)
+            QCOMPARE(HeaderBar::captionColor(page, current), page == red ? QColor(Qt::red) : QColor(Qt::black));
+    }
+
+    void viewPage_listsRawFilesOneLevelBelowRawFolder() {
+        auto w = makeWindow();
+        QDir raw(dir_.filePath(QStringLiteral("bakhyr")));
+        QVERIFY(raw.mkpath(QStringLiteral("SN1001/deeper")));
+        for (const char* name : {"SN1001/a.hyr", "SN1001/b.bak", "SN1001/deeper/c.hyr", "top.hyr"}) {
+            QFile f(raw.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        w->showPage(2);
+        QListWidget* list = w->viewPage()->localFileList();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("SN1001/a.hyr"));
+        QVERIFY(raw.removeRecursively());
+        w->showPage(1);
+        w->showPage(2);
+        QCOMPARE(list->count(), 0);
+    }
+
+    void layoutPass_runsOnceAfterBurstOfResizes() {
+        auto w = makeWindow();
+        w->show();
+        QTest::qWait(400);
+        const int before = w->layoutPassCount();
+        for (int i = 0; i < 10; ++i) {
+            w->resize(1100 + 10 * i, 760);
+            QTest::qWait(15);
+        }
+        QTRY_COMPARE(w->layoutPassCount(), before + 1);
+        QTest::qWait(400);
+        QCOMPARE(w->layoutPassCount(), before + 1);
+        QCOMPARE(w->downloadPage()->geometry(), QRect(10, 92, w->width() - 20, w->height() - 204));
+    }
+
+    void language_switchesAtRunTimeAndIgnoresCurrent() {
+        auto w = makeWindow();
+        QTRY_VERIFY(!w->timers().startup.isActive());
+        const QString chineseCaption = w->header()->pageCaption(1);
+        w->connectionGroup()->automaticBox()->setChecked(true);
+        w->chooseLanguage(QStringLiteral("chinese"));
+        QVERIFY(w->connectionGroup()->automaticBox()->isChecked()); // nothing happened
+        w->chooseLanguage(QStringLiteral("english"));
+        QCOMPARE(w->languageName(), QStringLiteral("english"));
+        QVERIFY(!w->connectionGroup()->automaticBox()->isChecked());
+        QVERIFY(w->header()->pageCaption(1) != chineseCaption);
+        QVERIFY(!w->header()->pageCaption(1).isEmpty());
+        QCOMPARE(w->font().family(), QStringLiteral("calibri"));
+        QVERIFY(!w->languageList()->isEnabled()); // locked for six seconds
+        QVERIFY(w->windowTitle().startsWith(w->language().text(QStringLiteral("MAIN"), QStringLiteral("main_name"))));
+    }
+
+    void language_fileWithOnlyOneKeyEmptiesOtherCaptions() {
+        QFile f(dir_.filePath(QStringLiteral("english.lag")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[MAIN]\r\nbtn_down=Download\r\n");
+        f.close();
+        auto w = makeWindow();
+        w->chooseLanguage(QStringLiteral("english"));
+        QCOMPARE(w->header()->pageCaption(1), QStringLiteral("Download"));
+        QCOMPARE(w->header()->pageCaption(2), QStringLiteral("Date Information")); // built-in default
+        QCOMPARE(w->statusLine()->caption()->text(), QString());
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("MR60 Instrument Configuration Software  ")));
+    }
+
+    void storedLanguageWithoutFile_fallsBackToChinese() {
+        auto first = makeWindow();
+        first->chooseLanguage(QStringLiteral("english"));
+        first->close();
+        QFile::remove(dir_.filePath(QStringLiteral("english.lag")));
+        auto second = makeWindow();
+        QCOMPARE(second->languageName(), QStringLiteral("chinese"));
+    }
+
+    void fontSize_followsScreenScale_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("size");
+        QTest::newRow("100 %") << 100.0 << 12;
+        QTest::newRow("120 %") << 120.0 << 12;
+        QTest::newRow("125 %") << 125.0 << 11;
+        QTest::newRow("139 %") << 139.0 << 12;
+        QTest::newRow("150 %") << 150.0 << 10;
+    }
+    void fontSize_followsScreenScale() {
+        QFETCH(double, scale);
+        QFETCH(int, size);
+        QCOMPARE(fontSizeForScale(scale), size);
+    }
+
+    void displayLength_forcesTwoDecimals() {
+        QFile ini(dir_.filePath(QStringLiteral("Dororo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[SAVE]\r\nDISPLAYLENGTH=0\r\n[CONFIG]\r\nSOFTTYPE=635\r\nAUTOSTART=0\r\n");
+        ini.close();
+        auto w = makeWindow();
+        QCOMPARE(w->shell().settings().shownPressureDecimals(), 2);
+        QVERIFY(!w->connectionGroup()->automaticBox()->isChecked());
+        w->show();
+        QVERIFY(w->viewPage()->probeDistanceField()->isVisibleTo(w->viewPage()));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
