@@ -1,1 +1,46 @@
-int main() { return 0; }
+// pelago-logger-sim: the virtual logger on a pseudo-terminal. Prints the device path on one line,
+// then answers until SIGINT or SIGTERM.
+#include "command_line.h"
+#include "pty_runner.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pelago-logger-sim"));
+
+    pelago::sim::CommandLine commandLine;
+    QString message;
+    if (!commandLine.parse(QCoreApplication::arguments(), &message)) {
+        std::fprintf(stderr, "pelago-logger-sim: %s\n", qPrintable(message));
+        return 2;
+    }
+    if (commandLine.helpRequested()) {
+        std::fputs(qPrintable(message), stdout);
+        return 0;
+    }
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    pelago::sim::VirtualLogger logger(commandLine.loggerOptions());
+    pelago::sim::PtyRunner runner(logger, commandLine.runnerOptions());
+    if (!runner.open(&message)) {
+        std::fprintf(stderr, "pelago-logger-sim: %s\n", qPrintable(message));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(runner.devicePath()));
+    std::fflush(stdout);
+    return runner.run(stopRequested);
+}
