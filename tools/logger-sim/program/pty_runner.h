@@ -1,0 +1,46 @@
+#pragma once
+
+#include "virtual_logger.h"
+
+#include <QString>
+
+#include <csignal>
+
+namespace pelago::sim {
+
+struct RunnerOptions {
+    QString linkPath;          // a symbolic link to the terminal, made at start and removed at the end
+    int chunkGapMs = 40;       // pause between the pieces of a split reply (longer than the PC's 20 ms quiet time)
+    bool checkBaud = true;     // bytes sent at another speed than the logger's are noise
+    int quietResetMs = 500;    // a partial frame is forgotten after this much quiet
+    int stallLimitMs = 2000;   // a reply nobody reads is abandoned after this long
+};
+
+// Serves a VirtualLogger on a pseudo-terminal. It keeps its own descriptor of the terminal's PC
+// side open, so the PC may close and reopen the device without the logger side ever seeing a
+// hang-up.
+class PtyRunner {
+public:
+    PtyRunner(VirtualLogger& logger, const RunnerOptions& options);
+    ~PtyRunner();
+    PtyRunner(const PtyRunner&) = delete;
+    PtyRunner& operator=(const PtyRunner&) = delete;
+
+    bool open(QString* error);
+    QString devicePath() const { return devicePath_; }
+    // Runs until `stop` becomes non-zero; returns the exit status.
+    int run(const volatile std::sig_atomic_t& stop);
+
+private:
+    void sendReply(const QList<ReplyChunk>& chunks, const volatile std::sig_atomic_t& stop);
+    bool writeAll(const QByteArray& bytes, const volatile std::sig_atomic_t& stop);
+
+    VirtualLogger& logger_;
+    RunnerOptions options_;
+    int master_ = -1;
+    int heldSlave_ = -1;
+    QString devicePath_;
+    bool linkMade_ = false;
+};
+
+} // namespace pelago::sim
