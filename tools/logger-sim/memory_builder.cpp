@@ -76,11 +76,11 @@ BuiltFile MemoryBuilder::append(const RecordedFileSpec& spec) {
         for (qint64 t = spec.startTime; t < spec.startTime + spec.durationSeconds; t += step) {
             QList<quint32> words;
             if (spec.kind == Kind::Tide) {
-                const double p = SeaSignal::tidePressureKPa(double(t));
-                words = {rw::pressureFloat(p), rw::temperatureFloat(SeaSignal::waterTemperatureC(double(t)))};
+                const quint32 pressure = rw::pressureFloat(SeaSignal::tidePressureKPa(double(t)));
+                words = {pressure, rw::temperatureFloat(SeaSignal::waterTemperatureC(double(t)))};
                 if (spec.withConductivity) words.append(rw::conductivity(SeaSignal::conductivityMsPerCm(double(t))));
                 if (!record(t, words)) break;
-                notePressure(p, t);
+                notePressure(rw::pressureFloatValue(pressure), t);
             } else {
                 if (!record(t, {rw::temperatureFloat(SeaSignal::coldWaterTemperatureC(double(t)))})) break;
             }
@@ -98,12 +98,13 @@ BuiltFile MemoryBuilder::append(const RecordedFileSpec& spec) {
             for (qint64 k = 0; k < samples; ++k) {
                 const double exact = double(burstStart) + double(k) / rate;
                 const qint64 t = burstStart + k / rate;
-                const double p = SeaSignal::tidePressureKPa(exact) + SeaSignal::wavePressureKPa(exact);
-                if (!record(t, {rw::pressureFloat(p), rw::temperatureFixed(SeaSignal::waterTemperatureC(exact))})) {
+                const quint32 pressure =
+                    rw::pressureFloat(SeaSignal::tidePressureKPa(exact) + SeaSignal::wavePressureKPa(exact));
+                if (!record(t, {pressure, rw::temperatureFixed(SeaSignal::waterTemperatureC(exact))})) {
                     full = true;
                     break;
                 }
-                notePressure(p, t);
+                notePressure(rw::pressureFloatValue(pressure), t);
             }
         }
         break;

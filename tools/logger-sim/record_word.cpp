@@ -28,6 +28,8 @@ quint32 conductivity(double mSPerCm) { return make(kConductivity, scaled24(mSPer
 
 quint32 timeJump(quint32 seconds) { return make(kTimeJump, seconds); }
 
+double pressureFloatValue(quint32 word) { return double(std::bit_cast<float>((word & 0xFFFFFF) << 8)) * 100.0; }
+
 quint8 tagOf(quint32 word) { return static_cast<quint8>(word >> 24); }
 
 quint32 withDelta(quint32 word, int seconds) {

@@ -24,6 +24,9 @@ quint32 temperatureFixed(double celsius);
 quint32 conductivity(double mSPerCm);
 quint32 timeJump(quint32 seconds);
 
+// The kPa a 0x10 word reads back as (its single keeps 16 bits of mantissa).
+double pressureFloatValue(quint32 word);
+
 quint8 tagOf(quint32 word);
 quint32 withDelta(quint32 word, int seconds);
 
