@@ -88,7 +88,9 @@ bool CommandLine::parse(const QStringList& arguments, QString* message) {
                                  QStringLiteral("ms"));
     const QCommandLineOption ignoreBaud(QStringLiteral("ignore-baud"),
                                         QStringLiteral("Answer whatever speed the PC side is set to."));
-    p.addOptions({help, sensor, serial, hardware, firmware, pageMask, clockOffset, supply, workCounter, noCombined,
+    const QCommandLineOption describe(QStringLiteral("describe"),
+                                      QStringLiteral("List the files in memory with their page ranges on stderr."));
+    p.addOptions({describe, help, sensor, serial, hardware, firmware, pageMask, clockOffset, supply, workCounter, noCombined,
                   identifier, note, subPages, blockPages, memory, erasedNewest, conductivity, echo, split, damage, drop,
                   seed, bluetooth, outOfRange, link, gap, ignoreBaud});
 
@@ -187,6 +189,7 @@ bool CommandLine::parse(const QStringList& arguments, QString* message) {
     logger_.bluetooth = p.isSet(bluetooth);
     logger_.adapter.loggerInRange = !p.isSet(outOfRange);
 
+    describe_ = p.isSet(describe);
     runner_.linkPath = p.value(link);
     v = runner_.chunkGapMs;
     if (!number(gap, 0, 10000, v)) return false;

@@ -15,6 +15,7 @@ public:
     bool parse(const QStringList& arguments, QString* message);
 
     bool helpRequested() const { return help_; }
+    bool describeRequested() const { return describe_; }
     const VirtualLoggerOptions& loggerOptions() const { return logger_; }
     const RunnerOptions& runnerOptions() const { return runner_; }
 
@@ -22,6 +23,7 @@ private:
     VirtualLoggerOptions logger_;
     RunnerOptions runner_;
     bool help_ = false;
+    bool describe_ = false;
 };
 
 } // namespace pelago::sim

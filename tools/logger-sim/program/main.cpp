@@ -3,6 +3,8 @@
 #include "command_line.h"
 #include "pty_runner.h"
 
+#include "common/logger_time.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -35,6 +37,17 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
 
     pelago::sim::VirtualLogger logger(commandLine.loggerOptions());
+    if (commandLine.describeRequested()) {
+        const auto& model = logger.model();
+        std::fprintf(stderr, "page mask 0x%04X, last page %d, page pointer %d\n", model.pageMask(), model.lastPage(),
+                     model.memory().pagePointer());
+        static const char* const kinds[] = {"tide", "waves", "temperature"};
+        for (const auto& f : logger.files())
+            std::fprintf(stderr, "%-11s pages %d-%d (%d)  %s .. %s  %lld records%s\n", kinds[int(f.kind)], f.firstPage,
+                         f.lastPage, f.pageCount, qPrintable(pelago::timeText(f.startTime)),
+                         qPrintable(pelago::timeText(f.endTime)), static_cast<long long>(f.recordCount),
+                         f.startOverwritten ? "  (start overwritten)" : "");
+    }
     pelago::sim::PtyRunner runner(logger, commandLine.runnerOptions());
     if (!runner.open(&message)) {
         std::fprintf(stderr, "pelago-logger-sim: %s\n", qPrintable(message));
