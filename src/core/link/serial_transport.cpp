@@ -55,8 +55,11 @@ void SerialTransport::readAvailable() {
 }
 
 void SerialTransport::handleError(QSerialPort::SerialPortError error) {
-    // Only a vanished device is reported; write and timing errors are left to the callers' time-outs.
-    if (error != QSerialPort::ResourceError || !port_.isOpen())
+    // A vanished device: a USB cable reports a resource error, a pseudo-terminal whose far end closed
+    // a read error that would repeat for ever. Write and timing errors are left to the callers'
+    // time-outs.
+    const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
+    if (!lost || !port_.isOpen())
         return;
     const QString message = port_.errorString();
     port_.close();

@@ -62,6 +62,19 @@ private slots:
         QVERIFY(!transport.write(frame));
     }
 
+    // The far end going away (an unplugged cable) closes the port and reports once.
+    void lostDevice_closesAndReports() {
+        SerialTransport transport;
+        QVERIFY(transport.open(slavePath_));
+        QSignalSpy errors(&transport, &Transport::errorOccurred);
+        ::close(slave_);
+        slave_ = -1;
+        ::close(master_);
+        master_ = -1;
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 2000);
+        QVERIFY(!transport.isOpen());
+    }
+
     void missingDevice_failsToOpen() {
         SerialTransport transport;
         QVERIFY(!transport.open(QStringLiteral("/dev/pelago-no-such-port")));
