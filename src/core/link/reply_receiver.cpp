@@ -113,8 +113,14 @@ void ReplyReceiver::onReceive(const QByteArray& received) {
     // The rest of a reply that came in pieces: a chunk that starts a new reply is not joined.
     const QByteArray registerStart = QByteArray::fromHex("0103");
     if (!processor_.pendingFragment().isEmpty() && !chunk.startsWith(registerStart) &&
-        !chunk.startsWith(lastCommand.left(2)))
+        !chunk.startsWith(lastCommand.left(2))) {
         chunk = processor_.pendingFragment() + chunk;
+        // An identity reply that came in pieces still answers the search once it is whole.
+        if (takeSearchReply(chunk)) {
+            processor_.clearPendingFragment();
+            return;
+        }
+    }
 
     if (lastCommand.startsWith(char(kLoggerAddress)) && chunk.startsWith(char(kLoggerAddress))) {
         processor_.process(chunk, link_.pending());
@@ -167,7 +173,10 @@ bool ReplyReceiver::takeFastBaudReply(const QByteArray& received) {
 void ReplyReceiver::processRegisterReply(const QByteArray& received) {
     lastReply_ = received;
     const QByteArray& lastCommand = link_.lastCommand();
-    const QByteArray reply = dropLeadingEcho(received, lastCommand);
+    const RegisterReplyAssembler::Outcome outcome = registerReply_.feed(received, lastCommand);
+    if (outcome == RegisterReplyAssembler::Outcome::Incomplete || outcome == RegisterReplyAssembler::Outcome::Damaged)
+        return;
+    const QByteArray reply = registerReply_.reply();
     const qsizetype n = reply.size();
 
     if (lastCommand == command::readSerialNumber() && n >= 9) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register_reply_assembler.h"
+
 #include "loader_reply.h"
 
 #include <QByteArray>
@@ -84,6 +86,7 @@ private:
     std::function<bool()> loaderActive_;
     std::function<bool()> fastBlockExpected_;
     QByteArray lastReply_;
+    RegisterReplyAssembler registerReply_;
 };
 
 } // namespace pelago

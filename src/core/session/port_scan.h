@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+namespace pelago {
+
+struct ConnectionState;
+class LanguageTable;
+class LinkStatus;
+class LoggerLink;
+class Transport;
+
+// The automatic search for the logger: one port step every 390 ms over the port list, probing each
+// port with Identify, or on every other step (when a Bluetooth adapter is configured) with the
+// adapter's dialogue: its name (answer within 200 ms), then its inquiry (2500 ms), then connect.
+// The reply receiver notices an answer; the search then leaves the scanning range. Runs on the
+// user-interface thread: step() does one piece of work and says how long to wait before the next.
+class PortScan : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kCycleMs = 390;
+    static constexpr int kAdapterNameWaitMs = 200;
+    static constexpr int kAdapterInquiryWaitMs = 2500;
+
+    PortScan(ConnectionState& connection, LoggerLink& link, Transport& transport, LinkStatus& status,
+             const LanguageTable& language, QObject* parent = nullptr);
+
+    void setBluetooth(bool on) { bluetooth_ = on; }
+    // Where the port list comes from (the system's ports and the configured extra paths).
+    void setPortSource(std::function<QStringList()> source) { portSource_ = std::move(source); }
+
+    // One piece of work; returns the milliseconds until the next call.
+    int step();
+
+    // The port list as the window's list shows it, and its selected entry (-1: none).
+    const QStringList& ports() const { return ports_; }
+    int selectedIndex() const { return selected_; }
+    QString selectedPort() const { return selected_ >= 0 && selected_ < ports_.size() ? ports_[selected_] : QString(); }
+    void setPorts(const QStringList& ports, int selected = -1);
+    void clearPorts();
+    void selectPort(int index);
+    QStringList readSystemPorts() const { return portSource_ ? portSource_() : QStringList(); }
+
+signals:
+    void portsChanged();
+    void selectionChanged(int index);
+
+private:
+    enum class Phase { Cycle, AwaitAdapterName, AwaitAdapterInquiry };
+    int portStep();
+    bool openSelected();
+    QString comlink(const char* key) const;
+
+    ConnectionState& connection_;
+    LoggerLink& link_;
+    Transport& transport_;
+    LinkStatus& status_;
+    const LanguageTable& language_;
+    std::function<QStringList()> portSource_;
+    QStringList ports_;
+    int selected_ = -1;
+    bool bluetooth_ = false;
+    Phase phase_ = Phase::Cycle;
+};
+
+} // namespace pelago

@@ -1,0 +1,231 @@
+#include "session.h"
+
+#include "common/logger_time.h"
+#include "lang/language_table.h"
+#include "link/command_set.h"
+#include "link/port_list.h"
+#include "link/transport.h"
+#include "shell/app_settings.h"
+#include "shell/journal.h"
+
+#include <QEventLoop>
+
+namespace pelago {
+
+namespace {
+constexpr int kClockCheckDelayMs = 300;
+constexpr int kWriteTickMs = 80;
+constexpr int kHourS = 3600;
+constexpr int kSecondsLimit = 16777216;
+constexpr int kScanRestartFrom = 21; // a search this long without success starts over
+} // namespace
+
+Session::Session(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
+                 Journal& journal, Transport& transport, QObject* parent)
+    : QObject(parent), profile_(profile), settings_(settings), language_(language), journal_(journal),
+      transport_(transport), link_(&transport),
+      processor_(profile, language, instrument_, task_, cursor_, journal),
+      receiver_(profile, language, link_, processor_, connection_, cursor_, instrument_, task_, journal),
+      polling_(link_, cursor_, instrument_), clockCheck_(instrument_, journal, language),
+      portScan_(connection_, link_, transport, status_, language) {
+    chunker_.attach(&transport_);
+    connect(&chunker_, &ReplyChunker::chunkReady, &receiver_, &ReplyReceiver::onReceive);
+    connect(&receiver_, &ReplyReceiver::loggerFound, this, &Session::onLoggerFound);
+
+    pollingTimer_.setInterval(PollingMachine::kTickMs);
+    connect(&pollingTimer_, &QTimer::timeout, &polling_, &PollingMachine::tick);
+    connect(&polling_, &PollingMachine::activeChanged, this, [this](bool on) {
+        if (on) pollingTimer_.start();
+        else pollingTimer_.stop();
+    });
+    clockCheckTimer_.setInterval(kClockCheckDelayMs);
+    clockCheckTimer_.setSingleShot(true);
+    connect(&polling_, &PollingMachine::ended, &clockCheckTimer_, qOverload<>(&QTimer::start));
+    connect(&clockCheckTimer_, &QTimer::timeout, &clockCheck_, &ClockCheck::check);
+    connect(&polling_, &PollingMachine::fileListScanRequested, this, &Session::fileListScanRequested);
+
+    // The confirmed clock correction: set the clock, then read it back through the polling machine.
+    writeTimer_.setInterval(kWriteTickMs);
+    connect(&clockCheck_, &ClockCheck::correctionRequested, this, [this] {
+        link_.sendFrame(command::setClock(now_()));
+        writeStep_ = 501;
+        writeTimer_.start();
+    });
+    connect(&writeTimer_, &QTimer::timeout, this, &Session::onWriteTick);
+
+    scanTimer_.setSingleShot(true);
+    connect(&scanTimer_, &QTimer::timeout, this, [this] { scanTimer_.start(portScan_.step()); });
+    portScan_.setBluetooth(settings.bluetooth == 1);
+    portScan_.setPortSource([path = QString()]() { return listPorts(path); });
+
+    connect(&transport_, &Transport::errorOccurred, this, [this] {
+        if (!connection_.isConnected()) return;
+        connection_.heldPort.clear();
+        polling_.halt();
+        status_.setLinkStateText(comlink("com_link_not"));
+        emit connectionLost();
+    });
+    setDiagnosticMode(settings.diagnosticMode());
+}
+
+QString Session::comlink(const char* key) const {
+    return language_.text(QStringLiteral("COMLINK"), QString::fromLatin1(key));
+}
+
+void Session::setClock(std::function<QDateTime()> now) {
+    now_ = now;
+    processor_.setClock(now);
+    polling_.setClock(now);
+    clockCheck_.setClock(std::move(now));
+}
+
+void Session::setDiagnosticMode(bool on) {
+    diagnosticMode_ = on;
+    receiver_.setDiagnosticMode(on);
+    processor_.setDiagnosticMode(on);
+}
+
+void Session::startPortScan() {
+    if (!scanTimer_.isActive()) scanTimer_.start(PortScan::kCycleMs);
+}
+
+void Session::onLoggerFound() {
+    const bool searching = connection_.scanCounter == ConnectionState::kManualConnecting || connection_.isScanning();
+    if (!searching || connection_.isConnected()) return;
+    const QString port = transport_.portName();
+    connection_.scanCounter = ConnectionState::kFound;
+    status_.setLinkStateText(comlink("com_link_ok"));
+    status_.setConnectionText(comlink("com_link_find1") + u' ' + port + QStringLiteral(", ") + comlink("com_link_find2") +
+                              u' ' + QString::number(transport_.baudRate()) + QStringLiteral(" bps"));
+    connection_.heldPort = port;
+    secondsHeld_ = 0;
+    polling_.start(PollingMachine::kConnect);
+    emit loggerFound(port);
+}
+
+void Session::connectManual(const QString& port, const QString& baudText) {
+    connection_.heldPort.clear();
+    transport_.close();
+    chunker_.discard();
+    if (port.size() <= 1 || baudText.size() <= 1) return;
+    bool ok = false;
+    const int baud = baudText.toInt(&ok);
+    transport_.setBaudRate(ok && baud > 0 ? baud : Transport::kDefaultBaudRate);
+    transport_.open(port); // a failure shows itself: nothing answers and the polling keeps asking
+    QTimer::singleShot(kOpenSettleMs, this, [this] {
+        connection_.scanCounter = ConnectionState::kManualConnecting;
+        clearInstrumentView();
+        link_.sendFrame(command::identify());
+        setAutomatic(false);
+        polling_.start(PollingMachine::kConnect);
+        cursor_.retryCounter = 0;
+        emit highSpeedButtonHidden();
+        connection_.adapterState = ConnectionState::kAdapterIdle;
+    });
+}
+
+void Session::disconnectLogger() {
+    connection_.heldPort.clear();
+    polling_.halt();
+    link_.sendFrame(command::adapterDisconnect());
+    QTimer::singleShot(kAdapterGoodbyeMs, this, [this] {
+        transport_.close();
+        chunker_.discard();
+        status_.setLinkStateText(comlink("com_link_not"));
+        status_.setConnectionText(comlink("com_mac_notlink"));
+        setAutomatic(false);
+        emit highSpeedButtonHidden();
+    });
+}
+
+void Session::shutDown() {
+    // Let the adapter drop its link before the port goes away; the event loop carries the write out.
+    link_.sendFrame(command::adapterDisconnect());
+    if (transport_.isOpen()) {
+        QEventLoop wait;
+        QTimer::singleShot(kAdapterGoodbyeMs, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    connection_.scanCounter = ConnectionState::kClosing;
+    connection_.heldPort.clear();
+    scanTimer_.stop();
+    polling_.halt();
+    transport_.close();
+}
+
+void Session::setAutomatic(bool on) {
+    connection_.adapterState = ConnectionState::kAdapterIdle;
+    automatic_ = on;
+    if (!on) {
+        if (connection_.scanCounter != ConnectionState::kManualConnecting) connection_.scanCounter = ConnectionState::kIdle;
+    } else {
+        transport_.close();
+        chunker_.discard();
+        connection_.scanCounter = 0;
+        portScan_.clearPorts();
+        connection_.heldPort.clear();
+        emit transientMessageCleared();
+        clearInstrumentView();
+    }
+    emit automaticChanged(on);
+}
+
+void Session::clearInstrumentView() {
+    instrument_.clearView();
+    journal_.clear();
+    cursor_.step = 0;
+    writeStep_ = 0;
+    emit transientMessageCleared();
+    emit instrumentViewCleared();
+}
+
+void Session::autoConnectTick() {
+    if (connection_.isConnected()) return;
+    const QStringList ports = portScan_.readSystemPorts();
+    if (ports.isEmpty()) {
+        status_.setConnectionText(comlink("com_link_find_no"));
+        return;
+    }
+    status_.setConnectionText(comlink("com_link_check"));
+    if (portScan_.ports().isEmpty()) {
+        portScan_.setPorts(ports);
+        connection_.scanCounter = 0;
+    }
+}
+
+void Session::checkLostPort() {
+    const QString shown = portScan_.selectedPort().isEmpty() ? transport_.portName() : portScan_.selectedPort();
+    if (portScan_.readSystemPorts().contains(shown)) return;
+    connection_.heldPort.clear();
+    portScan_.clearPorts();
+    polling_.halt();
+    transport_.close();
+    status_.setLinkStateText(comlink("com_link_not"));
+    emit connectionLost();
+}
+
+void Session::onWriteTick() {
+    if (writeStep_ == 501) polling_.start(PollingMachine::kClockCorrection);
+    writeStep_ = 0;
+    writeTimer_.stop();
+}
+
+void Session::secondElapsed() {
+    if (secondsRunning_ < kSecondsLimit) ++secondsRunning_;
+    if (secondsRunning_ % kHourS == 0)
+        instrument_.setClockText(now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (clockCheck_.secondElapsed()) link_.sendFrame(command::readClock());
+    // The logger's clock runs on from its last reading.
+    if (instrument_.clockText().size() == 19)
+        instrument_.setClockText(
+            timeText(secondsSince2000(now_()) + instrument_.loggerClock() - instrument_.pcClockAtRead()));
+    if (connection_.scanCounter >= kScanRestartFrom && connection_.scanCounter < ConnectionState::kScanLimit) {
+        connection_.scanCounter = 0;
+        portScan_.clearPorts();
+    }
+    if (automatic_) autoConnectTick();
+    secondsHeld_ = connection_.isConnected() ? secondsHeld_ + 1 : 0;
+    if (secondsHeld_ > kLostPortGraceS) checkLostPort();
+}
+
+} // namespace pelago

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "clock_check.h"
+#include "link/connection_state.h"
+#include "link/instrument_state.h"
+#include "link/logger_link.h"
+#include "link/logger_reply_processor.h"
+#include "link/polling_cursor.h"
+#include "link/recording_task.h"
+#include "link/reply_chunker.h"
+#include "link/reply_receiver.h"
+#include "link_status.h"
+#include "polling_machine.h"
+#include "port_scan.h"
+
+#include <QTimer>
+
+namespace pelago {
+
+struct AppSettings;
+struct BuildProfile;
+class Journal;
+class LanguageTable;
+class Transport;
+
+// One connection to the logger and everything that drives it: the transport with its chunker, the
+// link, reply reception and processing, the instrument state, the polling machine, the clock check
+// and the port search, with their timers. The window, the command line and the tests all use it.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kOpenSettleMs = 200;     // after opening a port by hand
+    static constexpr int kAdapterGoodbyeMs = 360; // after telling the adapter to disconnect
+    static constexpr int kLostPortGraceS = 30;
+
+    Session(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
+            Journal& journal, Transport& transport, QObject* parent = nullptr);
+
+    // Manual connection on `port` at `baud` (the connect button).
+    void connectManual(const QString& port, const QString& baudText);
+    // The disconnect button; `done` runs once the port is closed.
+    void disconnectLogger();
+    // Closing the program: say goodbye to the adapter, wait, close.
+    void shutDown();
+    // The automatic box was ticked or unticked.
+    void setAutomatic(bool on);
+    bool isAutomatic() const { return automatic_; }
+    // The one-second housekeeping duties of the link.
+    void secondElapsed();
+    void clearInstrumentView();
+    // Direct clock setting (double-click on the clock field).
+    void setLoggerClockNow() { polling_.start(PollingMachine::kSetClock); }
+    void setDiagnosticMode(bool on);
+    bool diagnosticMode() const { return diagnosticMode_; }
+    void setClock(std::function<QDateTime()> now);
+
+    Transport& transport() { return transport_; }
+    ReplyChunker& chunker() { return chunker_; }
+    LoggerLink& link() { return link_; }
+    ConnectionState& connection() { return connection_; }
+    InstrumentState& instrument() { return instrument_; }
+    RecordingTask& task() { return task_; }
+    PollingMachine& polling() { return polling_; }
+    ClockCheck& clockCheck() { return clockCheck_; }
+    PortScan& portScan() { return portScan_; }
+    LinkStatus& status() { return status_; }
+    ReplyReceiver& receiver() { return receiver_; }
+    LoggerReplyProcessor& processor() { return processor_; }
+    QTimer& pollingTimer() { return pollingTimer_; }
+    QTimer& clockCheckTimer() { return clockCheckTimer_; }
+    QTimer& writeTimer() { return writeTimer_; }
+    QTimer& scanTimer() { return scanTimer_; }
+    int secondsHeld() const { return secondsHeld_; }
+
+    // Starts the automatic search's timer (once, at the end of start-up).
+    void startPortScan();
+
+signals:
+    void loggerFound(const QString& port);
+    void connectionLost();
+    void automaticChanged(bool on);
+    void highSpeedButtonHidden();
+    void fileListScanRequested();
+    void instrumentViewCleared();
+    void transientMessageCleared();
+
+private:
+    void onLoggerFound();
+    void autoConnectTick();
+    void checkLostPort();
+    void onWriteTick();
+    QString comlink(const char* key) const;
+
+    const BuildProfile& profile_;
+    const AppSettings& settings_;
+    const LanguageTable& language_;
+    Journal& journal_;
+    Transport& transport_;
+    ReplyChunker chunker_;
+    LoggerLink link_;
+    ConnectionState connection_;
+    PollingCursor cursor_;
+    InstrumentState instrument_;
+    RecordingTask task_;
+    LoggerReplyProcessor processor_;
+    ReplyReceiver receiver_;
+    PollingMachine polling_;
+    ClockCheck clockCheck_;
+    LinkStatus status_;
+    PortScan portScan_;
+    QTimer pollingTimer_;
+    QTimer clockCheckTimer_;
+    QTimer writeTimer_;
+    QTimer scanTimer_;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
+    bool automatic_ = false;
+    bool diagnosticMode_ = false;
+    int writeStep_ = 0;
+    int secondsRunning_ = 0;
+    int secondsHeld_ = 0;
+};
+
+} // namespace pelago

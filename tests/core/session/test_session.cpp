@@ -1,0 +1,264 @@
+#include "app_fixture.h"
+#include "common/byte_codec.h"
+#include "lang/language_table.h"
+#include "link/command_set.h"
+#include "session/session.h"
+#include "shell/app_settings.h"
+#include "shell/build_profile.h"
+#include "shell/journal.h"
+#include "simulated_transport.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace pelago;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0, 0));
+
+// A session on the in-process virtual logger, with the PC clock pinned.
+struct Rig {
+    explicit Rig(const BuildProfile& profile, sim::VirtualLoggerOptions options = {})
+        : logger((options.logger.pcClock = [] { return kNow; }, options)), transport(logger),
+          session(profile, settings, language, journal, transport) {
+        language.load(test::stagedAppFolder() + QStringLiteral("/chinese.lag"));
+        session.setClock([this] { return now; });
+        transport.setPorts({QStringLiteral("/dev/ttySIM0")});
+        session.portScan().setPortSource([this] { return transport.isOpen() || true ? ports : QStringList(); });
+    }
+
+    // Delivers every queued reply piece as its own received chunk.
+    void deliver() {
+        while (transport.hasPendingReply()) {
+            transport.deliverNext();
+            session.chunker().flush();
+        }
+    }
+    // Runs the polling machine tick by tick until it stops (or `maxTicks` pass).
+    int runPolling(int maxTicks = 20000) {
+        int ticks = 0;
+        while (session.polling().isActive() && ticks < maxTicks) {
+            session.polling().tick();
+            deliver();
+            ++ticks;
+        }
+        return ticks;
+    }
+    // Connects by hand and runs the connection sequence to its end.
+    void connect() {
+        session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
+        QTRY_VERIFY(session.polling().isActive());
+        deliver();
+        runPolling();
+    }
+    bool sent(const QByteArray& frame) const { return transport.written().contains(frame); }
+    int countSent(const QByteArray& frame) const { return transport.written().count(frame); }
+
+    QDateTime now = kNow;
+    QStringList ports{QStringLiteral("/dev/ttySIM0")};
+    AppSettings settings;
+    LanguageTable language;
+    Journal journal;
+    sim::VirtualLogger logger;
+    test::SimulatedTransport transport;
+    Session session;
+};
+
+sim::VirtualLoggerOptions optionsFor(const BuildProfile& profile) {
+    sim::VirtualLoggerOptions o;
+    if (profile.model == LoggerModel::PelagoA) {
+        o.logger.sensorCode = 0x0C;
+        o.logger.pageMask = 0x0FFF;
+        o.logger.subPagesPerPage = 4;
+        o.logger.fastBlockPages = 256;
+    }
+    return o;
+}
+
+} // namespace
+
+class SessionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void connectionSequence_fillsInstrumentState_data() {
+        QTest::addColumn<bool>("pelagoB");
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<int>("split");
+        QTest::addColumn<double>("damage");
+        QTest::newRow("PelagoB clean") << true << false << 0 << 0.0;
+        QTest::newRow("PelagoA clean") << false << false << 0 << 0.0;
+        QTest::newRow("PelagoB echo") << true << true << 0 << 0.0;
+        QTest::newRow("PelagoB split") << true << false << 3 << 0.0;
+        QTest::newRow("PelagoB echo split damaged") << true << true << 5 << 0.1;
+        QTest::newRow("PelagoA echo split damaged") << false << true << 4 << 0.1;
+    }
+    void connectionSequence_fillsInstrumentState() {
+        QFETCH(bool, pelagoB);
+        QFETCH(bool, echo);
+        QFETCH(int, split);
+        QFETCH(double, damage);
+        const BuildProfile& profile = pelagoB ? BuildProfile::pelagoB() : BuildProfile::pelagoA();
+        sim::VirtualLoggerOptions options = optionsFor(profile);
+        options.faults = {echo, split, damage, 0.0, 7};
+        Rig rig(profile, options);
+        QSignalSpy scanRequested(&rig.session, &Session::fileListScanRequested);
+        rig.connect();
+
+        const InstrumentState& state = rig.session.instrument();
+        QVERIFY2(scanRequested.count() == 1, qPrintable(QStringLiteral("stalled at step %1, last %2").arg(rig.session.polling().cursor().step).arg(QString::fromLatin1(rig.transport.written().last().toHex(32)))));
+        QVERIFY(rig.session.connection().isConnected());
+        QCOMPARE(rig.session.status().linkStateText(),
+                 rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_ok")));
+        QCOMPARE(state.serialText(), QStringLiteral("0212345678"));
+        QVERIFY(!state.modelText().isEmpty());
+        QVERIFY(!state.hardwareVersion().isEmpty());
+        QVERIFY(!state.firmwareVersion().isEmpty());
+        QVERIFY(!state.memoryText().isEmpty());
+        QCOMPARE(state.clockText(), QStringLiteral("2026-12-16 10:00:00"));
+        QVERIFY(!state.maxPressureText().isEmpty());
+        QVERIFY(state.batteryPercent() >= 0);
+        QCOMPARE(state.identifierText(), QStringLiteral("SIM-01"));
+        QVERIFY(rig.journal.lines().size() > 3);
+        QVERIFY(rig.session.polling().cursor().isIdle());
+    }
+
+    void unansweredMaxPressure_givesUpAfterThreeSends() {
+        Rig rig(BuildProfile::pelagoB());
+        const QByteArray maxPressure = command::readMaxPressure();
+        rig.transport.setSilentFor([maxPressure](const QByteArray& c) { return c == maxPressure; });
+        rig.connect();
+        QCOMPARE(rig.countSent(maxPressure), 3);
+        QVERIFY(rig.sent(command::readSupply()));
+        QVERIFY(rig.sent(command::readLive()));
+    }
+
+    void clockBehind_asksOnceThenCorrects() {
+        sim::VirtualLoggerOptions options;
+        options.logger.clockOffsetSeconds = -301;
+        Rig rig(BuildProfile::pelagoB(), options);
+        int asked = 0;
+        bool confirm = true;
+        QObject::connect(&rig.session.clockCheck(), &ClockCheck::confirmationRequested, &rig.session, [&] {
+            ++asked;
+            rig.session.clockCheck().answer(confirm);
+        });
+        rig.connect();
+        QTRY_COMPARE(asked, 1); // 300 ms after the polling ended
+        QCOMPARE(rig.session.clockCheck().correctionCountdownS(), 600);
+        QVERIFY(rig.sent(command::setClock(kNow)));
+        // The correction reads the clock back through the polling machine.
+        QTRY_VERIFY(rig.session.polling().isActive());
+        rig.runPolling();
+        QVERIFY(rig.sent(command::setClockRegisters(kNow)));
+        // Still 301 s apart in the clock field (the simulated clock keeps its offset): no question for 600 s.
+        rig.session.polling().start(PollingMachine::kSetClock + 1);
+        rig.runPolling();
+        QTest::qWait(400);
+        QCOMPARE(asked, 1);
+    }
+
+    void clockBehind_cancelAsksAgainAtNextPollingEnd() {
+        sim::VirtualLoggerOptions options;
+        options.logger.clockOffsetSeconds = -400;
+        Rig rig(BuildProfile::pelagoB(), options);
+        int asked = 0;
+        QObject::connect(&rig.session.clockCheck(), &ClockCheck::confirmationRequested, &rig.session, [&] {
+            ++asked;
+            rig.session.clockCheck().answer(false);
+        });
+        rig.connect();
+        QTRY_COMPARE(asked, 1);
+        QVERIFY(!rig.sent(command::setClock(kNow)));
+        rig.session.polling().start(PollingMachine::kSetClock + 1); // reads the clock, then ends
+        rig.runPolling();
+        QTRY_COMPARE(asked, 2);
+    }
+
+    void portScan_findsLoggerOnThirdPort() {
+        Rig rig(BuildProfile::pelagoB());
+        rig.ports = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1"), QStringLiteral("/dev/ttyUSB0")};
+        rig.transport.setPorts(rig.ports, QStringLiteral("/dev/ttyUSB0"));
+        rig.session.setAutomatic(true);
+        rig.session.secondElapsed(); // refills the port list and starts the search
+        QCOMPARE(rig.session.portScan().ports(), rig.ports);
+        int steps = 0;
+        while (!rig.session.connection().isConnected() && steps < 10) {
+            rig.session.portScan().step();
+            rig.deliver();
+            ++steps;
+        }
+        QVERIFY(rig.session.connection().isConnected());
+        QCOMPARE(rig.session.connection().heldPort, QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(rig.session.status().linkStateText(),
+                 rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_ok")));
+        QVERIFY(rig.session.polling().isActive());
+    }
+
+    void portScan_noPortsShowsNoneFound() {
+        Rig rig(BuildProfile::pelagoB());
+        rig.ports.clear();
+        rig.session.setAutomatic(true);
+        rig.session.secondElapsed();
+        QCOMPARE(rig.session.status().connectionText(),
+                 rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_find_no")));
+        rig.session.portScan().step();
+        QVERIFY(!rig.transport.isOpen());
+    }
+
+    void bluetoothAdapter_connectsOnlyWhenInquiryListsLogger_data() {
+        QTest::addColumn<QByteArray>("radioName");
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("logger listed") << QByteArray("CKV5-SIM") << true;
+        QTest::newRow("other device only") << QByteArray("HEADSET") << false;
+    }
+    void bluetoothAdapter_connectsOnlyWhenInquiryListsLogger() {
+        QFETCH(QByteArray, radioName);
+        QFETCH(bool, connects);
+        sim::VirtualLoggerOptions options;
+        options.bluetooth = true;
+        options.adapter.loggerRadioName = radioName;
+        Rig rig(BuildProfile::pelagoB(), options);
+        rig.settings.bluetooth = 1;
+        rig.session.portScan().setBluetooth(true);
+        rig.session.setAutomatic(true);
+        rig.session.secondElapsed();
+        // Port steps until the adapter dialogue has run its course once.
+        for (int i = 0; i < 8 && !rig.sent(command::adapterInquire()); ++i) {
+            rig.session.portScan().step();
+            rig.deliver();
+        }
+        QVERIFY(rig.sent(command::adapterInquire()));
+        rig.session.portScan().step(); // after the inquiry's wait
+        rig.deliver();
+        QCOMPARE(rig.sent(command::adapterConnect()), connects);
+    }
+
+    void lostPort_forgottenAfterGracePeriod() {
+        Rig rig(BuildProfile::pelagoB());
+        rig.connect();
+        QSignalSpy lost(&rig.session, &Session::connectionLost);
+        rig.ports.clear(); // the cable was pulled
+        for (int s = 0; s < Session::kLostPortGraceS; ++s) rig.session.secondElapsed();
+        QVERIFY(rig.session.connection().isConnected()); // not within the first 30 s
+        rig.session.secondElapsed();
+        QVERIFY(!rig.session.connection().isConnected());
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(rig.session.status().linkStateText(),
+                 rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+    }
+
+    void unansweredIdentity_mixesAdapterCommandsIntoRetries() {
+        Rig rig(BuildProfile::pelagoB());
+        rig.transport.setSilentFor([](const QByteArray&) { return true; });
+        rig.session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
+        QTRY_VERIFY(rig.session.polling().isActive());
+        rig.runPolling(20 * 11);
+        QCOMPARE(rig.countSent(command::adapterInquire()), 1);
+        QCOMPARE(rig.countSent(command::adapterConnect()), 1);
+        QCOMPARE(rig.session.polling().cursor().step, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionTest)
+#include "test_session.moc"
