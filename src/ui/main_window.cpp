@@ -2,7 +2,12 @@
 
 #include "connection_group.h"
 #include "font_scale.h"
+#include "clock_confirm_dialog.h"
 #include "header_bar.h"
+#include "link/port_list.h"
+#include "link/serial_transport.h"
+#include "link_view.h"
+#include "session/session.h"
 #include "pages/download_page.h"
 #include "pages/task_page.h"
 #include "pages/view_page.h"
@@ -34,30 +39,32 @@ constexpr QSize kDesignedSize(1240, 820);
 } // namespace
 
 WindowTimers::WindowTimers() {
-    const std::array<std::pair<QTimer*, int>, 12> intervals{{{&startup, 10},     {&oneSecond, 1000},
-                                                              {&polling, 25},    {&write, 80},
-                                                              {&clockCheck, 300}, {&fileHeader, 80},
-                                                              {&netUpdate, 1000}, {&estimate, 150},
-                                                              {&highSpeed, 100}, {&firmware, 200},
-                                                              {&layout, 30},     {&calculatorWait, 200}}};
+    const std::array<std::pair<QTimer*, int>, 9> intervals{{{&startup, 10},
+                                                             {&oneSecond, 1000},
+                                                             {&fileHeader, 80},
+                                                             {&netUpdate, 1000},
+                                                             {&estimate, 150},
+                                                             {&highSpeed, 100},
+                                                             {&firmware, 200},
+                                                             {&layout, 30},
+                                                             {&calculatorWait, 200}}};
     for (auto [timer, ms] : intervals) timer->setInterval(ms);
     startup.setSingleShot(true);
 }
 
-std::array<QTimer*, 12> WindowTimers::all() {
-    return {&startup, &oneSecond,  &polling,  &write,     &clockCheck, &fileHeader,
-            &netUpdate, &estimate, &highSpeed, &firmware, &layout,     &calculatorWait};
+std::array<QTimer*, 9> WindowTimers::all() {
+    return {&startup, &oneSecond, &fileHeader, &netUpdate, &estimate, &highSpeed, &firmware, &layout, &calculatorWait};
 }
 
-TForm1::TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName)
+TForm1::TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName, Transport* transport)
     : shell_(profile, std::move(folder)) {
-    build();
+    build(transport);
     create(executableName);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::build() {
+void TForm1::build(Transport* transport) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(shell_.profile().versionText);
     designedFont_ = font();
@@ -75,6 +82,19 @@ void TForm1::build() {
     (new QVBoxLayout(languageGroup_))->addWidget(languages_);
     status_ = new StatusLine(this);
     windows_ = std::make_unique<SecondaryWindows>(this, shell_.profile());
+    if (!transport) {
+        ownTransport_ = std::make_unique<SerialTransport>();
+        transport = ownTransport_.get();
+    }
+    session_ = std::make_unique<Session>(shell_.profile(), shell_.settings(), language_, shell_.journal(), *transport);
+    const QString settingsPath = shell_.folder().settingsPath();
+    session_->portScan().setPortSource([settingsPath] { return listPorts(settingsPath); });
+    linkView_ = new LinkView(*session_, language_, download_, connection_, status_, windows_->clockConfirm, skin_,
+                             settingsPath, this);
+    connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
+        status_->messageField()->clear();
+        messageAgeS_ = -1;
+    });
 
     binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_down"), [this](const QString& t) { header_->setPageCaption(1, t); });
     binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_data"), [this](const QString& t) { header_->setPageCaption(2, t); });
@@ -84,6 +104,7 @@ void TForm1::build() {
     view_->bindCaptions(binder_);
     task_->bindCaptions(binder_);
     windows_->bindCaptions(binder_);
+    windows_->clockConfirm->bindCaptions(binder_);
 
     connect(header_, &HeaderBar::pageRequested, this, &TForm1::showPage);
     connect(languages_, &QComboBox::activated, this, [this](int index) { chooseLanguage(languages_->itemText(index)); });
@@ -117,6 +138,9 @@ void TForm1::create(const QString& executableName) {
         view_->setSkin(skin_);
         task_->setSkin(skin_);
         connection_->setSkin(skin_);
+        windows_->clockConfirm->setSkin(skin_);
+        session_->setDiagnosticMode(s.diagnosticMode());
+        session_->portScan().setBluetooth(s.bluetooth == 1);
 
         view_->densityField()->setText(decimalText(s.density));
         view_->gravityField()->setText(decimalText(s.gravity));
@@ -124,6 +148,8 @@ void TForm1::create(const QString& executableName) {
         view_->probeDistanceField()->setText(QString::number(double(s.probeToSeabed), 'f', 3));
 
         connection_->automaticBox()->setChecked(s.autoStart == 1);
+        connection_->portList()->setEnabled(s.autoStart != 1);
+        connection_->baudList()->setEnabled(s.autoStart != 1);
         if (s.autoDisplay == 1) {
             for (QLabel* l : {download_->displayCaption(), download_->stopDisplayCaption()})
                 l->setStyleSheet(QStringLiteral("color: red;"));
@@ -180,9 +206,12 @@ void TForm1::onStartupTimer() {
         return;
     }
     binder_.apply(language_, CaptionBinder::List::Second);
+    session_->startPortScan();
     const bool automatic = connection_->automaticBox()->isChecked();
+    if (automatic != session_->isAutomatic()) session_->setAutomatic(automatic);
     connection_->portList()->setEnabled(!automatic);
     connection_->baudList()->setEnabled(!automatic);
+    if (!automatic) linkView_->fillPortList();
     connection_->baudList()->setCurrentIndex(0);
     emit startUpCompleted();
 }
@@ -199,6 +228,7 @@ void TForm1::showFailureAndClose() {
 }
 
 void TForm1::onOneSecond() {
+    session_->secondElapsed();
     if (languageLockS_ > 0 && --languageLockS_ == 0) languages_->setEnabled(true);
     // The transient status text stays three to four seconds.
     if (messageAgeS_ >= 0 && ++messageAgeS_ >= 4) {
@@ -216,6 +246,8 @@ void TForm1::showPage(int page) {
     if (page < 1 || page > 3) return;
     currentPage_ = page;
     for (int i = 0; i < 3; ++i) pages_[i]->setVisible(i + 1 == page);
+    // Back on the download page the polling goes on from the step it was at.
+    if (page == 1 && session_->connection().isConnected()) session_->polling().resume();
     download_->showHighSpeedButton(false);
     if (page == 2) fillLocalFileList();
     if (page == 3) task_->clearEstimates();
@@ -238,8 +270,9 @@ void TForm1::chooseLanguage(const QString& name) {
     languageLockS_ = kChangeLanguageLockS;
     languages_->setEnabled(false);
     if (name == shell_.settings().languageName) return;
-    status_->linkStateField()->setText(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
-    status_->connectionField()->setText(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+    session_->transport().close();
+    session_->status().setLinkStateText(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+    session_->status().setConnectionText(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
     connection_->automaticBox()->setChecked(false);
     download_->showHighSpeedButton(false);
     shell_.settings().languageName = name;
@@ -285,7 +318,7 @@ void TForm1::layoutWindow() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    emit closing();
+    session_->shutDown();
     AppSettings& s = shell_.settings();
     const QRect frame = geometry();
     s.windowLeft = frame.left();

@@ -15,6 +15,9 @@
 namespace pelago {
 
 class ConnectionGroup;
+class LinkView;
+class Session;
+class Transport;
 class DownloadPage;
 class HeaderBar;
 class SecondaryWindows;
@@ -22,14 +25,12 @@ class StatusLine;
 class TaskPage;
 class ViewPage;
 
-// The main window's timers, all on the user-interface thread. Each subsystem drives its own; only the
-// start-up, one-second and layout timers run from the start.
+// The main window's timers, all on the user-interface thread; the link's polling, task-write and
+// clock-check timers belong to the session. Only the start-up, one-second and layout timers run from
+// the start.
 struct WindowTimers {
     QTimer startup;        // 10 ms, one shot: completes start-up
     QTimer oneSecond;      // 1000 ms: housekeeping
-    QTimer polling;        // 25 ms: connection polling and its entry steps
-    QTimer write;          // 80 ms: task write
-    QTimer clockCheck;     // 300 ms: one-shot clock comparison
     QTimer fileHeader;     // 80 ms: file-list scan
     QTimer netUpdate;      // 1000 ms: software update
     QTimer estimate;       // 150 ms: recording-time estimates
@@ -39,7 +40,7 @@ struct WindowTimers {
     QTimer calculatorWait; // 200 ms: wave calculator wait
 
     WindowTimers();
-    std::array<QTimer*, 12> all();
+    std::array<QTimer*, 9> all();
 };
 
 // The main window: header bar with the three page buttons, the three pages, the connection and
@@ -51,7 +52,9 @@ public:
     static constexpr int kStartLanguageLockS = 5;  // the language list opens 5 s after start
     static constexpr int kChangeLanguageLockS = 6; // and 6 s after a change
 
-    TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName);
+    // Without a transport the window opens the machine's serial ports.
+    TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName,
+           Transport* transport = nullptr);
     ~TForm1() override;
 
     void showPage(int page);
@@ -72,19 +75,18 @@ public:
     StatusLine* statusLine() const { return status_; }
     QComboBox* languageList() const { return languages_; }
     SecondaryWindows* secondaryWindows() const { return windows_.get(); }
+    Session& session() { return *session_; }
 
 signals:
-    // Start-up completed (pictures present); the link subsystem starts its search from here.
+    // Start-up completed (pictures present).
     void startUpCompleted();
-    // The window is closing; the link subsystem says goodbye to the adapter and closes the port.
-    void closing();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void build();
+    void build(Transport* transport);
     void create(const QString& executableName);
     void onStartupTimer();
     void onOneSecond();
@@ -111,6 +113,9 @@ private:
     QComboBox* languages_ = nullptr;
     StatusLine* status_ = nullptr;
     std::unique_ptr<SecondaryWindows> windows_;
+    std::unique_ptr<Transport> ownTransport_;
+    std::unique_ptr<Session> session_;
+    LinkView* linkView_ = nullptr;
     QFont designedFont_;
     int currentPage_ = 1;
     int layoutTicks_ = 0;

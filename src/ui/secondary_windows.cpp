@@ -1,6 +1,7 @@
 #include "secondary_windows.h"
 
 #include "caption_binder.h"
+#include "clock_confirm_dialog.h"
 #include "shell/build_profile.h"
 
 namespace pelago {
@@ -24,7 +25,7 @@ SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile) 
     testChart = window(owner, QStringLiteral("数据查看"), "testChart");
     deleteAllProgress = window(owner, QStringLiteral("DeleteAll"), "deleteAllProgress");
     pressureCorrection = window(owner, QStringLiteral("压力温度校正部分"), "pressureCorrection");
-    clockConfirm = window(owner, QStringLiteral("Confirm"), "clockConfirm");
+    clockConfirm = new ClockConfirmDialog(owner);
     formatProgress = window(owner, QStringLiteral("INFO"), "formatProgress");
     waveResults = window(owner, QStringLiteral("Wave"), "waveResults");
     waveProgress = window(owner, QStringLiteral("波浪计算进度显示"), "waveProgress");

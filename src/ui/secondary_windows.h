@@ -6,6 +6,7 @@
 namespace pelago {
 
 class CaptionBinder;
+class ClockConfirmDialog;
 struct BuildProfile;
 
 // The main window's secondary windows: each created once, hidden, at start-up and shown on demand
@@ -23,7 +24,7 @@ public:
     QDialog* testChart = nullptr;          // never shown
     QDialog* deleteAllProgress = nullptr;  // never shown
     QDialog* pressureCorrection = nullptr; // never shown
-    QDialog* clockConfirm = nullptr;       // "Confirm"
+    ClockConfirmDialog* clockConfirm = nullptr; // "Confirm"
     QDialog* formatProgress = nullptr;     // "INFO"
     QDialog* waveResults = nullptr;        // "Wave"
     QDialog* waveProgress = nullptr;       // "波浪计算进度显示"

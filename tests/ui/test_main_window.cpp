@@ -7,6 +7,7 @@
 #include "pages/task_page.h"
 #include "pages/view_page.h"
 #include "secondary_windows.h"
+#include "session/session.h"
 #include "shell/build_profile.h"
 #include "status_line.h"
 #include "widgets/image_button.h"
@@ -48,9 +49,11 @@ private slots:
         for (QDialog* d : w->secondaryWindows()->all()) QVERIFY(!d->isVisible());
         QCOMPARE(w->secondaryWindows()->all().size(), 17);
         // Only start-up, one-second and layout timers may run; the subsystems' timers stay idle.
-        QVERIFY(!w->timers().polling.isActive());
+        QVERIFY(!w->session().pollingTimer().isActive());
         QVERIFY(!w->timers().fileHeader.isActive());
-        QCOMPARE(w->timers().polling.interval(), 25);
+        QCOMPARE(w->session().pollingTimer().interval(), 25);
+        QCOMPARE(w->session().writeTimer().interval(), 80);
+        QCOMPARE(w->session().clockCheckTimer().interval(), 300);
         QCOMPARE(w->timers().calculatorWait.interval(), 200);
         w->close();
         QCOMPARE(QFileInfo(dir_.filePath(QStringLiteral("dororo.d"))).size(), qint64(5300294));

@@ -44,6 +44,8 @@ public:
     void end();
     // Stops without arming the clock check (disconnect, port lost).
     void halt();
+    // Switches the timer back on at the current step (the download page is shown again).
+    void resume() { setActive(true); }
     void tick();
 
     bool isActive() const { return active_; }

@@ -44,7 +44,7 @@ void ImageButton::showHighlightLook() {
 }
 
 bool ImageButton::releaseCounts(const QPoint& pos) const {
-    return pos.x() >= 0 && pos.x() <= width() && pos.y() >= -kReleaseToleranceAbove && pos.y() <= height();
+    return pos.x() >= 0 && pos.x() <= width() && pos.y() >= -toleranceAbove_ && pos.y() <= height();
 }
 
 void ImageButton::show(const QPixmap* look) {

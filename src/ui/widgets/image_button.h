@@ -30,6 +30,7 @@ public:
     bool isHighlighted() const { return highlighted_; }
     // Whether a release at `pos` (in this widget's coordinates) counts as a click.
     bool releaseCounts(const QPoint& pos) const;
+    void setReleaseToleranceAbove(int pixels) { toleranceAbove_ = pixels; }
 
 signals:
     void activated();
@@ -56,6 +57,7 @@ private:
     int pressedShift_ = 10;
     bool pressed_ = false;
     bool highlighted_ = false;
+    int toleranceAbove_ = kReleaseToleranceAbove;
 };
 
 } // namespace pelago

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+
+namespace pelago {
+
+class ClockConfirmDialog;
+class ConnectionGroup;
+class DownloadPage;
+class LanguageTable;
+class Session;
+class StatusLine;
+struct Skin;
+
+// Shows the connection on the main window: the instrument fields, battery and log of the download
+// page, the connection and link texts of the status line, the port list; and hands the connection
+// group's buttons and the clock question to the session.
+class LinkView : public QObject {
+    Q_OBJECT
+public:
+    LinkView(Session& session, const LanguageTable& language, DownloadPage* page, ConnectionGroup* connection,
+             StatusLine* status, ClockConfirmDialog* clockConfirm, const Skin& skin, const QString& settingsPath,
+             QObject* parent = nullptr);
+
+    // Fills the port list from the system (manual mode at start-up).
+    void fillPortList();
+
+signals:
+    void transientMessageCleared();
+
+private:
+    void showInstrument();
+    void showBattery();
+    void showPorts();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Session& session_;
+    const LanguageTable& language_;
+    DownloadPage* page_;
+    ConnectionGroup* connection_;
+    StatusLine* status_;
+    ClockConfirmDialog* clockConfirm_;
+    const Skin& skin_;
+    QString settingsPath_;
+};
+
+} // namespace pelago
