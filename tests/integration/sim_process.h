@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace pelago::test {
+
+// The virtual logger program on its own pseudo-terminal, for as long as the object lives.
+class SimProcess {
+public:
+    explicit SimProcess(const QStringList& arguments) {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start(QStringLiteral(PELAGO_LOGGER_SIM_PROGRAM), arguments);
+        if (!process_.waitForStarted(5000)) return;
+        // The program prints the device path as its first line, once the terminal is ready.
+        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {}
+        devicePath_ = QString::fromLocal8Bit(process_.readLine().trimmed());
+    }
+    ~SimProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate(); // lets it remove its link
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    // "/dev/pts/N"; empty when the program did not come up.
+    QString devicePath() const { return devicePath_; }
+    QString errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
+
+private:
+    QProcess process_;
+    QString devicePath_;
+};
+
+} // namespace pelago::test
