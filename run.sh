@@ -43,11 +43,16 @@ set_config_key() { # file key value: sets CONFIG/key, keeping every other line, 
 }
 set_config_key "$ini" EXTRAPORTS "$link"
 
-# The virtual logger, stopped when this script ends however it ends.
+# The virtual logger, stopped when this script ends however it ends; the program with it.
 sim_out="$demo/virtual-logger.out"
 "$app/pelago-logger-sim" --link "$link" >"$sim_out" 2>&1 &
 sim_pid=$!
-cleanup() { kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; }
+program_pid=""
+cleanup() {
+  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+  kill "$sim_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -58,16 +63,26 @@ for _ in $(seq 50); do
 done
 echo "virtual logger on $(head -n 1 "$sim_out") (link $link)" >&2
 
+# The program runs in the background so that a signal to this script reaches the trap at once.
+run_program() {
+  "$@" &
+  program_pid=$!
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  return "$status"
+}
+
 export PELAGO_HOME="$demo"
 status=0
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$demo/Pelago2" "$@" || status=$?
+  run_program "$demo/Pelago2" "$@" || status=$?
 else
   echo "no display: reading the logger with pelago-cli" >&2
   args=("$@")
   has_command=0
   for a in "$@"; do case "$a" in ports | info) has_command=1 ;; esac; done
   ((has_command)) || args+=(info)
-  "$app/pelago-cli" --home "$demo" "${args[@]}" || status=$?
+  run_program "$app/pelago-cli" --home "$demo" "${args[@]}" || status=$?
 fi
 exit "$status"
