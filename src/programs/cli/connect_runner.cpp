@@ -2,6 +2,8 @@
 
 #include "link/port_list.h"
 
+#include <QFileInfo>
+
 namespace pelago {
 
 namespace {
@@ -11,7 +13,14 @@ constexpr int kSecondMs = 1000;
 ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
                              const QString& settingsPath, QObject* parent)
     : QObject(parent), settingsPath_(settingsPath), session_(profile, settings, language, journal_, transport_) {
-    session_.portScan().setPortSource([path = settingsPath_] { return listPorts(path); });
+    // A port given by hand counts as present while its device exists, so that the lost-port check
+    // of a long connection does not drop a path that is not in the system's list.
+    session_.portScan().setPortSource([this] {
+        QStringList ports = listPorts(settingsPath_);
+        if (!requestedPort_.isEmpty() && !ports.contains(requestedPort_) && QFileInfo::exists(requestedPort_))
+            ports << requestedPort_;
+        return ports;
+    });
 
     secondTimer_.setInterval(kSecondMs);
     connect(&secondTimer_, &QTimer::timeout, &session_, &Session::secondElapsed);
@@ -60,6 +69,7 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs) {
     } else {
         emit progress(QStringLiteral("opening %1").arg(port));
         session_.connectManual(port, QString::number(Transport::kDefaultBaudRate));
+        session_.portScan().setPorts({port}, 0); // the port list shows the chosen port
         if (!transport_.isOpen()) {
             failure_ = QStringLiteral("cannot open port %1").arg(port);
             session_.shutDown();
