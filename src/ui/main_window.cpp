@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "connection_group.h"
+#include "diagnostic_console.h"
 #include "font_scale.h"
 #include "clock_confirm_dialog.h"
 #include "header_bar.h"
@@ -91,6 +92,7 @@ void TForm1::build(Transport* transport) {
     session_->portScan().setPortSource([settingsPath] { return listPorts(settingsPath); });
     linkView_ = new LinkView(*session_, language_, download_, connection_, status_, windows_->clockConfirm, skin_,
                              settingsPath, this);
+    new DiagnosticConsole(download_->log(), *session_, shell_.journal(), shell_.settings(), this);
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;

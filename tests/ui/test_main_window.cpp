@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "connection_group.h"
+#include "diagnostic_console.h"
 #include "font_scale.h"
 #include "header_bar.h"
 #include "main_window.h"
@@ -197,6 +198,21 @@ private slots:
         QFETCH(double, scale);
         QFETCH(int, size);
         QCOMPARE(fontSizeForScale(scale), size);
+    }
+
+    void timeConverter_readsDateTimesAndLoggerCounts_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("date-time") << "2026-12-16 07:30:15" << "TtH: 2026-12-16 07:30:15  --  32B4FA87";
+        QTest::newRow("count") << "32B4 FA87" << "HtT: 32B4FA87 -- 2026-12-16 07:30:15";
+        QTest::newRow("not a date") << "2026-13-16 07:30:15" << "";
+        QTest::newRow("not hex") << "32B4FAZZ" << "";
+        QTest::newRow("other length") << "12345" << "";
+    }
+    void timeConverter_readsDateTimesAndLoggerCounts() {
+        QFETCH(QString, answer);
+        QFETCH(QString, line);
+        QCOMPARE(DiagnosticConsole::convertTime(answer), line);
     }
 
     void displayLength_forcesTwoDecimals() {

@@ -12,6 +12,8 @@ struct AppSettings {
     static constexpr double kDefaultGravity = 9.8;     // m/s²
     static constexpr double kDefaultCorrection = -100.0; // kPa
     static constexpr int kDefaultTableRows = 10000;
+    // The diagnostic switch answers one digit key per weekday (an access code for service staff).
+    static constexpr const char* kDefaultDiagnosticDays = "3917254";
 
     // Dororo.ini, section CONFIG
     int autoStart = 1;
@@ -23,6 +25,8 @@ struct AppSettings {
     int bluetooth = 0;
     int autoCheckNew = 1;
     int disInside = 0;
+    // Dororo.ini, section SYSTEM: the system's own settings
+    QString diagnosticDays = QString::fromLatin1(kDefaultDiagnosticDays); // digit keys Monday..Sunday
     // Dororo.ini, section SAVE
     int displayLength = 2;
     int autoDisplay = 1;
@@ -49,6 +53,11 @@ struct AppSettings {
     static int decimalsFor(int stored) { return (stored == 1 || (stored >= 3 && stored <= 5)) ? stored : 2; }
     int shownTemperatureDecimals() const { return decimalsFor(temperatureDecimals); }
     int shownPressureDecimals() const { return decimalsFor(pressureDecimals); }
+    // The digit that toggles the diagnostic mode on `dayOfWeek` (1 = Monday .. 7 = Sunday).
+    QChar diagnosticDigit(int dayOfWeek) const {
+        const QString days = diagnosticDays.size() == 7 ? diagnosticDays : QString::fromLatin1(kDefaultDiagnosticDays);
+        return days.at(qBound(1, dayOfWeek, 7) - 1);
+    }
 };
 
 } // namespace pelago

@@ -29,6 +29,8 @@ void loadSettings(const AppFolder& folder, AppSettings& s) {
     s.bluetooth = ini.readInt(config, QStringLiteral("BLUETOOTH"), 0);
     s.autoCheckNew = ini.readInt(config, QStringLiteral("AUTOCHECKNEW"), 1);
     s.disInside = ini.readInt(config, QStringLiteral("DIS_INSIDE"), 0);
+    s.diagnosticDays = ini.readString(QStringLiteral("SYSTEM"), QStringLiteral("DIAGNOSTICDAYS"),
+                                      QString::fromLatin1(AppSettings::kDefaultDiagnosticDays));
     s.displayLength = ini.readInt(QStringLiteral("SAVE"), QStringLiteral("DISPLAYLENGTH"), 2);
     s.autoDisplay = ini.readInt(QStringLiteral("SAVE"), QStringLiteral("AUTODISPLAY"), 1);
     if (s.displayLength != 1) {

@@ -1,0 +1,103 @@
+#include "app_fixture.h"
+#include "clock_confirm_dialog.h"
+#include "connection_group.h"
+#include "link/command_set.h"
+#include "main_window.h"
+#include "pages/download_page.h"
+#include "session/session.h"
+#include "shell/build_profile.h"
+#include "simulated_transport.h"
+#include "status_line.h"
+#include "widgets/image_button.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelago;
+
+// The main window connected by hand to the in-process virtual logger.
+class LinkViewTest : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        explicit Rig(sim::VirtualLoggerOptions options = {}) : logger(options), transport(logger) {
+            test::copyAppAssets(dir.path());
+            QFile ini(dir.filePath(QStringLiteral("Dororo.ini")));
+            ini.open(QIODevice::WriteOnly);
+            ini.write("[CONFIG]\r\nAUTOSTART=0\r\n");
+            ini.close();
+            window = std::make_unique<TForm1>(BuildProfile::pelagoB(), AppFolder(dir.path()),
+                                              QStringLiteral("Pelago2"), &transport);
+            // The line: replies reach the window a moment after each command, piece by piece.
+            QObject::connect(&line, &QTimer::timeout, &line, [this] {
+                while (transport.hasPendingReply()) transport.deliverNext();
+            });
+            line.start(2);
+        }
+        void connectByHand() {
+            QTRY_VERIFY(!window->timers().startup.isActive());
+            window->session().portScan().setPorts({QStringLiteral("/dev/ttySIM0")}, 0);
+            ImageButton* connect = window->connectionGroup()->connectButton();
+            QTest::mousePress(connect, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseRelease(connect, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        QTemporaryDir dir;
+        sim::VirtualLogger logger;
+        test::SimulatedTransport transport;
+        std::unique_ptr<TForm1> window;
+        QTimer line;
+    };
+
+private slots:
+    void manualConnection_fillsDownloadPageAndStatusLine() {
+        Rig rig;
+        rig.connectByHand();
+        DownloadPage* page = rig.window->downloadPage();
+        QTRY_COMPARE_WITH_TIMEOUT(page->field(DownloadPage::SerialNumber)->text(), QStringLiteral("0212345678"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->field(DownloadPage::MaxPressure)->text().isEmpty(), 10000);
+        QCOMPARE(page->field(DownloadPage::Hardware)->text(), QStringLiteral("3.2.0.1"));
+        QCOMPARE(page->field(DownloadPage::Firmware)->text(), QStringLiteral("1.8.0.4"));
+        QVERIFY(!page->field(DownloadPage::Memory)->text().isEmpty());
+        QVERIFY(!page->field(DownloadPage::Clock)->text().isEmpty());
+        QTRY_COMPARE(page->batteryLabel()->text(), QStringLiteral("75%"));
+        QVERIFY(!page->batteryIcon()->pixmap().isNull());
+        QCOMPARE(rig.window->statusLine()->linkStateField()->text(),
+                 rig.window->language().text(QStringLiteral("COMLINK"), QStringLiteral("com_link_ok")));
+        QVERIFY(rig.window->statusLine()->connectionField()->text().contains(QStringLiteral("/dev/ttySIM0")));
+        QVERIFY(page->log()->toPlainText().contains(QStringLiteral("75%")));
+
+        // Disconnecting says goodbye to the adapter and shows "not connected".
+        ImageButton* disconnect = rig.window->connectionGroup()->disconnectButton();
+        QTest::mousePress(disconnect, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(disconnect, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(rig.transport.written().contains(command::adapterDisconnect()));
+        QTRY_VERIFY(!rig.transport.isOpen());
+        QCOMPARE(rig.window->statusLine()->linkStateField()->text(),
+                 rig.window->language().text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+    }
+
+    void clockBehind_confirmationWindowSetsClock() {
+        sim::VirtualLoggerOptions options;
+        // Well beyond the five minutes: the real clock's fraction of a second must not matter here.
+        options.logger.clockOffsetSeconds = -310;
+        Rig rig(options);
+        bool asked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* dialog = qobject_cast<ClockConfirmDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            asked = true;
+            QTest::mousePress(dialog->okButton(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseRelease(dialog->okButton(), Qt::LeftButton, {}, QPoint(5, -3)); // 3 px above counts
+        });
+        poll.start(20);
+        rig.connectByHand();
+        QTRY_VERIFY_WITH_TIMEOUT(asked, 15000);
+        QVERIFY(rig.transport.written().contains(command::setClock(QDateTime::currentDateTime())) ||
+                rig.transport.written().contains(command::setClock(QDateTime::currentDateTime().addSecs(-1))));
+        QCOMPARE(rig.window->session().clockCheck().correctionCountdownS(), 600);
+    }
+};
+
+QTEST_MAIN(LinkViewTest)
+#include "test_link_view.moc"
