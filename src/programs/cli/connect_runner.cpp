@@ -31,20 +31,14 @@ ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& set
             finish(Outcome::NoAnswer);
         } else {
             failure_ = QStringLiteral("the logger on %1 stopped answering during the connection sequence (step %2)")
-                           .arg(session_.connection().heldPort)
+                           .arg(shownPort())
                            .arg(stepNow);
             finish(Outcome::Stalled);
         }
     });
 
     connect(&session_, &Session::loggerFound, this,
-            [this](const QString& port) {
-                // Name the port as it was given or listed, not as the serial driver shortens it.
-                const QString shown = !requestedPort_.isEmpty()                    ? requestedPort_
-                                      : !session_.portScan().selectedPort().isEmpty() ? session_.portScan().selectedPort()
-                                                                                       : port;
-                emit progress(QStringLiteral("found logger on %1").arg(shown));
-            });
+            [this] { emit progress(QStringLiteral("found logger on %1").arg(shownPort())); });
     // The sequence's last step hands over to the file-list scan: everything about the logger is read.
     connect(&session_, &Session::fileListScanRequested, this, [this] { finish(Outcome::Done); });
     connect(&session_, &Session::connectionLost, this, [this] {
@@ -90,6 +84,13 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs) {
     session_.clockCheckTimer().stop();
     session_.shutDown();
     return outcome_;
+}
+
+// The port as it was given or listed, not as the serial driver shortens it ("pts/3").
+QString ConnectRunner::shownPort() {
+    if (!requestedPort_.isEmpty()) return requestedPort_;
+    const QString listed = session_.portScan().selectedPort();
+    return listed.isEmpty() ? session_.connection().heldPort : listed;
 }
 
 void ConnectRunner::startAutomatic() {

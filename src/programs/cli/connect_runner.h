@@ -39,6 +39,7 @@ signals:
 private:
     void finish(Outcome outcome);
     void startAutomatic();
+    QString shownPort();
 
     QString settingsPath_;
     QString requestedPort_;
