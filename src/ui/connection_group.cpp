@@ -39,13 +39,22 @@ void ConnectionGroup::setSkin(const Skin& skin) {
 
 void ConnectionGroup::arrange() {
     constexpr int kTop = 22;
-    automatic_->setGeometry(12, kTop + 4, 90, 24);
-    portCaption_->setGeometry(108, kTop + 4, 80, 24);
-    ports_->setGeometry(190, kTop + 2, 170, 28);
-    baudCaption_->setGeometry(372, kTop + 4, 70, 24);
-    bauds_->setGeometry(444, kTop + 2, 90, 28);
+    constexpr int kGap = 8;
+    // Captions take the width their language needs.
+    int x = 12;
+    auto place = [&](QWidget* w, int width, int height, int dy) {
+        w->setGeometry(x, kTop + dy, width, height);
+        x += width + kGap;
+    };
+    place(automatic_, automatic_->sizeHint().width(), 24, 4);
+    x += kGap;
+    place(portCaption_, portCaption_->sizeHint().width(), 24, 4);
+    place(ports_, 170, 28, 2);
+    x += kGap;
+    place(baudCaption_, baudCaption_->sizeHint().width(), 24, 4);
+    place(bauds_, 90, 28, 2);
     // The buttons move to the right end when the group is wide.
-    const int buttonsLeft = width() > 800 ? width() - 2 * 110 - 12 : 548;
+    const int buttonsLeft = width() > 800 ? width() - 2 * 110 - 12 : x + kGap;
     connect_->setGeometry(buttonsLeft, kTop, 104, 34);
     disconnect_->setGeometry(buttonsLeft + 110, kTop, 104, 34);
 }

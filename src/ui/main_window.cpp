@@ -198,6 +198,7 @@ void TForm1::scaleFonts() {
         f.setPointSize(size);
         w->setFont(f);
     }
+    connection_->arrange();
 }
 
 void TForm1::onStartupTimer() {
@@ -295,6 +296,7 @@ void TForm1::applyLanguage() {
     setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) + QStringLiteral("  ") +
                    shell_.profile().versionText);
     binder_.apply(language_, CaptionBinder::List::First);
+    connection_->arrange();
 }
 
 void TForm1::resizeEvent(QResizeEvent*) {
