@@ -12,6 +12,7 @@ SerialTransport::~SerialTransport() { port_.close(); }
 bool SerialTransport::open(const QString& portName) {
     close();
     // QSerialPort takes both a short name ("ttyUSB0") and a device path ("/dev/pts/3").
+    portName_ = portName;
     port_.setPortName(portName);
     port_.setBaudRate(baudRate_);
     port_.setDataBits(QSerialPort::Data8);
@@ -33,7 +34,7 @@ void SerialTransport::close() {
 
 bool SerialTransport::isOpen() const { return port_.isOpen(); }
 
-QString SerialTransport::portName() const { return port_.portName(); }
+QString SerialTransport::portName() const { return portName_; }
 
 bool SerialTransport::setBaudRate(int baud) {
     baudRate_ = baud;

@@ -27,6 +27,7 @@ private:
 
     QSerialPort port_;
     int baudRate_ = kDefaultBaudRate;
+    QString portName_; // as given: QSerialPort reports device paths without their folder
 };
 
 } // namespace pelago
