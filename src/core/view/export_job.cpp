@@ -1,6 +1,11 @@
 #include "export_job.h"
 
+#include "data_csv_writer.h"
+#include "line_count_file.h"
+#include "raw_file_decoder.h"
+#include "lang/language_table.h"
 #include "shell/app_folder.h"
+#include "shell/app_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,11 +31,11 @@ ExportJob::~ExportJob()
 
 QString ExportJob::csvPathFor(const AppFolder& folder, const QString& rawFilePath)
 {
-    const QFileInfo raw(rawFilePath);
+    const QFileInfo raw(resolveRawPath(folder, rawFilePath));
     const QString name = raw.fileName();
     if (!name.endsWith(QLatin1String(".hyr"), Qt::CaseInsensitive))
         return {};
-    const QString serialFolder = raw.dir().dirName();
+    const QString serialFolder = raw.absoluteDir().dirName();
     return QDir(folder.exportFolder()).filePath(serialFolder + QLatin1Char('/') + name.chopped(4) + QLatin1String(".CSV"));
 }
 
@@ -74,11 +79,76 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     return exportFile(folder, settings, language, rawFilePath, outPath, std::move(progress), nullptr);
 }
 
-ExportOutcome ExportJob::exportFile(const AppFolder&, const AppSettings&, const LanguageTable&, const QString&,
-                                    const QString&, std::function<void(qint64, qint64)>, const std::atomic_bool*)
+QString ExportJob::resolveRawPath(const AppFolder& folder, const QString& rawFilePath)
+{
+    QString path = rawFilePath;
+    if (QFileInfo(path).isRelative()) // a local-list text: "SN\\name.hyr" or "SN/name.hyr" under bakhyr
+        path = QDir(folder.rawFolder()).filePath(path.replace(QLatin1Char('\\'), QLatin1Char('/')));
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& settings, const LanguageTable& language,
+                                    const QString& rawFilePath, const QString& outPath,
+                                    std::function<void(qint64, qint64)> progress,
+                                    const std::atomic_bool* cancelRequested)
 {
     ExportOutcome outcome;
-    outcome.errorText = QStringLiteral("not available yet");
+    const QString rawPath = resolveRawPath(folder, rawFilePath);
+    if (!rawPath.endsWith(QLatin1String(".hyr"), Qt::CaseInsensitive)) {
+        outcome.errorText = QStringLiteral("not a raw data file (.hyr): %1").arg(rawPath);
+        return outcome;
+    }
+    if (!QFileInfo(rawPath).isFile()) {
+        outcome.errorText = QStringLiteral("raw data file not found: %1").arg(rawPath);
+        return outcome;
+    }
+    const bool toCache = outPath.isEmpty();
+    const QString csvPath = toCache ? csvPathFor(folder, rawPath) : outPath;
+    QDir().mkpath(QFileInfo(csvPath).absolutePath());
+    if (toCache && QFileInfo::exists(csvPath)) {
+        // Complete by construction: a data CSV only ever appears under its name when fully written.
+        outcome.ok = true;
+        outcome.reused = true;
+        outcome.csvPath = csvPath;
+        return outcome;
+    }
+
+    auto failure = [&](const QString& why) {
+        outcome.errorText = language.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")) +
+                            QLatin1Char(' ') + csvPath + QLatin1String(": ") + why;
+        return outcome;
+    };
+    QSaveFile file(csvPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+
+    DataCsvWriter writer(file, WaterParameters::from(settings), settings.disInside == 1);
+    const DecodeResult decoded = decodeRawFile(
+        rawPath, [&](const DecodeResult& start) { writer.writeHeader(start.channels, language); },
+        [&](const DataRecord& record) { writer.writeRecord(record); }, progress, cancelRequested);
+    if (!decoded.opened) {
+        file.cancelWriting();
+        return failure(decoded.errorText);
+    }
+    if (decoded.cancelled) {
+        file.cancelWriting();
+        outcome.errorText = QStringLiteral("export cancelled");
+        return outcome;
+    }
+    if (decoded.recordCount == 0)
+        writer.writeNoRecordLine(decoded.firstPageTime);
+    if (!writer.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return failure(why);
+    }
+    if (!file.commit())
+        return failure(file.errorString());
+    if (toCache) // a count left from an earlier CSV of the same name would be stale now
+        LineCountFile::write(csvPath, writer.linesWritten());
+    outcome.ok = true;
+    outcome.csvPath = csvPath;
+    outcome.recordCount = decoded.recordCount;
     return outcome;
 }
 

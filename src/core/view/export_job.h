@@ -57,6 +57,9 @@ public:
     // and a rename, so a failed copy leaves the target as it was). `errorText` says why on failure.
     static bool copyCsvTo(const QString& csvPath, const QString& targetPath, QString* errorText = nullptr);
 
+    // The absolute raw-file path: a relative path is a local-list text under bakhyr.
+    static QString resolveRawPath(const AppFolder& folder, const QString& rawFilePath);
+
 signals:
     void progress(qint64 bytesDone, qint64 bytesTotal);
     void finished(bool ok, const QString& csvPath, const QString& errorText);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace pelago {
+
+// One decoded word of a record: its tag (which gives the channel and the text format) and value.
+struct DataValue {
+    quint8 tag = 0;
+    quint32 raw = 0;    // the word's 24-bit value, kept so fixed-point channels format exactly
+    double value = 0.0; // engineering units
+};
+
+// One measurement instant of a recorded file, in engineering units.
+struct DataRecord {
+    qint64 number = 0;      // 1-based
+    qint64 timeSeconds = 0; // seconds since 2000-01-01 00:00:00
+    std::vector<DataValue> values; // in word order, internal values included
+    std::optional<double> pressureKPa;
+    std::optional<double> temperatureC;
+    std::optional<double> conductivityMsPerCm;
+    std::optional<double> internalValue;
+
+    void reset(qint64 newNumber, qint64 newTime)
+    {
+        number = newNumber;
+        timeSeconds = newTime;
+        values.clear(); // keeps the capacity: records of a file are all alike
+        pressureKPa.reset();
+        temperatureC.reset();
+        conductivityMsPerCm.reset();
+        internalValue.reset();
+    }
+};
+
+} // namespace pelago

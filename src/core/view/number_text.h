@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Fixed-decimal number texts ("0.000" style formats) written straight into a character buffer, so
+// that tens of millions of CSV lines need no allocation. Halves round away from zero, as the
+// decimal formats of the logger's tools do, and a value that rounds to zero has no minus sign.
+namespace pelago::number_text {
+
+// The longest text writeFixed produces (a double near its maximum, in fixed notation).
+constexpr int kMaxFixedChars = 330;
+
+// Writes `value` with `decimals` digits after the point; non-finite values give "NAN", "INF", "-INF".
+char* writeFixed(char* out, double value, int decimals);
+// Writes scaled / 10^decimals exactly (an integer count of the last decimal's unit).
+char* writeScaled(char* out, qint64 scaled, int decimals);
+char* writeInteger(char* out, qint64 value);
+
+QString fixedText(double value, int decimals);
+
+} // namespace pelago::number_text
