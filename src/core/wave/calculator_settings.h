@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace pelago {
+
+// The calculator's input from the "Cal_WAVE" section of the shared settings file, written by the
+// main program before it starts the calculator.
+struct CalculatorSettings {
+    static constexpr int kDefaultInterval = 3; // 5 minutes
+
+    qint64 selfSn = -1;   // the main program's process id as 2·id − K
+    double seaBed = 0;    // m
+    double density = 0;   // g/cm³
+    double gravity = 0;   // m/s²
+    double offset = 0;    // kPa
+    QString source;       // the data file without extension, relative to the application folder
+    int interval = kDefaultInterval;
+
+    bool hasSeaBed = false, hasDensity = false, hasGravity = false, hasOffset = false, hasInterval = false;
+
+    // Each key is read on its own: the file is shared with the main program. Texts that do not
+    // convert to a number count as 0.
+    static CalculatorSettings read(const QString& settingsPath);
+};
+
+} // namespace pelago
