@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
-#include <QTimeZone>
 
 #include <cmath>
 #include <functional>
@@ -21,7 +20,7 @@ struct Sample {
     double kPa;
 };
 
-inline QDateTime recordingStart() { return QDateTime(QDate(2024, 5, 2), QTime(10, 3, 17), QTimeZone::UTC); }
+inline QDateTime recordingStart() { return QDateTime(QDate(2024, 5, 2), QTime(10, 3, 17), Qt::UTC); }
 
 inline QByteArray timeText(qint64 second) {
     return recordingStart().addSecs(second).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
