@@ -21,6 +21,7 @@ QByteArray live(LiveChannel c) { return prefix({kLoggerAddress, quint8(LoggerCom
 // Sub-page replies: 1,024 data bytes, or 1,056 on the large memory.
 constexpr qsizetype kSubPageReply = 1028;
 constexpr qsizetype kLargeSubPageReply = 1060;
+constexpr qsizetype kQuarterPageReply = 2116; // the PelagoA build reads a large page in four pieces
 constexpr int kLargeMemoryMask = 0x7FFF;
 
 } // namespace
@@ -79,7 +80,7 @@ ReplyKind matchLoggerReply(const QByteArray& reply, const Pending& pending, cons
         return ReplyKind::InfoBlockAck;
     if (n >= 69 && pending.startsWith(command(LoggerCommand::ReadPage))) {
         const bool large = context.pageMask == kLargeMemoryMask;
-        if ((large && n == kLargeSubPageReply) || (!large && n == kSubPageReply))
+        if ((large && (n == kLargeSubPageReply || n == kQuarterPageReply)) || (!large && n == kSubPageReply))
             return ReplyKind::SubPage;
         return ReplyKind::Ignored;
     }

@@ -31,6 +31,9 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
     chunker_.attach(&transport_);
     connect(&chunker_, &ReplyChunker::chunkReady, &receiver_, &ReplyReceiver::onReceive);
     connect(&receiver_, &ReplyReceiver::loggerFound, this, &Session::onLoggerFound);
+    connect(&link_, &LoggerLink::frameSent, this, [this](const QByteArray& frame) {
+        chunker_.expectReply(replyLength_ ? replyLength_(frame) : 0, frame);
+    });
 
     pollingTimer_.setInterval(PollingMachine::kTickMs);
     connect(&pollingTimer_, &QTimer::timeout, &polling_, &PollingMachine::tick);

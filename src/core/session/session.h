@@ -72,6 +72,11 @@ public:
     QTimer& scanTimer() { return scanTimer_; }
     int secondsHeld() const { return secondsHeld_; }
 
+    // The length of the reply a command brings, when it is known (0 otherwise): such a reply is
+    // handed on as soon as it is complete instead of after the line's quiet time.
+    using ReplyLengthRule = std::function<qsizetype(const QByteArray& frame)>;
+    void setReplyLengthRule(ReplyLengthRule rule) { replyLength_ = std::move(rule); }
+
     // Starts the automatic search's timer (once, at the end of start-up).
     void startPortScan();
 
@@ -113,6 +118,7 @@ private:
     QTimer writeTimer_;
     QTimer scanTimer_;
     std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
+    ReplyLengthRule replyLength_;
     bool automatic_ = false;
     bool diagnosticMode_ = false;
     int writeStep_ = 0;

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "download_geometry.h"
+#include "download_progress.h"
+#include "download_store.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+
+namespace pelago {
+
+struct BuildProfile;
+class InstrumentFileList;
+class InstrumentState;
+class Journal;
+class LanguageTable;
+class LoggerLink;
+class Transport;
+
+// The high-speed download: the logger streams whole blocks of pages unframed at 691,200 baud.
+// Driven by its own 100 ms timer: each block is requested at 9,600 baud, the port switches to
+// 691,200 two ticks later, the stream is gathered chunk by chunk, and a block that does not arrive
+// within 50 ticks of the last byte is requested again (50 such failures in a row end the download).
+class FastDownload : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 100;
+    static constexpr int kRequestTick = 60;
+    static constexpr int kStallTicks = 50;
+    static constexpr int kStreamingTick = 5; // a chunk arrived: the stall count starts again
+    static constexpr int kMaxErrors = 50;
+    static constexpr int kBlockBaud = 691200;
+    static constexpr int kBaseBaud = 9600;
+    static constexpr int kIdle = -1;
+
+    FastDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link, Transport& transport,
+                 InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store, Journal& journal,
+                 QObject* parent = nullptr);
+
+    void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
+    void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
+
+    // The number of blocks that cover pages first..last of a memory of `memoryBytes` (a range that
+    // wraps inside one block takes the whole memory).
+    static int blocksFor(int firstPage, int lastPage, qint64 memoryBytes, const DownloadGeometry& geometry);
+
+    // The list entry `index` into a raw file.
+    void startFile(int index, qint64 memoryBytes);
+    // The whole memory into a memory image.
+    void startMemory(qint64 memoryBytes);
+    void cancel();
+    void tick();
+    void onStream(const QByteArray& chunk);
+
+    bool isRunning() const { return block_ >= 0; }
+    int block() const { return block_; }
+    int blocksToFetch() const { return blocks_; }
+    int blocksDone() const { return blocksDone_; }
+    int errorCount() const { return errors_; }
+    const DownloadGeometry& geometry() const { return geometry_; }
+
+signals:
+    void activeChanged(bool active);
+    void progressChanged(const pelago::DownloadProgress& progress);
+    void statusText(const QString& text); // diagnostic mode: block, tick counter, bytes received
+    void fileWritten(const QString& path);
+    void finished(pelago::DownloadOutcome outcome);
+
+private:
+    void begin(int startPage, qint64 memoryBytes, int blocks);
+    void completeBlock();
+    void stop(DownloadOutcome outcome);
+    QString stamp() const;
+
+    const BuildProfile& profile_;
+    const LanguageTable& language_;
+    LoggerLink& link_;
+    Transport& transport_;
+    InstrumentState& instrument_;
+    InstrumentFileList& list_;
+    DownloadStore& store_;
+    Journal& journal_;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
+    bool diagnosticMode_ = false;
+
+    DownloadGeometry geometry_;
+    int entryIndex_ = -1; // -1: the whole memory
+    int block_ = kIdle;
+    int startPage_ = 0;
+    int blocks_ = 0;
+    int blocksDone_ = 0;
+    int mibCount_ = 0;
+    int tickCounter_ = kRequestTick;
+    int errors_ = 0;
+    QByteArray stream_;
+    FastBlocks fetched_;
+};
+
+} // namespace pelago

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+namespace pelago {
+
+struct BuildProfile;
+class InstrumentFileList;
+class InstrumentState;
+class Journal;
+class LanguageTable;
+class LoggerLink;
+
+// Builds the logger's file list from its page headers. The logger keeps no directory: every page
+// header names the first page of its file, so the scan walks backwards from the page pointer, one
+// file per step, newest first, until it meets an erased page, the oldest data of a circular memory
+// or a share total above 100 % (a looping chain of headers).
+class FileListScan : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 80;
+    static constexpr int kResendTicks = 10; // a header read without answer goes again after ~880 ms
+
+    // phase
+    static constexpr int kStartRequested = 0;
+    static constexpr int kScanning = 1;
+    static constexpr int kEnded = -1;
+    static constexpr int kShareOverflow = -10;
+    static constexpr int kPointerWanted = -100;
+
+    FileListScan(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
+                 InstrumentState& instrument, InstrumentFileList& list, Journal& journal, QObject* parent = nullptr);
+
+    void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
+
+    // StartFileListScan: clears nothing; `askPointer` reads the page pointer before scanning.
+    void start(bool askPointer);
+    // Stops the scan's timer without ending the phase (a new connection, a rebuild by polling).
+    void halt();
+    void tick();
+    void onPageHeader(const QByteArray& reply);
+    void onScanPointer(const QByteArray& reply);
+
+    int phase() const { return phase_; }
+    bool isActive() const { return active_; }
+    bool readsHeaders() const { return phase_ == kScanning; }
+    bool waitsForPointer() const { return pointerWanted_ < 0; }
+
+signals:
+    void activeChanged(bool active);
+    void finished(); // the list is complete (the end line is in the log)
+
+private:
+    enum Stage { FindStart = 0, StartRequested = 1, Oldest = 2 };
+
+    void requestHeader(int page);
+    void addEntry(qint64 startSeconds, int firstPage);
+    int previousPage(int page) const;
+    int nextPage(int page) const;
+    int wrapLength(int length) const;
+    void setActive(bool on);
+    QString text(const char* section, const char* key) const;
+
+    const BuildProfile& profile_;
+    const LanguageTable& language_;
+    LoggerLink& link_;
+    InstrumentState& instrument_;
+    InstrumentFileList& list_;
+    Journal& journal_;
+    bool diagnosticMode_ = false;
+    bool active_ = false;
+
+    int phase_ = kEnded;
+    int pointerWanted_ = 0;
+    int stage_ = FindStart;
+    int current_ = 0;
+    int fileEnd_ = 0;
+    int lengthMinusOne_ = 0;
+    int retryTicks_ = 0;
+    int emptyCount_ = 0;
+    int lastRequested_ = 0;
+};
+
+} // namespace pelago

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "download_geometry.h"
+#include "download_progress.h"
+#include "instrument_file_entry.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+
+namespace pelago {
+
+struct BuildProfile;
+class DownloadStore;
+class InstrumentFileList;
+class InstrumentState;
+class Journal;
+class LanguageTable;
+class LoggerLink;
+class PollingMachine;
+class Transport;
+
+// The normal download: each page is fetched as a series of sub-page requests on the polling
+// machine's steps 199 (ask for 115,200 baud), 200 (the sub-pages), 201 (the next checked file),
+// 202 (wake the logger, then the polling ends) and 210 (cancelled). The checked files are fetched
+// one after another, each into its own raw file; the whole memory goes into one memory image.
+class PagedDownload : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFastBaudStep = 199;
+    static constexpr int kSubPageStep = 200;
+    static constexpr int kNextFileStep = 201;
+    static constexpr int kWakeStep = 202;
+    static constexpr int kCancelStep = 210;
+    static constexpr int kFastBaudAttempts = 6;
+    static constexpr int kFastBaudWaitTicks = 20;  // 0.5 s between SetFastBaud attempts
+    static constexpr int kSubPageWaitTicks = 150;  // a lost sub-page is asked again after 3.75 s
+    static constexpr int kBaseBaud = 9600;
+    static constexpr int kFastBaud = 115200;
+
+    PagedDownload(const BuildProfile& profile, const LanguageTable& language, PollingMachine& polling, LoggerLink& link,
+                  Transport& transport, InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
+                  Journal& journal, QObject* parent = nullptr);
+
+    void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
+    void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
+
+    // Starts with the list entry `index` (0-based); the checked entries after it follow.
+    void startFiles(int index, bool fastBaud);
+    // The whole memory, pages 0 to the last usable page, into one memory image.
+    void startMemory(bool fastBaud);
+    // The confirmed cancel: step 210, nothing of the current file is kept.
+    void cancel();
+
+    bool isRunning() const { return running_; }
+    int fileIndex() const { return fileIndex_; }
+    int subPageCounter() const { return counter_; }
+    int subPageTotal() const { return total_; }
+    const DownloadGeometry& geometry() const { return geometry_; }
+
+    void onSubPageReply(const QByteArray& reply);
+    void onFastBaudReply();
+
+signals:
+    void progressChanged(const pelago::DownloadProgress& progress);
+    void fileWritten(const QString& path);
+    // The last file is written (the port is back at 9,600 baud); the dialog closes after 100 ms.
+    void finished(pelago::DownloadOutcome outcome);
+
+private:
+    void step(int step);
+    void begin(bool fastBaud);
+    void prepareFile(int index);
+    void finishFile();
+    QString info(const char* key) const;
+    QString timeText() const;
+
+    const BuildProfile& profile_;
+    const LanguageTable& language_;
+    PollingMachine& polling_;
+    LoggerLink& link_;
+    Transport& transport_;
+    InstrumentState& instrument_;
+    InstrumentFileList& list_;
+    DownloadStore& store_;
+    Journal& journal_;
+    std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
+    bool diagnosticMode_ = false;
+
+    DownloadGeometry geometry_;
+    bool running_ = false;
+    bool memoryMode_ = false;
+    bool failed_ = false;
+    int fileIndex_ = -1;
+    int firstPage_ = 0;
+    int counter_ = 0;
+    int total_ = 0;
+    int fastRetries_ = 0;
+    QByteArray buffer_;
+};
+
+} // namespace pelago
