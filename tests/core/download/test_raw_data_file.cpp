@@ -107,7 +107,7 @@ void RawDataFileTest::name_loggerTexts_stayInsideTheRawFolder_data()
     QTest::newRow("parent folder") << ".." << "../../etc/passwd";
     QTest::newRow("current folder") << "." << "a\\b";
     QTest::newRow("absolute") << "/tmp/x" << "/tmp/y";
-    QTest::newRow("control characters") << QString("S\nN") << QString("a\0b\tc", 5);
+    QTest::newRow("control characters") << QString("S\nN") << QString::fromLatin1("a\0b\tc", 5);
 }
 
 void RawDataFileTest::name_loggerTexts_stayInsideTheRawFolder()
