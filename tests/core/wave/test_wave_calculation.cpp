@@ -1,0 +1,167 @@
+#include "wave_fixture.h"
+
+#include "wave/wave_calculation.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelago;
+using namespace wave_fixture;
+
+namespace {
+
+class RecordedStatus : public CalculationStatus {
+public:
+    QList<int> rates;
+    QStringList modes;
+    QList<int> windows;
+    QStringList failures;
+    void rateFound(int f) override { rates << f; }
+    void modeFound(const QString& text) override { modes << text; }
+    void windowsDone(int count) override { windows << count; }
+    void failed(const QString& text) override { failures << text; }
+};
+
+QList<QByteArray> fileLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> lines = f.readAll().split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+WaveCalculation::Parameters parametersFor(const QString& base, qint64 lineCount, const QString& logPath) {
+    WaveCalculation::Parameters p;
+    p.csvPath = base + QStringLiteral(".CSV");
+    p.basePath = base;
+    p.lineCount = lineCount;
+    p.densityGcm3 = 1.025;
+    p.gravity = 9.8;
+    p.offsetKPa = -100.0;
+    p.seaBedM = 0.85;
+    p.intervalSetting = 1;
+    p.logPath = logPath;
+    return p;
+}
+
+} // namespace
+
+class TestWaveCalculation : public QObject {
+    Q_OBJECT
+private slots:
+    // Continuous, one window a minute: progress after the first window, then at every 19th; one
+    // results line per window, N surface lines per window, CR LF throughout.
+    void continuous_resultsAndProgress() {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("rec"));
+        const std::vector<Sample> samples = continuous(2, 6000, 1);
+        QVERIFY(writeDataFiles(base, samples));
+        RecordedStatus status;
+        WaveCalculation calc;
+        const auto outcome = calc.run(parametersFor(base, 6001, dir.filePath(QStringLiteral("runmessage.txt"))), status);
+        QCOMPARE(outcome, WaveCalculation::Outcome::Done);
+        QVERIFY(status.failures.isEmpty());
+        QCOMPARE(status.rates, QList<int>{2});
+        QCOMPARE(status.modes, QStringList{QStringLiteral("连续采集模式.")});
+        QVERIFY(calc.windowCount() >= 38 && calc.windowCount() < 57);
+        QCOMPARE(status.windows, (QList<int>{1, 19, 38}));
+
+        const QList<QByteArray> wave = fileLines(calc.waveFilePath());
+        QCOMPARE(calc.waveFilePath(), base + QStringLiteral("_wave.csv"));
+        QCOMPARE(wave.size(), 1 + calc.windowCount());
+        QCOMPARE(wave[0], WaveCalculation::kWaveHeader + '\r');
+        const QList<QByteArray> first = wave[1].chopped(1).split(',');
+        QCOMPARE(first.size(), 13);
+        QCOMPARE(first[0], QByteArray("1"));
+        QCOMPARE(first[1], timeText(samples[1023].second));
+        QVERIFY(first[2].toDouble() > 0.3 && first[2].toDouble() < 2.0); // H1/3 of this sea
+        QCOMPARE(wave.back().split(',')[0], QByteArray::number(calc.windowCount()));
+        for (const QByteArray& line : wave) QVERIFY(line.endsWith('\r'));
+
+        const QList<QByteArray> sea = fileLines(calc.seaFilePath());
+        QCOMPARE(sea.size(), 1 + 1024 * calc.windowCount());
+        QCOMPARE(sea[0], WaveCalculation::kSeaHeader + '\r');
+        const QList<QByteArray> s1 = sea[1].chopped(1).split(',');
+        QCOMPARE(s1[0], timeText(samples[0].second));
+        QVERIFY(std::abs(s1[1].toDouble() * 1025 * 9.8 - s1[2].toDouble()) < 1e-6);
+        QCOMPARE(fileLines(dir.filePath(QStringLiteral("runmessage.txt"))).size(), calc.windowCount());
+    }
+
+    void bursts_progressStartsAtZero() {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("rec"));
+        const std::vector<Sample> samples = bursts(4, 2048, 1800, 300, 20);
+        QVERIFY(writeDataFiles(base, samples));
+        RecordedStatus status;
+        WaveCalculation calc;
+        QCOMPARE(calc.run(parametersFor(base, qint64(samples.size()) + 1, {}), status), WaveCalculation::Outcome::Done);
+        QCOMPARE(status.rates, QList<int>{4});
+        QCOMPARE(status.modes, (QStringList{QStringLiteral("间歇采集模式."), QStringLiteral("间歇采集模式,工作 512 S, 休息 1288 S.")}));
+        QCOMPARE(calc.windowCount(), 20);
+        QCOMPARE(status.windows, (QList<int>{0, 19}));
+        QCOMPARE(fileLines(calc.seaFilePath()).size(), 1 + 2048 * 20);
+    }
+
+    // Parameters that would divide by zero or make no sense end the run with a text and no files.
+    void badParameters_reported_data() {
+        QTest::addColumn<double>("density");
+        QTest::addColumn<double>("gravity");
+        QTest::addColumn<double>("seaBed");
+        QTest::newRow("density 0") << 0.0 << 9.8 << 0.85;
+        QTest::newRow("gravity 0") << 1.025 << 0.0 << 0.85;
+        QTest::newRow("below the bed") << 1.025 << 9.8 << -0.01;
+    }
+    void badParameters_reported() {
+        QFETCH(double, density);
+        QFETCH(double, gravity);
+        QFETCH(double, seaBed);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("rec"));
+        QVERIFY(writeDataFiles(base, continuous(2, 1100, 2)));
+        auto p = parametersFor(base, 1101, {});
+        p.densityGcm3 = density;
+        p.gravity = gravity;
+        p.seaBedM = seaBed;
+        RecordedStatus status;
+        WaveCalculation calc;
+        QCOMPARE(calc.run(p, status), WaveCalculation::Outcome::Failed);
+        QCOMPARE(status.failures.size(), 1);
+        QVERIFY(status.failures[0].contains(QStringLiteral("计算参数错误")));
+        QVERIFY(status.rates.isEmpty());
+        QVERIFY(!QFile::exists(calc.waveFilePath()));
+    }
+
+    // A result file or log that cannot be written ends the run with a text naming it.
+    void writeFault_reported_data() {
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("surface file") << QStringLiteral("rec_sea.csv");
+        QTest::newRow("results file") << QStringLiteral("rec_wave.csv");
+        QTest::newRow("log") << QStringLiteral("runmessage.txt");
+    }
+    void writeFault_reported() {
+        QFETCH(QString, blocked);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("rec"));
+        QVERIFY(writeDataFiles(base, continuous(2, 2000, 2)));
+        QVERIFY(QDir(dir.path()).mkdir(blocked)); // a folder where the file should go
+        RecordedStatus status;
+        WaveCalculation calc;
+        QCOMPARE(calc.run(parametersFor(base, 2001, dir.filePath(QStringLiteral("runmessage.txt"))), status),
+                 WaveCalculation::Outcome::Failed);
+        QCOMPARE(status.failures.size(), 1);
+        QVERIFY2(status.failures[0].contains(dir.filePath(blocked)), qPrintable(status.failures[0]));
+    }
+
+    void missingData_noData() {
+        QTemporaryDir dir;
+        RecordedStatus status;
+        WaveCalculation calc;
+        QCOMPARE(calc.run(parametersFor(dir.filePath(QStringLiteral("none")), 0, {}), status),
+                 WaveCalculation::Outcome::NoData);
+        QVERIFY(status.failures.isEmpty() && status.rates.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWaveCalculation)
+#include "test_wave_calculation.moc"
