@@ -10,6 +10,7 @@ constexpr double kMaxTimeoutS = 24 * 3600.0;
 const char* const kCommandsText = "\nCommands:\n"
                                   "  ports  List the ports the automatic search tries, one per line.\n"
                                   "  info   Connect, read the logger's identity and state, print them.\n"
+                                  "  export RAWFILE [--out FILE]  Make the data CSV of a raw file, print its path.\n"
                                   "\nExit status: 0 done, 1 bad usage, 2 no logger answered in time.\n";
 } // namespace
 

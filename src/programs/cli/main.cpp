@@ -1,6 +1,7 @@
 // pelago-cli: the logger without windows. Results go to stdout, progress and errors to stderr.
 #include "cli_options.h"
 #include "connect_runner.h"
+#include "export_command.h"
 #include "instrument_report.h"
 
 #include "lang/language_table.h"
@@ -76,6 +77,8 @@ int infoCommand(const CliOptions& options, const AppFolder& folder, const AppSet
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelago-cli"));
+
+    if (exportRequested(QCoreApplication::arguments())) return runExportCommand(QCoreApplication::arguments());
 
     CliOptions options;
     QString error;
