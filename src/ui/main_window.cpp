@@ -2,6 +2,7 @@
 
 #include "connection_group.h"
 #include "diagnostic_console.h"
+#include "download/download_view.h"
 #include "font_scale.h"
 #include "clock_confirm_dialog.h"
 #include "header_bar.h"
@@ -93,6 +94,10 @@ void TForm1::build(Transport* transport) {
     linkView_ = new LinkView(*session_, language_, download_, connection_, status_, windows_->clockConfirm, skin_,
                              settingsPath, this);
     new DiagnosticConsole(download_->log(), *session_, shell_.journal(), shell_.settings(), this);
+    auto* downloads = new DownloadView(*session_, shell_.folder(), shell_.profile(), shell_.settings(), language_,
+                                       shell_.journal(), download_, windows_->downloadProgress,
+                                       [this](const QString& text) { setStatusMessage(text); }, this);
+    connect(downloads, &DownloadView::downloadPageRequested, this, [this] { showPage(1); });
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;
