@@ -1,4 +1,4 @@
-// bench_export [--megabytes N] [--keep DIR]
+// bench_export [--megabytes N] [--keep]   (bench_export --child HOME RAWFILE exports once)
 // Builds a continuous 2 Hz pressure and temperature record of at least N MB (default 100) with the
 // virtual logger's memory builder, writes it as a raw file, then runs the export in a child
 // process (so that its peak memory is the export's alone) and times cp of a file of the CSV's size.
@@ -19,10 +19,22 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
 
 using namespace pelago;
 
 namespace {
+
+// CPU seconds (user + system) of this process or of its waited-for children: steadier than the
+// wall clock on a machine shared with other work.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 qint64 peakRssKiB()
 {
@@ -44,14 +56,16 @@ int runExport(const QString& home, const QString& raw)
     LanguageTable language;
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     const ExportOutcome outcome = ExportJob::exportFile(folder, settings, language, raw);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     if (!outcome.ok) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(outcome.errorText));
         return 1;
     }
-    std::printf("%.6f %lld %lld %lld\n", seconds, peakRssKiB(), QFileInfo(outcome.csvPath).size(),
-                static_cast<long long>(outcome.recordCount));
+    std::printf("%.6f %lld %lld %lld %.6f\n", seconds, peakRssKiB(), QFileInfo(outcome.csvPath).size(),
+                static_cast<long long>(outcome.recordCount), cpu);
     return 0;
 }
 
@@ -101,6 +115,10 @@ int main(int argc, char** argv)
         megabytes = args.at(mbAt + 1).toLongLong();
     QTemporaryDir dir;
     const QString home = dir.path();
+    if (args.contains(QStringLiteral("--keep"))) { // leave the files for a profiler run of --child
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "files kept in %s\n", qPrintable(home));
+    }
 
     std::fprintf(stderr, "building a raw file of at least %lld MB...\n", static_cast<long long>(megabytes));
     const QString raw = buildRawFile(home, megabytes);
@@ -112,7 +130,7 @@ int main(int argc, char** argv)
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), home, raw});
     child.waitForFinished(-1);
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || fields.size() != 4) {
+    if (child.exitCode() != 0 || fields.size() != 5) {
         std::fprintf(stderr, "%s", child.readAllStandardError().constData());
         return 1;
     }
@@ -122,18 +140,23 @@ int main(int argc, char** argv)
 
     // Baseline: cp of a file of the CSV's size (the CSV itself), in the same run.
     const QString csv = ExportJob::csvPathFor(AppFolder(home), raw);
+    const double exportCpu = fields.at(4).toDouble();
+    const QByteArray command = "cp '" + QFile::encodeName(csv) + "' '" + QFile::encodeName(home) + "/copy.csv'";
+    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
-    const int cpStatus = QProcess::execute(QStringLiteral("cp"), {csv, home + QStringLiteral("/copy.csv")});
+    const int cpStatus = std::system(command.constData());
     const double cpS = timer.nsecsElapsed() / 1e9;
+    const double cpCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
     if (cpStatus != 0)
         return 1;
 
     std::printf("raw file        %10.1f MB\n", rawBytes / 1e6);
     std::printf("data CSV        %10.1f MB, %s records\n", csvBytes / 1e6, fields.at(3).constData());
-    std::printf("export          %10.3f s  (%.1f MB/s of raw data)\n", exportS, rawBytes / 1e6 / exportS);
-    std::printf("cp of the CSV   %10.3f s\n", cpS);
-    std::printf("ratio export/cp %10.2f  (target at most 3)\n", exportS / cpS);
+    std::printf("export          %10.3f s wall, %.3f s CPU  (%.1f MB/s of raw data)\n", exportS, exportCpu,
+                rawBytes / 1e6 / exportS);
+    std::printf("cp of the CSV   %10.3f s wall, %.3f s CPU\n", cpS, cpCpu);
+    std::printf("ratio export/cp %10.2f wall, %.2f CPU  (target at most 3)\n", exportS / cpS, exportCpu / std::max(cpCpu, 1e-6));
     std::printf("export peak RSS %10.1f MB (VmHWM of the exporting process)\n", peakKiB / 1024.0);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace pelago::number_text {
@@ -11,17 +13,53 @@ constexpr qint64 kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 100
 // Beyond this the scaled value no longer fits the integer path exactly.
 constexpr double kIntegerPathLimit = 9.0e15;
 
-char* writeUnsigned(char* out, quint64 value)
+constexpr char kDigitPairs[201] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                  "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                  "8081828384858687888990919293949596979899";
+
+// Puts the digits of `value` before `end`, two at a time; returns where they begin.
+template <typename Unsigned>
+char* digitsBefore(char* end, Unsigned value)
+{
+    while (value >= 100) {
+        const Unsigned rest = value / 100;
+        const unsigned pair = unsigned(value - rest * 100) * 2;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+        value = rest;
+    }
+    if (value >= 10) {
+        *--end = kDigitPairs[value * 2 + 1];
+        *--end = kDigitPairs[value * 2];
+    } else {
+        *--end = char('0' + value);
+    }
+    return end;
+}
+
+// Writes `value` with at least `minDigits` digits (leading zeros), a "." before the last
+// `decimals` of them when decimals > 0.
+char* writeDigits(char* out, quint64 value, int minDigits, int decimals)
 {
     char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0)
-        *out++ = digits[--n];
+    char* const end = digits + sizeof digits;
+    char* p = value <= 0xFFFFFFFFu ? digitsBefore(end, quint32(value)) : digitsBefore(end, value);
+    while (end - p < minDigits)
+        *--p = '0';
+    const char* wholeEnd = end - decimals;
+    while (p < wholeEnd)
+        *out++ = *p++;
+    if (decimals > 0) {
+        *out++ = '.';
+        while (p < end)
+            *out++ = *p++;
+    }
     return out;
+}
+
+char* writeUnsigned(char* out, quint64 value)
+{
+    return writeDigits(out, value, 1, 0);
 }
 
 char* copy(char* out, const char* text)
@@ -47,17 +85,8 @@ char* writeScaled(char* out, qint64 scaled, int decimals)
     if (scaled < 0)
         *out++ = '-';
     const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
-    if (decimals <= 0)
-        return writeUnsigned(out, magnitude);
-    const quint64 unit = quint64(kPowersOfTen[decimals]);
-    out = writeUnsigned(out, magnitude / unit);
-    *out++ = '.';
-    quint64 fraction = magnitude % unit;
-    for (int i = decimals - 1; i >= 0; --i) {
-        out[i] = char('0' + fraction % 10);
-        fraction /= 10;
-    }
-    return out + decimals;
+    decimals = std::max(decimals, 0);
+    return writeDigits(out, magnitude, decimals + 1, decimals);
 }
 
 char* writeFixed(char* out, double value, int decimals)
@@ -68,8 +97,14 @@ char* writeFixed(char* out, double value, int decimals)
     if (std::isinf(value))
         return copy(out, value < 0 ? "-INF" : "INF");
     const double scaled = value * double(kPowersOfTen[decimals]);
-    if (std::fabs(scaled) < kIntegerPathLimit)
-        return writeScaled(out, std::llround(scaled), decimals);
+    const double magnitude = std::fabs(scaled);
+    if (magnitude < kIntegerPathLimit) {
+        // Half away from zero, as llround, without the library call.
+        qint64 rounded = qint64(magnitude + 0.5);
+        if (double(rounded) - magnitude > 0.5)
+            --rounded;
+        return writeScaled(out, scaled < 0 ? -rounded : rounded, decimals);
+    }
     return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals).ptr;
 }
 
