@@ -57,7 +57,10 @@ DownloadController::DownloadController(Session& session, const AppFolder& folder
     connect(&session.receiver(), &ReplyReceiver::fastBaudReplyReceived, &paged_, &PagedDownload::onFastBaudReply);
     session.setReplyLengthRule([this](const QByteArray& frame) { return replyLength(frame); });
 
-    connect(&session, &Session::fileListScanRequested, this, [this] { scan_.start(false); });
+    connect(&session, &Session::fileListScanRequested, this, [this] {
+        setDiagnosticMode(session_.diagnosticMode());
+        scan_.start(false);
+    });
     connect(&session.polling(), &PollingMachine::stopRecordingCompleted, this, [this] {
         list_.clear();
         scan_.start(true);
@@ -146,6 +149,7 @@ qsizetype DownloadController::replyLength(const QByteArray& frame) const {
 }
 
 void DownloadController::refresh() {
+    setDiagnosticMode(session_.diagnosticMode());
     if (!connected()) {
         emit statusMessage(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
         return;
@@ -220,6 +224,7 @@ void DownloadController::get() {
 
 bool DownloadController::startPaged(int index) {
     if (index < 0 || index >= list_.count() || isDownloading()) return false;
+    setDiagnosticMode(session_.diagnosticMode());
     emit liveButtonsInactive();
     QString line = info("info_start_download") + u'(' + QString::number(index + 1) + QStringLiteral(").");
     paged_.startFiles(index, settings_.getFileSpeed == 1);
@@ -252,6 +257,7 @@ bool DownloadController::startFast(int index) {
 
 void DownloadController::startFastFile(int index) {
     if (isDownloading()) return;
+    setDiagnosticMode(session_.diagnosticMode());
     journal_.append(info("info_start_download") + stamp());
     emit liveButtonsInactive();
     fast_.startFile(index, memoryBytes());
@@ -261,6 +267,7 @@ void DownloadController::startFastFile(int index) {
 
 void DownloadController::getAll() {
     if (!connected() || isDownloading()) return;
+    setDiagnosticMode(session_.diagnosticMode());
     emit showDownloadPage();
     list_.setHighlighted(-1);
     offerHighSpeed(false);
