@@ -3,6 +3,7 @@
 #include "connect_runner.h"
 #include "export_command.h"
 #include "instrument_report.h"
+#include "waves_command.h"
 
 #include "lang/language_table.h"
 #include "link/port_list.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("pelago-cli"));
 
     if (exportRequested(QCoreApplication::arguments())) return runExportCommand(QCoreApplication::arguments());
+    if (wavesRequested(QCoreApplication::arguments())) return runWavesCommand(QCoreApplication::arguments());
 
     CliOptions options;
     QString error;
