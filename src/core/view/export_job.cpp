@@ -55,9 +55,10 @@ void ExportJob::start(const QString& rawFilePath)
         return;
     cancelRequested_ = false;
     outcome_ = {};
-    // The worker only reads the settings and texts; they are not edited while the waiting dialog is up.
-    worker_ = QThread::create([this, rawFilePath] {
-        outcome_ = exportFile(folder_, settings_, language_, rawFilePath, {},
+    // The worker gets its own copies, so editing the water parameters or switching the language
+    // meanwhile cannot race with it (the export uses the values of the moment it started).
+    worker_ = QThread::create([this, rawFilePath, folder = folder_, settings = settings_, language = language_] {
+        outcome_ = exportFile(folder, settings, language, rawFilePath, {},
                               [this](qint64 done, qint64 total) { emit progress(done, total); }, &cancelRequested_);
     });
     connect(worker_, &QThread::finished, this, &ExportJob::onWorkerDone);
