@@ -180,6 +180,38 @@ private slots:
         QVERIFY(!QFile::exists(home.dataBase(QStringLiteral("rec_wave.csv"))));
     }
 
+    // The command line computes the same files as the calculator, for a burst recording too.
+    void cliWaves_matchesCalculator() {
+        Home home;
+        home.handOver(QStringLiteral("rec"));
+        const std::vector<Sample> samples = bursts(4, 2048, 1800, 300, 4);
+        QVERIFY(writeDataFiles(home.dataBase(QStringLiteral("rec")), samples));
+        QCOMPARE(home.runCalculator(), 0);
+        QVERIFY(home.key(QStringLiteral("Procedure"), QStringLiteral("WorkMode")).startsWith(QStringLiteral("间歇采集模式,工作 512 S")));
+
+        QTemporaryDir other;
+        const QString base = other.filePath(QStringLiteral("copy"));
+        QVERIFY(writeDataFiles(base, samples));
+        QProcess cli;
+        cli.start(qEnvironmentVariable("PELAGO_APP_A") + QStringLiteral("/pelago-cli"),
+                  {QStringLiteral("waves"), QStringLiteral("--home"), home.dir.path(), base + QStringLiteral(".CSV")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(cli.readAllStandardOutput(),
+                 (base + QStringLiteral("_wave.csv\n") + base + QStringLiteral("_sea.csv\n")).toUtf8());
+        const QByteArray wave = readAll(home.dataBase(QStringLiteral("rec_wave.csv")));
+        QCOMPARE(wave.count('\n'), 5);
+        QCOMPARE(readAll(base + QStringLiteral("_wave.csv")), wave);
+        QCOMPARE(readAll(base + QStringLiteral("_sea.csv")), readAll(home.dataBase(QStringLiteral("rec_sea.csv"))));
+
+        cli.start(qEnvironmentVariable("PELAGO_APP_A") + QStringLiteral("/pelago-cli"),
+                  {QStringLiteral("waves"), QStringLiteral("--home"), home.dir.path(), QStringLiteral("--gravity"),
+                   QStringLiteral("0"), base + QStringLiteral(".CSV")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 3);
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("计算参数错误")));
+    }
+
     // While one calculator holds the single-instance lock a second one ends at once.
     void secondInstance_endsAtOnce() {
         Home home;
