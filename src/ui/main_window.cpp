@@ -18,6 +18,8 @@
 #include "shell/settings_file.h"
 #include "shell/skin_files.h"
 #include "status_line.h"
+#include "view/view_page_controller.h"
+#include "view/wait_dialog.h"
 #include "widgets/image_button.h"
 
 #include <QCloseEvent>
@@ -112,6 +114,9 @@ void TForm1::build(Transport* transport) {
     task_->bindCaptions(binder_);
     windows_->bindCaptions(binder_);
     windows_->clockConfirm->bindCaptions(binder_);
+    viewController_ = new ViewPageController(*view_, *windows_->exportWait, *windows_->dataChart, shell_, language_,
+                                             shell_.profile(), this);
+    viewController_->bindCaptions(binder_);
 
     connect(header_, &HeaderBar::pageRequested, this, &TForm1::showPage);
     connect(languages_, &QComboBox::activated, this, [this](int index) { chooseLanguage(languages_->itemText(index)); });
@@ -263,15 +268,7 @@ void TForm1::showPage(int page) {
 }
 
 void TForm1::fillLocalFileList() {
-    QListWidget* list = view_->localFileList();
-    list->clear();
-    const QDir raw(shell_.folder().rawFolder());
-    if (!raw.exists()) return;
-    for (const QString& sub : raw.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QDir dir(raw.filePath(sub));
-        for (const QString& file : dir.entryList({QStringLiteral("*.hyr")}, QDir::Files, QDir::Name))
-            list->addItem(sub + u'/' + file);
-    }
+    viewController_->fillLocalFileList();
 }
 
 void TForm1::chooseLanguage(const QString& name) {

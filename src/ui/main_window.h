@@ -24,6 +24,7 @@ class SecondaryWindows;
 class StatusLine;
 class TaskPage;
 class ViewPage;
+class ViewPageController;
 
 // The main window's timers, all on the user-interface thread; the link's polling, task-write and
 // clock-check timers belong to the session. Only the start-up, one-second and layout timers run from
@@ -70,6 +71,7 @@ public:
     HeaderBar* header() const { return header_; }
     DownloadPage* downloadPage() const { return download_; }
     ViewPage* viewPage() const { return view_; }
+    ViewPageController* viewController() const { return viewController_; }
     TaskPage* taskPage() const { return task_; }
     ConnectionGroup* connectionGroup() const { return connection_; }
     StatusLine* statusLine() const { return status_; }
@@ -106,6 +108,7 @@ private:
     HeaderBar* header_ = nullptr;
     DownloadPage* download_ = nullptr;
     ViewPage* view_ = nullptr;
+    ViewPageController* viewController_ = nullptr;
     TaskPage* task_ = nullptr;
     std::array<QWidget*, 3> pages_{};
     ConnectionGroup* connection_ = nullptr;

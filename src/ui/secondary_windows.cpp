@@ -3,6 +3,8 @@
 #include "caption_binder.h"
 #include "clock_confirm_dialog.h"
 #include "shell/build_profile.h"
+#include "view/chart_window.h"
+#include "view/wait_dialog.h"
 
 namespace pelago {
 
@@ -19,7 +21,8 @@ QDialog* window(QWidget* owner, const QString& caption, const char* name) {
 SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile) {
     downloadProgress = window(owner, QStringLiteral("PROGRESS"), "downloadProgress");
     systemSetup = window(owner, QStringLiteral("SYSTEM SETUP"), "systemSetup");
-    dataChart = window(owner, QStringLiteral("Chart Display"), "dataChart");
+    // The PelagoA build plots values of any length; PelagoB needs more than two characters.
+    dataChart = new ChartWindow(profile.model == LoggerModel::PelagoA, owner);
     liveMonitor = window(owner, QStringLiteral("在线监视"), "liveMonitor");
     polynomialCurve = window(owner, QStringLiteral("多项式拟合曲线"), "polynomialCurve");
     testChart = window(owner, QStringLiteral("数据查看"), "testChart");
@@ -32,7 +35,7 @@ SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile) 
     liveText = window(owner, QStringLiteral("Data Display"), "liveText");
     firmwareWait = window(owner, QStringLiteral("Upgrading..."), "firmwareWait");
     conductivitySetup = window(owner, QStringLiteral("Setup Conductivity"), "conductivitySetup");
-    exportWait = window(owner, QStringLiteral("等待"), "exportWait");
+    exportWait = new WaitDialog(owner);
     waveCurves = window(owner, QStringLiteral("波浪参数曲线"), "waveCurves");
     Q_UNUSED(profile); // the PelagoA build fills the curve window with its chart
 }
@@ -42,6 +45,7 @@ void SecondaryWindows::bindCaptions(CaptionBinder& binder) {
                 [this](const QString& t) { liveMonitor->setWindowTitle(t); }, CaptionBinder::List::Second);
     binder.bind(QStringLiteral("KV520"), QStringLiteral("kv520_graphdis"),
                 [this](const QString& t) { dataChart->setWindowTitle(t); }, CaptionBinder::List::Second);
+    dataChart->bindCaptions(binder);
 }
 
 QList<QDialog*> SecondaryWindows::all() const {

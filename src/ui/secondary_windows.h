@@ -6,7 +6,9 @@
 namespace pelago {
 
 class CaptionBinder;
+class ChartWindow;
 class ClockConfirmDialog;
+class WaitDialog;
 struct BuildProfile;
 
 // The main window's secondary windows: each created once, hidden, at start-up and shown on demand
@@ -18,7 +20,7 @@ public:
 
     QDialog* downloadProgress = nullptr;   // "PROGRESS"
     QDialog* systemSetup = nullptr;        // "SYSTEM SETUP"
-    QDialog* dataChart = nullptr;          // "Chart Display"
+    ChartWindow* dataChart = nullptr;      // "Chart Display"
     QDialog* liveMonitor = nullptr;        // "在线监视"
     QDialog* polynomialCurve = nullptr;    // never shown
     QDialog* testChart = nullptr;          // never shown
@@ -31,7 +33,7 @@ public:
     QDialog* liveText = nullptr;           // "Data Display"
     QDialog* firmwareWait = nullptr;       // "Upgrading..."
     QDialog* conductivitySetup = nullptr;  // "Setup Conductivity"
-    QDialog* exportWait = nullptr;         // "等待"
+    WaitDialog* exportWait = nullptr;      // "等待"
     QDialog* waveCurves = nullptr;         // the PelagoA build's wave curve window; never shown otherwise
 
     QList<QDialog*> all() const;

@@ -2,6 +2,7 @@
 
 #include "caption_binder.h"
 #include "skin.h"
+#include "view/table_page_model.h"
 #include "widgets/hover_caption.h"
 #include "widgets/image_button.h"
 
@@ -46,11 +47,22 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     probe_->setText(QStringLiteral("0.85"));
     showProbeDistance(false);
 
-    table_ = new QTableWidget(100, kColumns, this);
+    model_ = new TablePageModel(this);
+    table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("dataTable"));
+    table_->setModel(model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The clicked row is highlighted by the model (olive), not by the view's selection.
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setDefaultSectionSize(96);
+    table_->setColumnWidth(0, 70);
+    table_->setColumnWidth(1, 150);
+    lines_ = new QLabel(this);
+    lines_->setObjectName(QStringLiteral("linesLabel"));
 
     previous_ = new ImageButton(this);
     next_ = new ImageButton(this);
@@ -60,9 +72,15 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
         b->setFixedSize(110, 38);
         b->setCaptionPlacement(-1, 2);
         addHoverColouring(b);
+        // Hidden page buttons keep their place, so the export button does not move.
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
+    buttons->addWidget(lines_);
+    showNavigation(false, false);
 
     auto* left = new QVBoxLayout;
     left->addWidget(filesGroup_, 1);
@@ -99,7 +117,7 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
     button(export_, "btn_sec_save_as");
     for (int c = 0; c < kLanguageColumns; ++c) {
         binder.bind(QStringLiteral("GRID"), QStringLiteral("gridst%1").arg(c + 1), [this, c](const QString& t) {
-            table_->setHorizontalHeaderItem(c, new QTableWidgetItem(t));
+            model_->setHeaderTitle(c, t);
         });
     }
 }
@@ -108,6 +126,11 @@ void ViewPage::setSkin(const Skin& skin) {
     banner_->setPixmap(skin.pageBanner);
     for (ImageButton* b : {previous_, next_, export_})
         b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
+}
+
+void ViewPage::showNavigation(bool previousShown, bool nextShown) {
+    previous_->setVisible(previousShown);
+    next_->setVisible(nextShown);
 }
 
 void ViewPage::showProbeDistance(bool shown) {

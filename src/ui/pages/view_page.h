@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 #include <array>
 
@@ -12,6 +12,7 @@ namespace pelago {
 
 class CaptionBinder;
 class ImageButton;
+class TablePageModel;
 struct Skin;
 
 // The data view page: the local raw files, the chosen file's details, the water constants and the
@@ -32,7 +33,10 @@ public:
     QLineEdit* correctionField() const { return correction_; }
     QLineEdit* probeDistanceField() const { return probe_; }
     void showProbeDistance(bool shown);
-    QTableWidget* table() const { return table_; }
+    QTableView* table() const { return table_; }
+    TablePageModel* tableModel() const { return model_; }
+    QLabel* linesLabel() const { return lines_; }
+    void showNavigation(bool previousShown, bool nextShown);
     ImageButton* previousPageButton() const { return previous_; }
     ImageButton* nextPageButton() const { return next_; }
     ImageButton* exportButton() const { return export_; }
@@ -51,7 +55,9 @@ private:
     QLineEdit* correction_;
     QLabel* probeCaption_;
     QLineEdit* probe_;
-    QTableWidget* table_;
+    QTableView* table_;
+    TablePageModel* model_;
+    QLabel* lines_; // "Lines: " and the number of records
     ImageButton* previous_;
     ImageButton* next_;
     ImageButton* export_;

@@ -1,0 +1,295 @@
+#include "view_page_controller.h"
+
+#include "caption_binder.h"
+#include "chart_window.h"
+#include "lang/language_table.h"
+#include "local_file_delegate.h"
+#include "pages/view_page.h"
+#include "shell/app_shell.h"
+#include "shell/build_profile.h"
+#include "table_page_model.h"
+#include "view/line_count_file.h"
+#include "view/local_file_list.h"
+#include "view/table_page.h"
+#include "wait_dialog.h"
+#include "widgets/image_button.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+namespace pelago {
+
+namespace {
+const QString kSystemInformation = QStringLiteral("SYSTEMINFORMATION");
+}
+
+ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWindow& chart, AppShell& shell,
+                                       const LanguageTable& language, const BuildProfile& profile,
+                                       QWidget* dialogParent)
+    : QObject(dialogParent), page_(page), wait_(wait), chart_(chart), shell_(shell), language_(language),
+      profile_(profile), job_(shell.folder(), shell.settings(), language) {
+    chooseSavePath_ = [dialogParent] {
+        return QFileDialog::getSaveFileName(dialogParent, QString(), QString(), QStringLiteral("*.csv (*.csv)"),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
+    };
+    askReplace_ = [dialogParent](const QString& question) {
+        return QMessageBox::question(dialogParent, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    showMessage_ = [dialogParent](const QString& text) { QMessageBox::information(dialogParent, QString(), text); };
+
+    QListWidget* list = page_.localFileList();
+    delegate_ = new LocalFileDelegate([this] { return lastDownloadTime_; }, list);
+    list->setItemDelegate(delegate_);
+    connect(list, &QListWidget::itemClicked, this, [this] { openLocalFile(); });
+    // The check boxes show no choice: a tick is taken back at once.
+    connect(list, &QListWidget::itemChanged, this, [](QListWidgetItem* item) {
+        if (item->checkState() != Qt::Unchecked) item->setCheckState(Qt::Unchecked);
+    });
+
+    QTableView* table = page_.table();
+    connect(table, &QTableView::clicked, this, [this](const QModelIndex& i) { onRowClicked(i.row()); });
+    connect(table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { onCellDoubleClicked(i.row(), i.column()); });
+    connect(table, &QTableView::customContextMenuRequested, this, &ViewPageController::onTableMenu);
+    connect(page_.previousPageButton(), &ImageButton::activated, this, &ViewPageController::showPreviousPage);
+    connect(page_.nextPageButton(), &ImageButton::activated, this, &ViewPageController::showNextPage);
+    connect(page_.exportButton(), &ImageButton::activated, this, &ViewPageController::exportHighlightedFile);
+
+    connect(&job_, &ExportJob::progress, &wait_, &WaitDialog::setProgress);
+    connect(&job_, &ExportJob::finished, this, [this](bool ok, const QString& csv, const QString&) {
+        auto done = std::move(afterExport_);
+        afterExport_ = nullptr;
+        if (done) done(ok ? csv : QString());
+    });
+
+    waveMenu_ = new QMenu(table);
+    waveMenu_->setObjectName(QStringLiteral("waveMenu"));
+    const bool pelagoA = profile_.model == LoggerModel::PelagoA;
+    waveRun_ = waveMenu_->addAction(pelagoA ? QStringLiteral("计算波参数") : QStringLiteral("计算/显示波参数"));
+    waveMenu_->addSeparator();
+    waveErase_ = waveMenu_->addAction(pelagoA ? QStringLiteral("清除上次计算参数") : QStringLiteral("清除上次波浪参数"));
+    waveRun_->setEnabled(false);
+    waveErase_->setEnabled(false);
+}
+
+ViewPageController::~ViewPageController() {
+    if (indexWorker_) indexWorker_->wait();
+}
+
+void ViewPageController::bindCaptions(CaptionBinder& binder) {
+    const QString menu = QStringLiteral("MENU");
+    binder.bind(menu, QStringLiteral("menu_wave_run"), [this](const QString& t) { waveRun_->setText(t); });
+    if (profile_.readsHighSpeedCaptions)
+        binder.bind(menu, QStringLiteral("menu_wave_erase"), [this](const QString& t) { waveErase_->setText(t); });
+}
+
+void ViewPageController::fillLocalFileList() {
+    QListWidget* list = page_.localFileList();
+    list->clear();
+    for (const QString& text : LocalFileList::scan(shell_.folder().rawFolder())) {
+        auto* item = new QListWidgetItem(text, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void ViewPageController::setLastDownloadTime(const QString& time) {
+    lastDownloadTime_ = time;
+    page_.localFileList()->viewport()->update();
+}
+
+QString ViewPageController::highlightedItem() const {
+    const QListWidgetItem* item = page_.localFileList()->currentItem();
+    return item ? item->text() : QString();
+}
+
+void ViewPageController::openLocalFile() {
+    if (wait_.isBusy()) return;
+    wait_.begin();
+    QTimer::singleShot(kOpenDelayMs, this, &ViewPageController::onOpenTimer);
+}
+
+void ViewPageController::onOpenTimer() {
+    if (calculationRunning_ && calculationRunning_()) {
+        finishWaiting();
+        showMessage_(QStringLiteral("Calculation in progress."));
+        emit openFinished(false);
+        return;
+    }
+    const QString item = highlightedItem();
+    if (item.isEmpty()) {
+        finishWaiting();
+        emit openFinished(false);
+        return;
+    }
+    shell_.journal().append(language_.text(kSystemInformation, QStringLiteral("info_lookfile")) + item);
+    prepareCsv(item, [this](const QString& csv) {
+        if (csv.isEmpty() || !QFileInfo::exists(csv)) {
+            // A file that cannot be converted leaves the table as it was.
+            finishWaiting();
+            emit openFinished(false);
+            return;
+        }
+        indexCsv(csv, [this, csv](bool ok) {
+            if (ok) {
+                csvPath_ = csv;
+                pageNumber_ = 1;
+                showTablePage();
+            }
+            finishWaiting();
+            emit openFinished(ok);
+        });
+    });
+}
+
+void ViewPageController::prepareCsv(const QString& item, std::function<void(const QString&)> done) {
+    if (job_.isRunning()) {
+        done({});
+        return;
+    }
+    afterExport_ = std::move(done);
+    job_.start(item);
+}
+
+void ViewPageController::indexCsv(const QString& csv, std::function<void(bool)> done) {
+    if (index_.isCurrentFor(csv)) {
+        done(true);
+        return;
+    }
+    if (indexWorker_) {
+        done(false);
+        return;
+    }
+    // One pass over the CSV, off the window's thread: a full memory gives hundreds of megabytes.
+    auto built = std::make_shared<LineIndex>();
+    indexWorker_ = QThread::create([this, built, csv] {
+        built->build(csv, [this](qint64 doneBytes, qint64 totalBytes) {
+            QMetaObject::invokeMethod(
+                &wait_, [this, doneBytes, totalBytes] { wait_.setProgress(doneBytes, totalBytes); },
+                Qt::QueuedConnection);
+        });
+    });
+    connect(indexWorker_, &QThread::finished, this, [this, built, done = std::move(done)] {
+        indexWorker_->deleteLater();
+        indexWorker_ = nullptr;
+        index_ = std::move(*built);
+        done(!index_.isEmpty());
+    });
+    indexWorker_->start();
+}
+
+void ViewPageController::finishWaiting() {
+    wait_.finish();
+}
+
+void ViewPageController::showTablePage() {
+    if (csvPath_.isEmpty()) return;
+    if (!index_.isCurrentFor(csvPath_)) index_.build(csvPath_); // the CSV changed on disk since it was indexed
+    const AppSettings& settings = shell_.settings();
+    const int rows = TablePage::rowsPerPage(settings.tableRows);
+
+    // The line count comes from the cache beside the CSV when there is one, even a stale one.
+    qint64 lineCount = LineCountFile::read(csvPath_);
+    if (lineCount < 0) {
+        lineCount = index_.lineCount();
+        if (!index_.isEmpty()) LineCountFile::write(csvPath_, lineCount);
+    }
+    page_.linesLabel()->setText(QStringLiteral("Lines: ") + QString::number(lineCount - 1));
+
+    const TablePageLayout layout = TablePage::layout(rows, lineCount, pageNumber_);
+    pageNumber_ = layout.page;
+    const TablePageText text = TablePage::read(index_, rows, pageNumber_);
+
+    TablePageModel* model = page_.tableModel();
+    const TableHeaderFallbacks fallbacks{language_.text(QStringLiteral("GRID"), QStringLiteral("gridst5")),
+                                         language_.text(QStringLiteral("GRID"), QStringLiteral("gridst6")),
+                                         language_.text(QStringLiteral("GRID"), QStringLiteral("gridst7")),
+                                         language_.text(QStringLiteral("MAIN"), QStringLiteral("dt_par_depth")),
+                                         language_.text(QStringLiteral("SUB"), QStringLiteral("sub_dis_mark"))};
+    const QStringList titles = TablePage::headerTitles(text.header, fallbacks);
+    for (int i = 0; i < titles.size(); ++i) model->setHeaderTitle(2 + i, titles.at(i));
+
+    QList<QStringList> cells;
+    cells.reserve(text.lines.size());
+    const int temperatureDecimals = settings.shownTemperatureDecimals();
+    const int pressureDecimals = settings.shownPressureDecimals();
+    for (const QString& line : text.lines)
+        cells.append(TablePage::rowCells(line, temperatureDecimals, pressureDecimals));
+    model->setPage(layout.dataRows, cells);
+    page_.showNavigation(layout.previousShown, layout.nextShown);
+    page_.table()->scrollToTop();
+    emit tablePageShown();
+}
+
+void ViewPageController::showPreviousPage() {
+    if (csvPath_.isEmpty()) return;
+    pageNumber_ = qMax(1, pageNumber_ - 1);
+    showTablePage();
+}
+
+void ViewPageController::showNextPage() {
+    if (csvPath_.isEmpty()) return;
+    ++pageNumber_;
+    showTablePage();
+}
+
+void ViewPageController::onRowClicked(int row) {
+    page_.tableModel()->setHighlightedRow(row);
+}
+
+void ViewPageController::onCellDoubleClicked(int row, int column) {
+    const TablePageModel* model = page_.tableModel();
+    if (column < 1 || model->cell(row, column).isEmpty()) return;
+    chart_.openFor(*model, column);
+}
+
+bool ViewPageController::waveMenuAllowed() const {
+    return TablePage::waveMenuAllowed(!highlightedItem().isEmpty(), page_.linesLabel()->text(),
+                                      shell_.settings().softType);
+}
+
+void ViewPageController::onTableMenu(const QPoint& pos) {
+    if (!waveMenuAllowed()) return;
+    waveMenu_->popup(page_.table()->viewport()->mapToGlobal(pos));
+}
+
+void ViewPageController::exportHighlightedFile() {
+    const QString item = highlightedItem();
+    if (item.isEmpty() || wait_.isBusy()) return;
+    QString target;
+    for (;;) {
+        target = chooseSavePath_();
+        if (target.isEmpty()) return;
+        if (!QFileInfo::exists(target) ||
+            askReplace_(language_.text(kSystemInformation, QStringLiteral("info_fileexists"))))
+            break;
+    }
+    wait_.begin();
+    prepareCsv(item, [this, target](const QString& csv) {
+        finishWaiting();
+        if (csv.isEmpty() || !QFileInfo::exists(csv)) {
+            emit exportFinished(false, target);
+            return;
+        }
+        QString error;
+        if (!ExportJob::copyCsvTo(csv, target, &error)) {
+            showMessage_(target + QStringLiteral(": ") + error);
+            emit exportFinished(false, target);
+            return;
+        }
+        shell_.journal().append(language_.text(kSystemInformation, QStringLiteral("info_excel_file")) + target +
+                                QStringLiteral("(") +
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                                QStringLiteral(")."));
+        emit exportFinished(true, target);
+    });
+}
+
+} // namespace pelago

@@ -1,0 +1,291 @@
+#include "app_fixture.h"
+#include "main_window.h"
+#include "pages/view_page.h"
+#include "secondary_windows.h"
+#include "shell/build_profile.h"
+#include "view/chart_window.h"
+#include "view/line_count_file.h"
+#include "view/local_file_delegate.h"
+#include "view/table_page_model.h"
+#include "view/view_page_controller.h"
+#include "view/wait_dialog.h"
+#include "widgets/image_button.h"
+
+#include <QCheckBox>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelago;
+
+namespace {
+
+const QString kItem = QStringLiteral("SN1001/20240502 140500_ID7_20240503101112_tide.hyr");
+const QString kName = QStringLiteral("20240502 140500_ID7_20240503101112_tide");
+
+// A data CSV as the export writes it: pressure and temperature, two empty fields, depth. Every
+// seventh record lies at the surface and has no depth.
+QByteArray dataCsv(int records) {
+    QByteArray csv = QStringLiteral("序号,时间,压力(kPa),温度(℃),,,深度(m)\r\n").toUtf8();
+    for (int n = 1; n <= records; ++n) {
+        const QByteArray time = "2024-05-02 14:05:" + QByteArray::number(n % 60).rightJustified(2, '0');
+        const QByteArray depth = n % 7 == 0 ? QByteArray() : QByteArray::number(n * 0.125, 'f', 3);
+        csv += QByteArray::number(n) + ',' + time + ',' + QByteArray::number(200 + n) + ".456789,-1." +
+               QByteArray::number(990000 + n) + ",,," + depth + "\r\n";
+    }
+    return csv;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A double click as the window system delivers it (press, release, press and double click,
+// release), so that the view sees its second press.
+void doubleClick(QTableView* table, int row, int column) {
+    const QPoint at = table->visualRect(table->model()->index(row, column)).center();
+    QWidget* top = table->window();
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, table->viewport()->mapTo(top, at));
+}
+
+void click(QWidget* w) {
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+} // namespace
+
+// The data page of the real main window over a small fixture data CSV.
+class ViewPageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TForm1> window_;
+
+    ViewPageController* controller() { return window_->viewController(); }
+    TablePageModel* model() { return window_->viewPage()->tableModel(); }
+    QString csvPath() { return dir_.filePath(QStringLiteral("H_recoder/SN1001/") + kName + QStringLiteral(".CSV")); }
+
+    // A window whose raw folder holds the fixture file and whose export folder already holds its
+    // data CSV of `records` records, showing the data page.
+    void makeWindow(int records, const BuildProfile& profile = BuildProfile::pelagoB()) {
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("Dororo.ini")), "[CONFIG]\r\nAUTOSTART=0\r\n"));
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("bakhyr/")) + kItem, QByteArray(1024, '\0')));
+        QVERIFY(writeFile(csvPath(), dataCsv(records)));
+        window_ = std::make_unique<TForm1>(profile, AppFolder(dir_.path()), profile.programName);
+        AppSettings& s = window_->shell().settings();
+        s.tableRows = 20;
+        s.temperatureDecimals = 2;
+        s.pressureDecimals = 3;
+        window_->showPage(2);
+    }
+
+    // Clicks the first local file and waits until its table shows.
+    void openFirstFile() {
+        QListWidget* list = window_->viewPage()->localFileList();
+        QCOMPARE(list->count(), 1);
+        QSignalSpy finished(controller(), &ViewPageController::openFinished);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QVERIFY(window_->secondaryWindows()->exportWait->isVisible());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY(!window_->secondaryWindows()->exportWait->isVisible());
+    }
+
+private slots:
+    void init() {
+        window_.reset();
+        dir_.~QTemporaryDir();
+        new (&dir_) QTemporaryDir();
+        QVERIFY(test::copyAppAssets(dir_.path()));
+    }
+    void cleanup() { window_.reset(); }
+
+    void openFile_showsPagesOneTwoAndLast() {
+        makeWindow(45);
+        ViewPage* page = window_->viewPage();
+        openFirstFile();
+        QCOMPARE(controller()->csvPath(), csvPath());
+        QVERIFY(window_->shell().journal().lines().last().endsWith(QStringLiteral("查看文件：") + kItem));
+        QCOMPARE(page->linesLabel()->text(), QStringLiteral("Lines: 45"));
+        QCOMPARE(LineCountFile::read(csvPath()), qint64(46));
+
+        // Page 1: records 1..20, only "next".
+        QCOMPARE(model()->rowCount(), 20);
+        QCOMPARE(model()->cell(0, 0), QStringLiteral("1"));
+        QCOMPARE(model()->cell(0, 1), QStringLiteral("2024-05-02 14:05:01"));
+        QCOMPARE(model()->cell(0, 2), QStringLiteral("201.456")); // pressure decimals, cut
+        QCOMPARE(model()->cell(0, 3), QStringLiteral("-1.99"));   // temperature decimals, cut not rounded
+        QCOMPARE(model()->cell(0, 6), QStringLiteral("0.125"));
+        QCOMPARE(model()->cell(19, 0), QStringLiteral("20"));
+        QCOMPARE(model()->headerTitle(0), QStringLiteral("序号"));
+        QCOMPARE(model()->headerTitle(2), QStringLiteral("压力(kPa)"));
+        QCOMPARE(model()->headerTitle(4), QStringLiteral("数据4")); // empty in the CSV: gridst6
+        QCOMPARE(model()->headerTitle(6), QStringLiteral("深度(m)"));
+        QCOMPARE(model()->headerTitle(7), QString());
+        QCOMPARE(model()->headerTitle(10), QStringLiteral("内部值"));
+        QVERIFY(page->previousPageButton()->isHidden());
+        QVERIFY(!page->nextPageButton()->isHidden());
+
+        click(page->nextPageButton());
+        QCOMPARE(controller()->pageNumber(), 2);
+        QCOMPARE(model()->rowCount(), 20);
+        QCOMPARE(model()->cell(0, 0), QStringLiteral("21"));
+        QCOMPARE(model()->cell(19, 0), QStringLiteral("40"));
+        QVERIFY(!page->previousPageButton()->isHidden());
+        QVERIFY(!page->nextPageButton()->isHidden());
+
+        click(page->nextPageButton());
+        QCOMPARE(controller()->pageNumber(), 3);
+        QCOMPARE(model()->rowCount(), 5);
+        QCOMPARE(model()->cell(4, 0), QStringLiteral("45"));
+        QVERIFY(!page->previousPageButton()->isHidden());
+        QVERIFY(page->nextPageButton()->isHidden());
+
+        click(page->previousPageButton());
+        QCOMPARE(controller()->pageNumber(), 2);
+        QCOMPARE(model()->cell(0, 0), QStringLiteral("21"));
+    }
+
+    void smallFile_oneTableNoNavigation_staleCountKept() {
+        makeWindow(12);
+        // A count cached for an earlier CSV of that name stays (the cache is never refreshed).
+        QVERIFY(LineCountFile::write(csvPath(), 11));
+        openFirstFile();
+        QCOMPARE(window_->viewPage()->linesLabel()->text(), QStringLiteral("Lines: 10"));
+        QCOMPARE(model()->rowCount(), 10);
+        QVERIFY(window_->viewPage()->previousPageButton()->isHidden());
+        QVERIFY(window_->viewPage()->nextPageButton()->isHidden());
+    }
+
+    void missingRawFile_leavesTableAsItWas() {
+        makeWindow(30);
+        openFirstFile();
+        QFile::remove(dir_.filePath(QStringLiteral("bakhyr/")) + kItem);
+        QSignalSpy finished(controller(), &ViewPageController::openFinished);
+        controller()->openLocalFile();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(model()->cell(0, 0), QStringLiteral("1"));
+        QVERIFY(!window_->secondaryWindows()->exportWait->isVisible());
+    }
+
+    void calculationRunning_refusesToOpen() {
+        makeWindow(30);
+        QStringList messages;
+        controller()->setMessageSink([&](const QString& m) { messages.append(m); });
+        controller()->setCalculationRunning([] { return true; });
+        QSignalSpy finished(controller(), &ViewPageController::openFinished);
+        QListWidget* list = window_->viewPage()->localFileList();
+        list->setCurrentRow(0);
+        controller()->openLocalFile();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(messages, QStringList{QStringLiteral("Calculation in progress.")});
+        QVERIFY(controller()->csvPath().isEmpty());
+    }
+
+    void localList_ticksUndoneAndLatestDownloadBlue() {
+        makeWindow(30);
+        QListWidgetItem* item = window_->viewPage()->localFileList()->item(0);
+        item->setCheckState(Qt::Checked);
+        QCOMPARE(item->checkState(), Qt::Unchecked);
+        LocalFileDelegate* delegate = controller()->localFileDelegate();
+        QCOMPARE(delegate->colourFor(item->text()), QColor(Qt::black));
+        controller()->setLastDownloadTime(QStringLiteral("20240503101112"));
+        QCOMPARE(delegate->colourFor(item->text()), QColor(Qt::blue));
+    }
+
+    void rowClick_highlightsFromColumnOne() {
+        makeWindow(30);
+        openFirstFile();
+        QTableView* table = window_->viewPage()->table();
+        window_->show();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model()->index(3, 2)).center());
+        QCOMPARE(model()->highlightedRow(), 3);
+        QCOMPARE(model()->index(3, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0x80, 0x80, 0x00));
+        QVERIFY(!model()->index(3, 0).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!model()->index(2, 1).data(Qt::BackgroundRole).isValid());
+    }
+
+    void doubleClick_opensChartWithTheColumnsSeries() {
+        makeWindow(30);
+        openFirstFile();
+        window_->show();
+        QTableView* table = window_->viewPage()->table();
+        ChartWindow* chart = window_->secondaryWindows()->dataChart;
+        // An empty cell opens nothing.
+        doubleClick(table, 0, 8);
+        QVERIFY(!chart->isVisible());
+        // Column 2 (pressure): series B only.
+        QTest::qWait(QApplication::doubleClickInterval() + 50); // two separate double clicks
+        doubleClick(table, 0, 2);
+        QTRY_VERIFY(chart->isVisible());
+        QTRY_COMPARE(chart->series(1)->count(), 20);
+        QCOMPARE(chart->series(0)->count(), 0);
+        QVERIFY(!chart->seriesBox(0)->isChecked() && chart->seriesBox(1)->isChecked());
+        QCOMPARE(chart->seriesBox(1)->text(), QStringLiteral("压力"));
+        QCOMPARE(chart->seriesBox(0)->text(), QStringLiteral("温度"));
+        QCOMPARE(chart->series(1)->at(0).y(), 201.456);
+        // Ticking the other boxes rebuilds the curves; column 4 is empty, so C stays empty.
+        chart->seriesBox(0)->click();
+        chart->seriesBox(2)->click();
+        QCOMPARE(chart->series(0)->count(), 20);
+        QCOMPARE(chart->series(0)->at(0).y(), -1.99);
+        QCOMPARE(chart->series(2)->count(), 0);
+        QCOMPARE(chart->seriesBox(0)->geometry().topLeft(),
+                 QPoint(chart->width() - 88, chart->height() - 160));
+        QCOMPARE(chart->hintBox()->geometry().top(), chart->height() - 60);
+        QTest::keyClick(chart, Qt::Key_Escape);
+        QVERIFY(!chart->isVisible());
+    }
+
+    void waveMenu_conditionsAndCaptions() {
+        makeWindow(30);
+        openFirstFile();
+        QVERIFY(!controller()->waveMenuAllowed()); // other SOFTTYPE, and only 30 records
+        window_->shell().settings().softType = 135;
+        QVERIFY(!controller()->waveMenuAllowed()); // 30 records
+        window_->viewPage()->linesLabel()->setText(QStringLiteral("Lines: 1024"));
+        QVERIFY(controller()->waveMenuAllowed());
+        QCOMPARE(controller()->waveRunAction()->text(), QStringLiteral("计算/显示波参数"));
+        QCOMPARE(controller()->waveEraseAction()->text(), QStringLiteral("清除上次波浪参数"));
+        QVERIFY(!controller()->waveRunAction()->isEnabled());
+    }
+
+    void exportButton_asksAgainAfterNoAndCopiesTheCsv() {
+        makeWindow(30);
+        window_->viewPage()->localFileList()->setCurrentRow(0);
+        const QString existing = dir_.filePath(QStringLiteral("out/existing.csv"));
+        const QString chosen = dir_.filePath(QStringLiteral("out/chosen.csv"));
+        QVERIFY(writeFile(existing, "keep"));
+        QStringList offers{existing, chosen};
+        int questions = 0;
+        controller()->setSavePathChooser([&] { return offers.isEmpty() ? QString() : offers.takeFirst(); });
+        controller()->setReplaceQuestion([&](const QString& q) {
+            ++questions;
+            return q.isEmpty(); // "No" to the question about the existing file
+        });
+        QSignalSpy done(controller(), &ViewPageController::exportFinished);
+        click(window_->viewPage()->exportButton());
+        QTRY_COMPARE(done.size(), 1);
+        QCOMPARE(questions, 1);
+        QCOMPARE(done.first().at(0).toBool(), true);
+        QCOMPARE(done.first().at(1).toString(), chosen);
+        QFile copy(chosen);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), dataCsv(30));
+        QFile kept(existing);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep"));
+        const QString logged = window_->shell().journal().lines().last();
+        QVERIFY(logged.startsWith(QStringLiteral("数据已导出到文件：") + chosen + QStringLiteral("(")));
+        QVERIFY(logged.endsWith(QStringLiteral(").")));
+    }
+};
+
+QTEST_MAIN(ViewPageTest)
+#include "test_view_page.moc"
