@@ -29,6 +29,7 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     filesLayout->addLayout(captions);
     files_ = new QListWidget(filesGroup_);
     files_->setObjectName(QStringLiteral("localFileList"));
+    files_->setMinimumWidth(440); // the whole file name: start time, ID, download time, task name
     filesLayout->addWidget(files_);
 
     waterGroup_ = new QGroupBox(this);
@@ -69,7 +70,7 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     export_ = new ImageButton(this);
     auto* buttons = new QHBoxLayout;
     for (ImageButton* b : {previous_, next_, export_}) {
-        b->setFixedSize(110, 38);
+        b->setFixedSize(b == export_ ? 170 : 110, 38);
         b->setCaptionPlacement(-1, 2);
         addHoverColouring(b);
         // Hidden page buttons keep their place, so the export button does not move.

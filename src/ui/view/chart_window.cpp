@@ -191,9 +191,12 @@ void ChartWindow::fillSeries() {
     const qsizetype n = longest->size();
     timeAxis_->setRange(0.0, double(qMax<qsizetype>(n - 1, 1)));
     if (n > 0) {
+        // Within one day the clock time says enough and fits under the axis.
+        const bool oneDay = longest->first().label.left(10) == longest->last().label.left(10);
         const qsizetype step = qMax<qsizetype>(1, (n - 1) / kTimeLabels);
         for (qsizetype i = 0; i < n; i += step) {
-            const QString label = longest->at(i).label;
+            const QString time = longest->at(i).label;
+            const QString label = oneDay && time.size() > 11 ? time.mid(11) : time;
             if (!timeAxis_->categoriesLabels().contains(label)) timeAxis_->append(label, double(i));
         }
     }
