@@ -20,6 +20,8 @@
 #include "status_line.h"
 #include "view/view_page_controller.h"
 #include "view/wait_dialog.h"
+#include "wave/wave_controller.h"
+#include "wave/wave_results_window.h"
 #include "widgets/image_button.h"
 
 #include <QCloseEvent>
@@ -117,6 +119,10 @@ void TForm1::build(Transport* transport) {
     viewController_ = new ViewPageController(*view_, *windows_->exportWait, *windows_->dataChart, shell_, language_,
                                              shell_.profile(), this);
     viewController_->bindCaptions(binder_);
+    waves_ = new WaveController(shell_, language_, *view_, *windows_->waveProgress, *windows_->waveResults, this);
+    waves_->connectMenu(viewController_->waveRunAction(), viewController_->waveEraseAction());
+    waves_->setSerialSource([this] { return download_->field(DownloadPage::SerialNumber)->text(); });
+    viewController_->setCalculationRunning([this] { return waves_->calculating(); });
 
     connect(header_, &HeaderBar::pageRequested, this, &TForm1::showPage);
     connect(languages_, &QComboBox::activated, this, [this](int index) { chooseLanguage(languages_->itemText(index)); });
@@ -151,6 +157,7 @@ void TForm1::create(const QString& executableName) {
         task_->setSkin(skin_);
         connection_->setSkin(skin_);
         windows_->clockConfirm->setSkin(skin_);
+        windows_->waveResults->setSkin(skin_);
         session_->setDiagnosticMode(s.diagnosticMode());
         session_->portScan().setBluetooth(s.bluetooth == 1);
 

@@ -25,6 +25,7 @@ class StatusLine;
 class TaskPage;
 class ViewPage;
 class ViewPageController;
+class WaveController;
 
 // The main window's timers, all on the user-interface thread; the link's polling, task-write and
 // clock-check timers belong to the session. Only the start-up, one-second and layout timers run from
@@ -72,6 +73,7 @@ public:
     DownloadPage* downloadPage() const { return download_; }
     ViewPage* viewPage() const { return view_; }
     ViewPageController* viewController() const { return viewController_; }
+    WaveController* waveController() const { return waves_; }
     TaskPage* taskPage() const { return task_; }
     ConnectionGroup* connectionGroup() const { return connection_; }
     StatusLine* statusLine() const { return status_; }
@@ -109,6 +111,7 @@ private:
     DownloadPage* download_ = nullptr;
     ViewPage* view_ = nullptr;
     ViewPageController* viewController_ = nullptr;
+    WaveController* waves_ = nullptr;
     TaskPage* task_ = nullptr;
     std::array<QWidget*, 3> pages_{};
     ConnectionGroup* connection_ = nullptr;

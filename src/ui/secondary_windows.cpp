@@ -5,6 +5,9 @@
 #include "shell/build_profile.h"
 #include "view/chart_window.h"
 #include "view/wait_dialog.h"
+#include "wave/wave_curve_window.h"
+#include "wave/wave_progress_dialog.h"
+#include "wave/wave_results_window.h"
 
 namespace pelago {
 
@@ -30,14 +33,15 @@ SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile) 
     pressureCorrection = window(owner, QStringLiteral("压力温度校正部分"), "pressureCorrection");
     clockConfirm = new ClockConfirmDialog(owner);
     formatProgress = window(owner, QStringLiteral("INFO"), "formatProgress");
-    waveResults = window(owner, QStringLiteral("Wave"), "waveResults");
-    waveProgress = window(owner, QStringLiteral("波浪计算进度显示"), "waveProgress");
+    // The PelagoA build plots a results column in its curve window; PelagoB never shows that window.
+    WaveCurveWindow* curves = profile.hasWaveCurveWindow ? new WaveCurveWindow(owner) : nullptr;
+    waveResults = new WaveResultsWindow(curves, owner);
+    waveProgress = new WaveProgressDialog(owner);
     liveText = window(owner, QStringLiteral("Data Display"), "liveText");
     firmwareWait = window(owner, QStringLiteral("Upgrading..."), "firmwareWait");
     conductivitySetup = window(owner, QStringLiteral("Setup Conductivity"), "conductivitySetup");
     exportWait = new WaitDialog(owner);
-    waveCurves = window(owner, QStringLiteral("波浪参数曲线"), "waveCurves");
-    Q_UNUSED(profile); // the PelagoA build fills the curve window with its chart
+    waveCurves = curves ? curves : window(owner, QStringLiteral("波浪参数曲线"), "waveCurves");
 }
 
 void SecondaryWindows::bindCaptions(CaptionBinder& binder) {

@@ -9,6 +9,8 @@ class CaptionBinder;
 class ChartWindow;
 class ClockConfirmDialog;
 class WaitDialog;
+class WaveProgressDialog;
+class WaveResultsWindow;
 struct BuildProfile;
 
 // The main window's secondary windows: each created once, hidden, at start-up and shown on demand
@@ -28,8 +30,8 @@ public:
     QDialog* pressureCorrection = nullptr; // never shown
     ClockConfirmDialog* clockConfirm = nullptr; // "Confirm"
     QDialog* formatProgress = nullptr;     // "INFO"
-    QDialog* waveResults = nullptr;        // "Wave"
-    QDialog* waveProgress = nullptr;       // "波浪计算进度显示"
+    WaveResultsWindow* waveResults = nullptr;   // "Wave"
+    WaveProgressDialog* waveProgress = nullptr; // "波浪计算进度显示"
     QDialog* liveText = nullptr;           // "Data Display"
     QDialog* firmwareWait = nullptr;       // "Upgrading..."
     QDialog* conductivitySetup = nullptr;  // "Setup Conductivity"

@@ -253,7 +253,7 @@ private slots:
         QVERIFY(controller()->waveMenuAllowed());
         QCOMPARE(controller()->waveRunAction()->text(), QStringLiteral("计算/显示波参数"));
         QCOMPARE(controller()->waveEraseAction()->text(), QStringLiteral("清除上次波浪参数"));
-        QVERIFY(!controller()->waveRunAction()->isEnabled());
+        QVERIFY(controller()->waveRunAction()->isEnabled()); // connected to the wave calculation
     }
 
     void exportButton_asksAgainAfterNoAndCopiesTheCsv() {

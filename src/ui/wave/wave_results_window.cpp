@@ -1,0 +1,160 @@
+#include "wave_results_window.h"
+
+#include "lang/language_table.h"
+#include "shell/journal.h"
+#include "skin.h"
+#include "view/export_job.h"
+#include "wave/wave_hand_over.h"
+#include "wave_curve_window.h"
+#include "widgets/hover_caption.h"
+#include "widgets/image_button.h"
+
+#include "common/profile_file.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QTableWidget>
+
+namespace pelago {
+
+namespace {
+const QString kSystemInformation = QStringLiteral("SYSTEMINFORMATION");
+const QString kCaption = QStringLiteral("Wave");
+const QString kFailureCaption = QStringLiteral("Wave ");
+} // namespace
+
+WaveResultsWindow::WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent) : QDialog(parent), curves_(curves) {
+    setObjectName(QStringLiteral("waveResults"));
+    setWindowTitle(kCaption);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    table_ = new QTableWidget(0, WaveResultsTable::kColumns, this);
+    table_->setObjectName(QStringLiteral("waveResultsTable"));
+    table_->setGeometry(0, 0, kClientWidth, kClientHeight - kButtonArea);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->verticalHeader()->setDefaultSectionSize(22);
+    table_->setHorizontalHeaderLabels(WaveResultsTable::kBuiltInCaptions);
+    for (int c = 0; c < WaveResultsTable::kColumns; ++c) table_->setColumnWidth(c, WaveResultsTable::kColumnWidths[size_t(c)]);
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { openCurve(column); });
+
+    const int buttonTop = kClientHeight - kButtonArea + (kButtonArea - kButtonHeight) / 2;
+    const auto button = [&](int left, const QString& caption, const char* name) {
+        auto* b = new ImageButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(left, buttonTop, kButtonWidth, kButtonHeight);
+        b->setCaption(caption);
+        addHoverColouring(b);
+        return b;
+    };
+    resultsButton_ = button(kResultsButtonLeft, QStringLiteral("导出EXCEL格式文件"), "saveResultsButton");
+    surfaceButton_ = button(kSurfaceButtonLeft, QStringLiteral("导出表面波动数据"), "saveSurfaceButton");
+    connect(resultsButton_, &ImageButton::activated, this, &WaveResultsWindow::saveResultsCopy);
+    connect(surfaceButton_, &ImageButton::activated, this, &WaveResultsWindow::saveSurfaceCopy);
+
+    chooseSavePath_ = [this] {
+        QFileDialog dialog(this, QString(), QString(), QStringLiteral("*.csv (*.csv)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("CSV"));
+        // Replacing is asked below, in the program's own words.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    askReplace_ = [this](const QString& question) {
+        return QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    showMessage_ = [this](const QString& text) { QMessageBox::warning(this, QString(), text); };
+}
+
+void WaveResultsWindow::attach(const QString& settingsPath, const LanguageTable& language, Journal& journal) {
+    settingsPath_ = settingsPath;
+    language_ = &language;
+    journal_ = &journal;
+}
+
+void WaveResultsWindow::setSkin(const Skin& skin) {
+    // The caption turns red under the pointer; the picture only changes while pressed.
+    for (ImageButton* b : {resultsButton_, surfaceButton_}) b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonNormal);
+}
+
+void WaveResultsWindow::setExportCaption(const QString& text) { resultsButton_->setCaption(text); }
+
+void WaveResultsWindow::present(const QString& basePath, const QString& failure) {
+    basePath_ = basePath;
+    setWindowTitle(kCaption);
+    const QString wavePath = WaveHandOver::waveFilePath(basePath);
+    if (!QFileInfo::exists(wavePath)) {
+        // No results: say why rather than leave an earlier file's table in view.
+        contents_ = WaveResultsTable();
+        table_->setRowCount(0);
+        QString reason = failure;
+        if (reason.isEmpty() && !settingsPath_.isEmpty())
+            reason = readProfileString(settingsPath_, QStringLiteral("Procedure"), QStringLiteral("MError"),
+                                       QStringLiteral("..."));
+        setWindowTitle(kFailureCaption + (reason.isEmpty() ? QStringLiteral("...") : reason));
+        return;
+    }
+    WaveResultsTable loaded;
+    if (!WaveResultsTable::load(wavePath, &loaded)) return;
+    contents_ = loaded;
+    fillTable();
+    if (!failure.isEmpty()) setWindowTitle(kFailureCaption + failure);
+}
+
+void WaveResultsWindow::showResults(const QString& basePath, const QString& failure) {
+    present(basePath, failure);
+    if (QWidget* owner = parentWidget()) move(owner->window()->geometry().center() - rect().center());
+    exec();
+}
+
+void WaveResultsWindow::fillTable() {
+    table_->clearContents();
+    table_->setRowCount(int(contents_.rows.size()));
+    table_->setHorizontalHeaderLabels(contents_.captions);
+    for (int c = 0; c < WaveResultsTable::kColumns; ++c) table_->setColumnWidth(c, WaveResultsTable::kColumnWidths[size_t(c)]);
+    for (int r = 0; r < contents_.rows.size(); ++r) {
+        const QStringList& cells = contents_.rows.at(r);
+        for (int c = 0; c < WaveResultsTable::kColumns; ++c)
+            if (!cells.at(c).isEmpty()) table_->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+}
+
+void WaveResultsWindow::saveResultsCopy() { saveCopy(WaveHandOver::waveFilePath(basePath_)); }
+
+void WaveResultsWindow::saveSurfaceCopy() { saveCopy(WaveHandOver::seaFilePath(basePath_)); }
+
+QString WaveResultsWindow::languageText(const QString& key) const {
+    return language_ ? language_->text(kSystemInformation, key) : QString();
+}
+
+void WaveResultsWindow::saveCopy(const QString& sourcePath) {
+    if (basePath_.isEmpty() || !QFileInfo::exists(sourcePath)) return;
+    QString target;
+    for (;;) {
+        target = chooseSavePath_();
+        if (target.isEmpty()) return;
+        if (!QFileInfo::exists(target) ||
+            askReplace_(languageText(QStringLiteral("info_fileexists"))))
+            break;
+    }
+    QString error;
+    // Through a temporary file: a failed copy leaves the chosen file as it was, and is said so.
+    if (!ExportJob::copyCsvTo(sourcePath, target, &error)) {
+        showMessage_(target + QStringLiteral(": ") + error);
+        return;
+    }
+    if (journal_)
+        journal_->append(languageText(QStringLiteral("info_excel_file")) + target + u'(' +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                         QStringLiteral(")."));
+    emit copySaved(target);
+}
+
+void WaveResultsWindow::openCurve(int column) {
+    if (curves_ && WaveResultsTable::columnPlotted(column)) curves_->openFor(contents_, column);
+}
+
+} // namespace pelago
