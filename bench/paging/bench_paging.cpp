@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
     const double middleMs = medianMs([&] { sink += int(TablePage::read(index, kRowsPerPage, middle).lines.size()); });
     const double lastMs = medianMs([&] { sink += int(TablePage::read(index, kRowsPerPage, last.page).lines.size()); });
     const double plainMs = medianMs([&] { sink += int(plainPage(csv, last.page).size()); }, 3);
+    // What the table shows: the page read and every line split into its cells, decimals cut.
+    const double cellsMs = medianMs([&] {
+        for (const QString& line : TablePage::read(index, kRowsPerPage, last.page).lines)
+            sink += int(TablePage::rowCells(line, 2, 3).size() > 0);
+    });
 
     if (TablePage::read(index, kRowsPerPage, last.page).lines != plainPage(csv, last.page)) {
         std::fprintf(stderr, "the indexed last page differs from the plain read\n");
@@ -116,9 +121,10 @@ int main(int argc, char** argv) {
     std::printf("first page  (indexed):          %9.2f ms\n", firstMs);
     std::printf("middle page (indexed, page %d): %9.2f ms\n", middle, middleMs);
     std::printf("last page   (indexed, page %d): %9.2f ms\n", last.page, lastMs);
+    std::printf("last page, cells split (table): %9.2f ms\n", cellsMs);
     std::printf("last page   (plain skip read):  %9.2f ms\n", plainMs);
     std::printf("ratio last/first (indexed):     %9.2f\n", lastMs / firstMs);
     std::printf("ratio plain/indexed last page:  %9.1f\n", plainMs / lastMs);
     std::printf("(%d rows read)\n", sink);
-    return lastMs < 100.0 ? 0 : 2;
+    return cellsMs < 100.0 ? 0 : 2;
 }

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(item->checkState(), Qt::Unchecked);
         LocalFileDelegate* delegate = controller()->localFileDelegate();
         QCOMPARE(delegate->colourFor(item->text()), QColor(Qt::black));
-        controller()->setLastDownloadTime(QStringLiteral("20240503101112"));
+        controller()->setLastDownloadTimeSource([] { return QStringLiteral("20240503101112"); });
         QCOMPARE(delegate->colourFor(item->text()), QColor(Qt::blue));
     }
 

@@ -45,7 +45,7 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     showMessage_ = [dialogParent](const QString& text) { QMessageBox::information(dialogParent, QString(), text); };
 
     QListWidget* list = page_.localFileList();
-    delegate_ = new LocalFileDelegate([this] { return lastDownloadTime_; }, list);
+    delegate_ = new LocalFileDelegate([this] { return lastDownloadTime(); }, list);
     list->setItemDelegate(delegate_);
     connect(list, &QListWidget::itemClicked, this, [this] { openLocalFile(); });
     // The check boxes show no choice: a tick is taken back at once.
@@ -100,8 +100,8 @@ void ViewPageController::fillLocalFileList() {
     }
 }
 
-void ViewPageController::setLastDownloadTime(const QString& time) {
-    lastDownloadTime_ = time;
+void ViewPageController::setLastDownloadTimeSource(std::function<QString()> source) {
+    lastDownloadTime_ = std::move(source);
     page_.localFileList()->viewport()->update();
 }
 

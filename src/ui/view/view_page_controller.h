@@ -52,9 +52,10 @@ public:
     int pageNumber() const { return pageNumber_; }
     const LineIndex& lineIndex() const { return index_; }
 
-    // The download time of the latest raw file written ("yyyymmddhhmmss"); its list item is blue.
-    void setLastDownloadTime(const QString& time);
-    QString lastDownloadTime() const { return lastDownloadTime_; }
+    // Where the download time of the latest raw file written ("yyyymmddhhmmss") comes from (the
+    // download store); its list item is drawn blue.
+    void setLastDownloadTimeSource(std::function<QString()> source);
+    QString lastDownloadTime() const { return lastDownloadTime_ ? lastDownloadTime_() : QString(); }
     LocalFileDelegate* localFileDelegate() const { return delegate_; }
     // Whether a wave calculation runs; file selection then refuses to start.
     void setCalculationRunning(std::function<bool()> running) { calculationRunning_ = std::move(running); }
@@ -106,7 +107,7 @@ private:
     QAction* waveErase_ = nullptr;
     QString csvPath_;
     int pageNumber_ = 1;
-    QString lastDownloadTime_;
+    std::function<QString()> lastDownloadTime_;
     std::function<bool()> calculationRunning_;
     std::function<QString()> chooseSavePath_;
     std::function<bool(const QString&)> askReplace_;
