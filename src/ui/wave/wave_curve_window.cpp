@@ -33,6 +33,10 @@ WaveCurveWindow::WaveCurveWindow(QWidget* parent) : QDialog(parent) {
 
     chart_ = new QChart();
     chart_->legend()->hide();
+    QFont titleFont = chart_->titleFont();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    chart_->setTitleFont(titleFont);
     QLinearGradient background(0, 0, 0, 1);
     background.setCoordinateMode(QGradient::ObjectBoundingMode);
     background.setColorAt(0.0, QColor(0xF0, 0xF4, 0xFF));

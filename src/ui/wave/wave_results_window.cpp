@@ -37,6 +37,7 @@ WaveResultsWindow::WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent) :
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->verticalHeader()->setDefaultSectionSize(22);
+    table_->verticalHeader()->hide(); // the first column numbers the windows already
     table_->setHorizontalHeaderLabels(WaveResultsTable::kBuiltInCaptions);
     for (int c = 0; c < WaveResultsTable::kColumns; ++c) table_->setColumnWidth(c, WaveResultsTable::kColumnWidths[size_t(c)]);
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { openCurve(column); });
