@@ -142,6 +142,7 @@ void FastDownload::completeBlock() {
         if (!path.isEmpty()) emit fileWritten(path);
     } else {
         path = store_.writeMemoryImage(fetched_, geometry_.blockBytes(), mibCount_);
+        if (!path.isEmpty()) emit fileWritten(path);
     }
     stop(path.isEmpty() ? DownloadOutcome::Failed : DownloadOutcome::Completed);
 }

@@ -70,7 +70,10 @@ void PagedDownload::begin(bool fastBaud) {
     failed_ = false;
     fastRetries_ = 0;
     emit progressChanged({0, QString()});
+    // The first request goes out now: a late reply to an earlier command (the list's last work-state
+    // read) would otherwise still find its command as the last one sent and advance the step.
     polling_.start(fastBaud ? kFastBaudStep : kSubPageStep);
+    polling_.tick();
 }
 
 void PagedDownload::cancel() {
@@ -146,7 +149,9 @@ void PagedDownload::step(int s) {
 
 void PagedDownload::finishFile() {
     if (memoryMode_) {
-        if (store_.writeMemoryImage(buffer_).isEmpty()) failed_ = true;
+        const QString path = store_.writeMemoryImage(buffer_);
+        if (path.isEmpty()) failed_ = true;
+        else emit fileWritten(path);
         return;
     }
     const QString path = store_.writePagedFile(list_.at(fileIndex_), buffer_);
