@@ -90,7 +90,11 @@ bool CommandLine::parse(const QStringList& arguments, QString* message) {
                                         QStringLiteral("Answer whatever speed the PC side is set to."));
     const QCommandLineOption describe(QStringLiteral("describe"),
                                       QStringLiteral("List the files in memory with their page ranges on stderr."));
-    p.addOptions({describe, help, sensor, serial, hardware, firmware, pageMask, clockOffset, supply, workCounter, noCombined,
+    const QCommandLineOption lineRate(QStringLiteral("line-rate"),
+                                      QStringLiteral("Send replies no faster than a real line: at the speed the logger "
+                                                     "sends at, at most BAUD."),
+                                      QStringLiteral("BAUD"));
+    p.addOptions({lineRate, describe, help, sensor, serial, hardware, firmware, pageMask, clockOffset, supply, workCounter, noCombined,
                   identifier, note, subPages, blockPages, memory, erasedNewest, conductivity, echo, split, damage, drop,
                   seed, bluetooth, outOfRange, link, gap, ignoreBaud});
 
@@ -195,6 +199,9 @@ bool CommandLine::parse(const QStringList& arguments, QString* message) {
     if (!number(gap, 0, 10000, v)) return false;
     runner_.chunkGapMs = static_cast<int>(v);
     runner_.checkBaud = !p.isSet(ignoreBaud);
+    v = 0;
+    if (!number(lineRate, 0, 10'000'000, v)) return false;
+    runner_.lineRateBaud = static_cast<int>(v);
     return true;
 }
 

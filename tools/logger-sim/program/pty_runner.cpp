@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -107,8 +108,34 @@ void PtyRunner::sendReply(const QList<ReplyChunk>& chunks, const volatile std::s
     for (qsizetype i = 0; i < chunks.size() && !stop; ++i) {
         // The gap makes a split reply really arrive in pieces at the PC.
         pause(std::max(chunks[i].delayBeforeMs, i > 0 ? options_.chunkGapMs : 0));
-        if (!writeAll(chunks[i].bytes, stop)) return;
+        if (options_.lineRateBaud > 0) {
+            const int speed = chunks[i].baudRate > 0 ? chunks[i].baudRate : logger_.baudRate();
+            if (!writePaced(chunks[i].bytes, std::min(speed, options_.lineRateBaud), stop)) return;
+        } else if (!writeAll(chunks[i].bytes, stop)) {
+            return;
+        }
     }
+}
+
+bool PtyRunner::writePaced(const QByteArray& bytes, int baud, const volatile std::sig_atomic_t& stop) {
+    constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
+    constexpr qint64 kSliceNs = 5'000'000; // a few milliseconds of line time per write
+    const qint64 sliceBytes = std::max<qint64>(1, qint64(baud) * kSliceNs / kBitsPerByte / 1'000'000'000);
+    QElapsedTimer clock;
+    clock.start();
+    for (qsizetype done = 0; done < bytes.size() && !stop;) {
+        const qsizetype n = std::min<qsizetype>(sliceBytes, bytes.size() - done);
+        if (!writeAll(bytes.mid(done, n), stop)) return false;
+        done += n;
+        // The line is busy until the bytes so far have gone out at this speed.
+        const qint64 dueNs = qint64(done) * kBitsPerByte * 1'000'000'000 / baud;
+        const qint64 aheadNs = dueNs - clock.nsecsElapsed();
+        if (aheadNs > 0) {
+            const timespec wait{time_t(aheadNs / 1'000'000'000), long(aheadNs % 1'000'000'000)};
+            ::nanosleep(&wait, nullptr);
+        }
+    }
+    return !stop;
 }
 
 bool PtyRunner::writeAll(const QByteArray& bytes, const volatile std::sig_atomic_t& stop) {

@@ -14,6 +14,9 @@ struct RunnerOptions {
     bool checkBaud = true;     // bytes sent at another speed than the logger's are noise
     int quietResetMs = 500;    // a partial frame is forgotten after this much quiet
     int stallLimitMs = 2000;   // a reply nobody reads is abandoned after this long
+    // When above 0: replies leave no faster than a real line would carry them, at the speed the
+    // logger sends at (9,600, 115,200 or 691,200 baud, 10 bits a byte), and never above this rate.
+    int lineRateBaud = 0;
 };
 
 // Serves a VirtualLogger on a pseudo-terminal. It keeps its own descriptor of the terminal's PC
@@ -34,6 +37,8 @@ public:
 private:
     void sendReply(const QList<ReplyChunk>& chunks, const volatile std::sig_atomic_t& stop);
     bool writeAll(const QByteArray& bytes, const volatile std::sig_atomic_t& stop);
+    // writeAll() at the pace of a line of `baud`.
+    bool writePaced(const QByteArray& bytes, int baud, const volatile std::sig_atomic_t& stop);
 
     VirtualLogger& logger_;
     RunnerOptions options_;
