@@ -1,6 +1,7 @@
 // pelago-cli: the logger without windows. Results go to stdout, progress and errors to stderr.
 #include "cli_options.h"
 #include "connect_runner.h"
+#include "download_command.h"
 #include "export_command.h"
 #include "instrument_report.h"
 #include "waves_command.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("pelago-cli"));
 
     if (exportRequested(QCoreApplication::arguments())) return runExportCommand(QCoreApplication::arguments());
+    if (downloadCommandRequested(QCoreApplication::arguments())) return runDownloadCommand(QCoreApplication::arguments());
     if (wavesRequested(QCoreApplication::arguments())) return runWavesCommand(QCoreApplication::arguments());
 
     CliOptions options;

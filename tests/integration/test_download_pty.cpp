@@ -1,0 +1,196 @@
+// Downloads over the real serial transport against the virtual logger program on a pseudo-terminal:
+// the file list and every downloaded raw file against the logger's own pages, by both methods, for
+// both builds and both memory sizes; and a logger that goes away halfway through a download.
+#include "app_fixture.h"
+#include "sim_process.h"
+
+#include "download/download_controller.h"
+#include "download/raw_data_file.h"
+#include "lang/language_table.h"
+#include "link/serial_transport.h"
+#include "session/session.h"
+#include "shell/app_folder.h"
+#include "shell/app_settings.h"
+#include "shell/build_profile.h"
+#include "shell/journal.h"
+#include "virtual_logger.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelago;
+
+namespace {
+constexpr int kListTimeoutMs = 90000;
+constexpr int kDownloadTimeoutMs = 240000;
+
+struct Logger {
+    QStringList arguments;
+    sim::VirtualLoggerOptions options;
+};
+
+// The program's arguments and the same logger in process, to compare the pages with.
+Logger loggerFor(bool modelB, bool large, const QStringList& extra = {}) {
+    Logger l;
+    l.arguments = extra;
+    if (!modelB) {
+        l.arguments << QStringLiteral("--sensor-code") << QStringLiteral("0x0C") << QStringLiteral("--sub-pages")
+                    << QStringLiteral("4") << QStringLiteral("--block-pages") << QStringLiteral("256");
+        l.options.logger.sensorCode = 0x0C;
+        l.options.logger.subPagesPerPage = 4;
+        l.options.logger.fastBlockPages = 256;
+    } else if (!large) {
+        l.arguments << QStringLiteral("--sub-pages") << QStringLiteral("4");
+        l.options.logger.subPagesPerPage = 4;
+    }
+    if (!large) {
+        l.arguments << QStringLiteral("--page-mask") << QStringLiteral("8191");
+        l.options.logger.pageMask = 8191;
+    }
+    if (extra.contains(QStringLiteral("wrap"))) l.options.memory.layout = sim::MemoryLayout::WrapAround;
+    if (extra.contains(QStringLiteral("circular"))) l.options.memory.layout = sim::MemoryLayout::CircularFull;
+    return l;
+}
+
+QByteArray pages(const sim::FlashMemory& m, int first, int last) {
+    QByteArray out;
+    for (int p = first;; p = m.nextPage(p)) {
+        out += m.page(p);
+        if (p == last) break;
+    }
+    return out;
+}
+
+QStringList filesUnder(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+    return out;
+}
+
+struct PtyRig {
+    explicit PtyRig(const BuildProfile& profile)
+        : folder(dir.path()), session(profile, settings, language, journal, transport),
+          controller(session, folder, profile, settings, language, journal) {
+        language.load(test::stagedAppFolder() + QStringLiteral("/chinese.lag"));
+        session.portScan().setPortSource([] { return QStringList(); });
+    }
+    bool connectAndList(const QString& port) {
+        QSignalSpy listed(&controller.scan(), &FileListScan::finished);
+        session.connectManual(port, QStringLiteral("9600"));
+        return listed.wait(kListTimeoutMs) || listed.size() > 0;
+    }
+    DownloadOutcome waitForDownload() {
+        QSignalSpy finished(&controller, &DownloadController::downloadFinished);
+        if (!finished.wait(kDownloadTimeoutMs)) return DownloadOutcome::Failed;
+        return finished.at(0).at(0).value<DownloadOutcome>();
+    }
+
+    QTemporaryDir dir;
+    AppSettings settings;
+    LanguageTable language;
+    Journal journal;
+    SerialTransport transport;
+    AppFolder folder;
+    Session session;
+    DownloadController controller;
+};
+} // namespace
+
+class DownloadPtyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void download_overPty_holdsTheLoggersPages_data() {
+        QTest::addColumn<bool>("modelB");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QString>("layout");
+        for (bool b : {true, false})
+            for (bool large : {true, false})
+                QTest::addRow("%s %s", b ? "PelagoB" : "PelagoA", large ? "large" : "small") << b << large << QString();
+        QTest::newRow("PelagoB large wrap") << true << true << QStringLiteral("wrap");
+        QTest::newRow("PelagoB small circular") << true << false << QStringLiteral("circular");
+    }
+    void download_overPty_holdsTheLoggersPages() {
+        QFETCH(bool, modelB);
+        QFETCH(bool, large);
+        QFETCH(QString, layout);
+        const Logger logger = loggerFor(modelB, large, layout.isEmpty() ? QStringList()
+                                                                        : QStringList{QStringLiteral("--memory"), layout});
+        sim::VirtualLogger reference(logger.options);
+        test::SimProcess sim(logger.arguments);
+        QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errors()));
+        PtyRig rig(modelB ? BuildProfile::pelagoB() : BuildProfile::pelagoA());
+        rig.settings.getFileSpeed = 1;
+        QVERIFY(rig.connectAndList(sim.devicePath()));
+
+        const QList<sim::BuiltFile> files = reference.files();
+        InstrumentFileList& list = rig.controller.list();
+        QCOMPARE(list.count(), files.size());
+        for (int i = 0; i < list.count(); ++i) {
+            QCOMPARE(list.at(i).firstPage, files.at(files.size() - 1 - i).firstPage);
+            QCOMPARE(list.at(i).lastPage, files.at(files.size() - 1 - i).lastPage);
+        }
+        // The smallest file by the paged method; by high speed where the build's block fits the memory.
+        int smallest = 0;
+        for (int i = 1; i < list.count(); ++i)
+            if (list.at(i).pageCount(reference.model().lastPage()) < list.at(smallest).pageCount(reference.model().lastPage()))
+                smallest = i;
+        QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
+        QVERIFY(rig.controller.startPaged(smallest));
+        QCOMPARE(rig.waitForDownload(), DownloadOutcome::Completed);
+        const InstrumentFileEntry& e = list.at(smallest);
+        QFile paged(written.at(0).at(0).toString());
+        QVERIFY(paged.open(QIODevice::ReadOnly));
+        QVERIFY(paged.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.session.polling().isActive(), 5000);
+        QCOMPARE(rig.transport.baudRate(), 9600);
+
+        if (modelB == large) {
+            QVERIFY(rig.controller.startFast(smallest));
+            QCOMPARE(rig.waitForDownload(), DownloadOutcome::Completed);
+            QFile fast(written.last().at(0).toString());
+            QVERIFY(fast.open(QIODevice::ReadOnly));
+            QVERIFY(fast.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
+            QCOMPARE(rig.transport.baudRate(), 9600);
+        }
+    }
+
+    void loggerGoneHalfway_nothingWritten_thenTheSameDownloadSucceeds() {
+        const Logger logger = loggerFor(true, true, {QStringLiteral("--line-rate"), QStringLiteral("115200")});
+        sim::VirtualLogger reference(logger.options);
+        PtyRig rig(BuildProfile::pelagoB());
+        rig.settings.getFileSpeed = 1;
+        int index = -1;
+        {
+            test::SimProcess sim(logger.arguments);
+            QVERIFY(rig.connectAndList(sim.devicePath()));
+            index = rig.controller.list().count() - 1; // the two-day temperature file
+            QSignalSpy replies(&rig.session.processor(), &LoggerReplyProcessor::subPageReceived);
+            QVERIFY(rig.controller.startPaged(index));
+            QTRY_VERIFY_WITH_TIMEOUT(replies.size() >= 20, 30000);
+            QVERIFY(rig.controller.isDownloading());
+        } // the logger program ends here, halfway through the file
+        QCOMPARE(rig.waitForDownload(), DownloadOutcome::Failed);
+        QVERIFY(!rig.controller.isDownloading());
+        QCOMPARE(rig.transport.baudRate(), 9600);
+        QVERIFY(filesUnder(rig.folder.rawFolder()).isEmpty());
+        QVERIFY(rig.journal.lines().last().startsWith(
+            rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not"))));
+
+        test::SimProcess again(logger.arguments);
+        QVERIFY(rig.connectAndList(again.devicePath()));
+        QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
+        QVERIFY(rig.controller.startPaged(index));
+        QCOMPARE(rig.waitForDownload(), DownloadOutcome::Completed);
+        const InstrumentFileEntry& e = rig.controller.list().at(index);
+        QFile file(written.at(0).at(0).toString());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
+        QCOMPARE(filesUnder(rig.folder.rawFolder()).size(), 1);
+    }
+};
+
+QTEST_MAIN(DownloadPtyTest)
+#include "test_download_pty.moc"
