@@ -131,7 +131,7 @@ private slots:
         QByteArray longReply = reply("FA44", 2116);
         rig.processor.process(longReply, Pending{command::readSubPage(1, 0)});
         QVERIFY(rig.processor.pendingFragment().isEmpty());
-        QCOMPARE(subPages.count(), 0); // 2,116 bytes is no sub-page length: matched, then ignored
+        QCOMPARE(subPages.count(), 1); // a quarter of a large page, as the PelagoA build reads it
         QCOMPARE(rig.polling.step, 2);
     }
 
