@@ -274,7 +274,10 @@ void DownloadController::getAll() {
     const qint64 memory = memoryBytes();
     journal_.append(info("info_start_download") + stamp());
     emit liveButtonsInactive();
-    if (memory <= kPagedMemoryLimit) {
+    // The high-speed blocks are laid out for the large memory's 8,448-byte pages; a small memory
+    // (4,096-byte pages) is read page by page whatever its size.
+    const bool largeMemory = session_.instrument().pageMask() == InstrumentState::kLargeMemoryMask;
+    if (memory <= kPagedMemoryLimit || !largeMemory) {
         paged_.startMemory(false);
         openProgress();
         emit progressChanged({0, QStringLiteral("     ")});

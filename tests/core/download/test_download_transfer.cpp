@@ -31,6 +31,7 @@ private slots:
     void paged_cancelNo_keepsRunning_cancelYes_writesNothing();
     void paged_portLost_endsWithoutFileAtBaseBaud();
     void getAll_smallMemory_writesOneImageAndEnds();
+    void getAll_largeSmallMemory_readsPageByPage();
     void fast_file_holdsTheLoggersPages_data();
     void fast_file_holdsTheLoggersPages();
     void fast_streamWithOneSurplusByte_isAccepted();
@@ -186,6 +187,24 @@ void DownloadTransferTest::getAll_smallMemory_writesOneImageAndEnds() {
     QVERIFY(files.first().endsWith(QStringLiteral("bakhyr/20261216100000.bak")));
     QVERIFY(readAll(files.first()) == rig.pages(0, 0x01FF));
     QVERIFY(!rig.session.polling().isActive());
+}
+
+// A small memory over 20,000,000 bytes: the high-speed blocks do not fit its 4,096-byte pages.
+void DownloadTransferTest::getAll_largeSmallMemory_readsPageByPage() {
+    sim::VirtualLoggerOptions options = loggerFor(BuildProfile::pelagoB(), false);
+    options.logger.pageMask = 0x1FFF; // 8,192 pages of 4,096 bytes: 33.5 MB
+    DownloadRig rig(BuildProfile::pelagoB(), options);
+    rig.connectAndList();
+    bool asked = false;
+    rig.controller.setConfirm([&](const QString&) { return asked = true; });
+    rig.controller.getAll();
+    rig.startSubPages(3);
+    QVERIFY(!asked); // no high-speed question
+    QVERIFY(rig.transport.written().contains(command::readSubPage(0, 0)));
+    QVERIFY(!rig.controller.fast().isRunning());
+    rig.controller.requestCancel();
+    rig.runPolling();
+    QVERIFY(rig.rawFiles().isEmpty());
 }
 
 void DownloadTransferTest::fast_file_holdsTheLoggersPages_data() {
