@@ -123,6 +123,9 @@ void TForm1::build(Transport* transport) {
     waves_->connectMenu(viewController_->waveRunAction(), viewController_->waveEraseAction());
     waves_->setSerialSource([this] { return download_->field(DownloadPage::SerialNumber)->text(); });
     viewController_->setCalculationRunning([this] { return waves_->calculating(); });
+    // The local list draws the files of the latest download in blue.
+    viewController_->setLastDownloadTimeSource(
+        [downloads] { return downloads->controller().store().lastDownloadTime(); });
 
     connect(header_, &HeaderBar::pageRequested, this, &TForm1::showPage);
     connect(languages_, &QComboBox::activated, this, [this](int index) { chooseLanguage(languages_->itemText(index)); });
