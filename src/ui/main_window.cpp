@@ -2,6 +2,7 @@
 
 #include "connection_group.h"
 #include "diagnostic_console.h"
+#include "download/download_controller.h"
 #include "download/download_view.h"
 #include "font_scale.h"
 #include "clock_confirm_dialog.h"
