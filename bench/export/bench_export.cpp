@@ -73,16 +73,16 @@ QString buildRawFile(const QString& home, qint64 megabytes)
 {
     sim::FlashMemory memory(sim::FlashMemory::kLargeMask, sim::FlashMemory::kLargeMask);
     sim::MemoryBuilder builder(memory);
-    sim::RecordedFileSpec spec;
-    spec.kind = sim::RecordedFileSpec::Kind::Waves;
-    spec.startTime = 770000000;
-    spec.sampleRateHz = 2;
-    spec.burstSeconds = 0; // continuous
+    sim::RecordedFileSpec fileSpec;
+    fileSpec.kind = sim::RecordedFileSpec::Kind::Waves;
+    fileSpec.startTime = 770000000;
+    fileSpec.sampleRateHz = 2;
+    fileSpec.burstSeconds = 0; // continuous
     const qint64 recordsPerPage = (memory.pageBytes() - 8) / 4 / 2;
     const qint64 pages = megabytes * 1000000 / memory.pageBytes() + 1;
-    spec.durationSeconds = pages * recordsPerPage / spec.sampleRateHz + 60;
-    spec.pageLimit = int(pages);
-    const sim::BuiltFile file = builder.append(spec);
+    fileSpec.durationSeconds = pages * recordsPerPage / fileSpec.sampleRateHz + 60;
+    fileSpec.pageLimit = int(pages);
+    const sim::BuiltFile file = builder.append(fileSpec);
 
     QList<QByteArray> pageBytes;
     QList<QByteArrayView> pieces;

@@ -53,14 +53,14 @@ void MemoryBuilder::notePressure(double kPa, qint64 time) {
     }
 }
 
-BuiltFile MemoryBuilder::append(const RecordedFileSpec& spec) {
+BuiltFile MemoryBuilder::append(const RecordedFileSpec& fileSpec) {
     const PageWriter::Geometry geometry{memory_.pageBytes(), memory_.pageMask(), memory_.lastPage()};
     PageWriter writer(geometry, cursor_, [this](int page, const QByteArray& bytes) { memory_.writePage(page, bytes); },
-                      spec.pageLimit);
+                      fileSpec.pageLimit);
     BuiltFile file;
-    file.kind = spec.kind;
+    file.kind = fileSpec.kind;
     file.firstPage = cursor_;
-    file.startTime = spec.startTime;
+    file.startTime = fileSpec.startTime;
 
     auto record = [&](qint64 time, const QList<quint32>& words) {
         if (!writer.addRecord(time, words)) return false;
@@ -69,16 +69,16 @@ BuiltFile MemoryBuilder::append(const RecordedFileSpec& spec) {
         return true;
     };
 
-    switch (spec.kind) {
+    switch (fileSpec.kind) {
     case Kind::Tide:
     case Kind::Temperature: {
-        const qint64 step = std::max(1, spec.intervalSeconds);
-        for (qint64 t = spec.startTime; t < spec.startTime + spec.durationSeconds; t += step) {
+        const qint64 step = std::max(1, fileSpec.intervalSeconds);
+        for (qint64 t = fileSpec.startTime; t < fileSpec.startTime + fileSpec.durationSeconds; t += step) {
             QList<quint32> words;
-            if (spec.kind == Kind::Tide) {
+            if (fileSpec.kind == Kind::Tide) {
                 const quint32 pressure = rw::pressureFloat(SeaSignal::tidePressureKPa(double(t)));
                 words = {pressure, rw::temperatureFloat(SeaSignal::waterTemperatureC(double(t)))};
-                if (spec.withConductivity) words.append(rw::conductivity(SeaSignal::conductivityMsPerCm(double(t))));
+                if (fileSpec.withConductivity) words.append(rw::conductivity(SeaSignal::conductivityMsPerCm(double(t))));
                 if (!record(t, words)) break;
                 notePressure(rw::pressureFloatValue(pressure), t);
             } else {
@@ -88,13 +88,13 @@ BuiltFile MemoryBuilder::append(const RecordedFileSpec& spec) {
         break;
     }
     case Kind::Waves: {
-        const int rate = std::max(1, spec.sampleRateHz);
-        const qint64 cycle = spec.burstSeconds > 0 ? qint64(spec.burstSeconds) + spec.pauseSeconds : 0;
-        const qint64 samplesPerBurst = spec.burstSeconds > 0 ? qint64(spec.burstSeconds) * rate : -1;
+        const int rate = std::max(1, fileSpec.sampleRateHz);
+        const qint64 cycle = fileSpec.burstSeconds > 0 ? qint64(fileSpec.burstSeconds) + fileSpec.pauseSeconds : 0;
+        const qint64 samplesPerBurst = fileSpec.burstSeconds > 0 ? qint64(fileSpec.burstSeconds) * rate : -1;
         bool full = false;
-        for (qint64 burstStart = spec.startTime; !full && burstStart < spec.startTime + spec.durationSeconds;
-             burstStart += (cycle > 0 ? cycle : spec.durationSeconds)) {
-            const qint64 samples = samplesPerBurst > 0 ? samplesPerBurst : spec.durationSeconds * rate;
+        for (qint64 burstStart = fileSpec.startTime; !full && burstStart < fileSpec.startTime + fileSpec.durationSeconds;
+             burstStart += (cycle > 0 ? cycle : fileSpec.durationSeconds)) {
+            const qint64 samples = samplesPerBurst > 0 ? samplesPerBurst : fileSpec.durationSeconds * rate;
             for (qint64 k = 0; k < samples; ++k) {
                 const double exact = double(burstStart) + double(k) / rate;
                 const qint64 t = burstStart + k / rate;
@@ -114,10 +114,10 @@ BuiltFile MemoryBuilder::append(const RecordedFileSpec& spec) {
 
     file.pageCount = writer.pagesWritten();
     file.lastPage = writer.pagesWritten() > 0 ? writer.lastWrittenPage() : file.firstPage;
-    switch (spec.kind) {
+    switch (fileSpec.kind) {
     case Kind::Tide:
         file.channelCodes = {rw::kPressureFloat, rw::kTemperatureFloat};
-        if (spec.withConductivity) file.channelCodes.append(rw::kConductivity);
+        if (fileSpec.withConductivity) file.channelCodes.append(rw::kConductivity);
         break;
     case Kind::Waves:
         file.channelCodes = {rw::kPressureFloat, rw::kTemperaturePositive};
@@ -145,7 +145,7 @@ QList<BuiltFile> MemoryBuilder::build(const MemoryPlan& plan) {
     case MemoryLayout::Standard:
     case MemoryLayout::WrapAround:
         cursor_ = plan.layout == MemoryLayout::Standard ? 0 : std::max(0, memory_.lastPage() - kWrapLead + 1);
-        for (const auto& spec : standard) files.append(append(spec));
+        for (const auto& fileSpec : standard) files.append(append(fileSpec));
         break;
     case MemoryLayout::CircularFull: {
         // An old continuous record of every page but two, then the standard files, which run on
@@ -160,7 +160,7 @@ QList<BuiltFile> MemoryBuilder::build(const MemoryPlan& plan) {
         old.startTime = standard.first().startTime - old.durationSeconds - 86400;
         cursor_ = 0;
         files.append(append(old));
-        for (const auto& spec : standard) files.append(append(spec));
+        for (const auto& fileSpec : standard) files.append(append(fileSpec));
         BuiltFile& survivor = files.first();
         survivor.startOverwritten = true;
         survivor.firstPage = memory_.nextPage(memory_.pagePointer());

@@ -28,7 +28,7 @@ public:
     explicit MemoryBuilder(FlashMemory& memory);
 
     // Writes the file from the cursor on; the cursor and the page pointer move past it.
-    BuiltFile append(const RecordedFileSpec& spec);
+    BuiltFile append(const RecordedFileSpec& fileSpec);
     void setCursor(int page) { cursor_ = page; }
     int cursor() const { return cursor_; }
 

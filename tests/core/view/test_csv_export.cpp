@@ -237,12 +237,12 @@ void CsvExportTest::export_simulatedFiles_matchIndependentDecoding()
     if (layout >= 0) {
         files = builder.build({sim::MemoryLayout(layout), false, conductivity});
     } else {
-        sim::RecordedFileSpec spec;
-        spec.kind = sim::RecordedFileSpec::Kind::Waves;
-        spec.startTime = 770000000;
-        spec.burstSeconds = 0;
-        spec.durationSeconds = 80000;
-        files << builder.append(spec);
+        sim::RecordedFileSpec fileSpec;
+        fileSpec.kind = sim::RecordedFileSpec::Kind::Waves;
+        fileSpec.startTime = 770000000;
+        fileSpec.burstSeconds = 0;
+        fileSpec.durationSeconds = 80000;
+        files << builder.append(fileSpec);
     }
     const sim::BuiltFile file = files.at(fileIndex);
     const QByteArray data = filePages(memory, file);

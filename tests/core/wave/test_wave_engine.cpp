@@ -300,9 +300,9 @@ private slots:
         QFETCH(double, h13);
         QFETCH(double, h110);
         // The first (empty) wave has height 0, then heights 1, 2, … in reverse time order.
-        std::vector<std::pair<double, int>> spec;
-        for (int h = waves - 1; h >= 1; --h) spec.push_back({double(h), 1});
-        const std::vector<double> eta = waveSeries(spec);
+        std::vector<std::pair<double, int>> groups;
+        for (int h = waves - 1; h >= 1; --h) groups.push_back({double(h), 1});
+        const std::vector<double> eta = waveSeries(groups);
         WaveStatistics stats;
         WaveResult r;
         stats.compute(eta.data(), int(eta.size()), 0.5, kRho, kG, r);
