@@ -10,8 +10,12 @@ constexpr double kMaxTimeoutS = 24 * 3600.0;
 const char* const kCommandsText = "\nCommands:\n"
                                   "  ports  List the ports the automatic search tries, one per line.\n"
                                   "  info   Connect, read the logger's identity and state, print them.\n"
+                                  "  list   Connect and print the logger's file list.\n"
+                                  "  download N... | --all [--fast] | --memory  Download files into bakhyr, print each path.\n"
                                   "  export RAWFILE [--out FILE]  Make the data CSV of a raw file, print its path.\n"
-                                  "\nExit status: 0 done, 1 bad usage, 2 no logger answered in time.\n";
+                                  "  waves DATAFILE [options]  Compute the wave statistics, print the result paths.\n"
+                                  "  COMMAND --help shows a command's own options.\n"
+                                  "\nExit status: 0 done, 1 bad usage, 2 no logger answered in time, 3 the command failed.\n";
 } // namespace
 
 bool CliOptions::parse(const QStringList& arguments, QString* error) {
@@ -38,7 +42,7 @@ bool CliOptions::parse(const QStringList& arguments, QString* error) {
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
                                      QStringLiteral("Also show the information log and status texts on stderr."));
     p.addOptions({help, home, port, model, json, timeout, language, verbose});
-    p.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("ports or info."));
+    p.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("ports, info, list, download, export or waves."));
     usage_ = p.helpText() +
              QString::fromLatin1(kCommandsText);
 
