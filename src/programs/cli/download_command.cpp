@@ -16,26 +16,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "cli_output.h"
+
 #include <cstdio>
 
 namespace pelago {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 1;
-constexpr int kExitNoLogger = 2;
-constexpr int kExitDownloadFailed = 3;
-
-void writeOut(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-void note(const QString& line) {
-    std::fprintf(stderr, "pelago-cli: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
+using namespace cli;
+constexpr int kExitDownloadFailed = kExitFailed;
 
 QByteArray listJson(const InstrumentFileList& list) {
     QJsonArray entries;

@@ -11,21 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "cli_output.h"
+
 #include <cstdio>
 
 namespace pelago {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 1;
-constexpr int kExitFailed = 3;
-
-void note(const QString& line)
-{
-    std::fprintf(stderr, "pelago-cli: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
+using namespace cli;
 
 } // namespace
 

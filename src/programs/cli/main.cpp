@@ -20,25 +20,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "cli_output.h"
+
 #include <cstdio>
 
 using namespace pelago;
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 1;
-constexpr int kExitNoLogger = 2;
-
-void writeOut(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-void note(const QString& line) {
-    std::fprintf(stderr, "pelago-cli: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
+using namespace pelago::cli;
 
 int usageError(const CliOptions& options, const QString& error) {
     note(error);

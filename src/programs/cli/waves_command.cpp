@@ -15,26 +15,21 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "cli_output.h"
+
 #include <cstdio>
 
 namespace pelago {
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 1;
-constexpr int kExitFailed = 3;
+using namespace cli;
 
 // The data page's parameter texts, used when the hand-over keys were never written.
-constexpr double kDefaultDensity = 1.025;
-constexpr double kDefaultGravity = 9.8;
-constexpr double kDefaultOffset = -100.0;
+constexpr double kDefaultDensity = AppSettings::kDefaultDensity;
+constexpr double kDefaultGravity = AppSettings::kDefaultGravity;
+constexpr double kDefaultOffset = AppSettings::kDefaultCorrection;
 constexpr double kDefaultSeaBed = 0.85;
-
-void note(const QString& line) {
-    std::fprintf(stderr, "pelago-cli: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
 
 // Progress on stderr as the calculator would write it into the settings file.
 class PrintedStatus : public CalculationStatus {
