@@ -10,6 +10,7 @@
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
 #include "view/export_job.h"
+#include "view/line_count_file.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,6 +69,14 @@ int runExport(const QString& home, const QString& raw)
     std::printf("%.6f %lld %lld %lld %.6f\n", seconds, peakRssKiB(), QFileInfo(outcome.csvPath).size(),
                 static_cast<long long>(outcome.recordCount), cpu);
     return 0;
+}
+
+constexpr int kRuns = 5;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 QString buildRawFile(const QString& home, qint64 megabytes)
@@ -126,37 +136,59 @@ int main(int argc, char** argv)
         return 1;
     const qint64 rawBytes = QFileInfo(raw).size();
 
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), home, raw});
-    child.waitForFinished(-1);
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || fields.size() != 5) {
-        std::fprintf(stderr, "%s", child.readAllStandardError().constData());
-        return 1;
-    }
-    const double exportS = fields.at(0).toDouble();
-    const qint64 peakKiB = fields.at(1).toLongLong();
-    const qint64 csvBytes = fields.at(2).toLongLong();
-
-    // Baseline: cp of a file of the CSV's size (the CSV itself), in the same run.
+    // Repeated runs, medians reported: the machine's page cache and disk make single runs noisy.
     const QString csv = ExportJob::csvPathFor(AppFolder(home), raw);
-    const double exportCpu = fields.at(4).toDouble();
-    const QByteArray command = "cp '" + QFile::encodeName(csv) + "' '" + QFile::encodeName(home) + "/copy.csv'";
-    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer timer;
-    timer.start();
-    const int cpStatus = std::system(command.constData());
-    const double cpS = timer.nsecsElapsed() / 1e9;
-    const double cpCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
-    if (cpStatus != 0)
-        return 1;
+    QList<double> exportWall, exportCpu;
+    qint64 peakKiB = 0, csvBytes = 0;
+    QByteArray records;
+    for (int run = 0; run < kRuns; ++run) {
+        QFile::remove(csv); // no cache: every run exports
+        QFile::remove(LineCountFile::pathFor(csv));
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), home, raw});
+        child.waitForFinished(-1);
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitCode() != 0 || fields.size() != 5) {
+            std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+            return 1;
+        }
+        exportWall << fields.at(0).toDouble();
+        peakKiB = std::max(peakKiB, fields.at(1).toLongLong());
+        csvBytes = fields.at(2).toLongLong();
+        records = fields.at(3);
+        exportCpu << fields.at(4).toDouble();
+    }
 
+    // Baselines: cp of a file of the CSV's size (the CSV itself), and the same copy made durable
+    // (as the export makes its CSV) by flushing it to the disk.
+    const QByteArray source = QFile::encodeName(csv), target = QFile::encodeName(home) + "/copy.csv";
+    QList<double> cpWall, cpCpu, durableWall;
+    for (int run = 0; run < kRuns; ++run) {
+        for (bool durable : {false, true}) {
+            QFile::remove(QFile::decodeName(target));
+            const QByteArray command = "cp '" + source + "' '" + target + "'" + (durable ? " && sync -d '" + target + "'" : "");
+            const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+            QElapsedTimer timer;
+            timer.start();
+            if (std::system(command.constData()) != 0)
+                return 1;
+            (durable ? durableWall : cpWall) << timer.nsecsElapsed() / 1e9;
+            if (!durable)
+                cpCpu << cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
+        }
+    }
+    QFile::remove(QFile::decodeName(target));
+
+    const double exportS = median(exportWall), cpS = median(cpWall), durableS = median(durableWall);
     std::printf("raw file        %10.1f MB\n", rawBytes / 1e6);
-    std::printf("data CSV        %10.1f MB, %s records\n", csvBytes / 1e6, fields.at(3).constData());
-    std::printf("export          %10.3f s wall, %.3f s CPU  (%.1f MB/s of raw data)\n", exportS, exportCpu,
-                rawBytes / 1e6 / exportS);
-    std::printf("cp of the CSV   %10.3f s wall, %.3f s CPU\n", cpS, cpCpu);
-    std::printf("ratio export/cp %10.2f wall, %.2f CPU  (target at most 3)\n", exportS / cpS, exportCpu / std::max(cpCpu, 1e-6));
-    std::printf("export peak RSS %10.1f MB (VmHWM of the exporting process)\n", peakKiB / 1024.0);
+    std::printf("data CSV        %10.1f MB, %s records\n", csvBytes / 1e6, records.constData());
+    std::printf("medians of %d runs:\n", kRuns);
+    std::printf("export          %10.3f s wall, %.3f s CPU  (%.1f MB/s of raw data; flushed to disk)\n", exportS,
+                median(exportCpu), rawBytes / 1e6 / exportS);
+    std::printf("cp of the CSV   %10.3f s wall, %.3f s CPU\n", cpS, median(cpCpu));
+    std::printf("cp + flush      %10.3f s wall\n", durableS);
+    std::printf("ratio export/cp %10.2f wall  (target at most 3)\n", exportS / cpS);
+    std::printf("ratio export/(cp + flush) %.2f wall\n", exportS / durableS);
+    std::printf("export peak RSS %10.1f MB (largest VmHWM of the exporting processes)\n", peakKiB / 1024.0);
     return 0;
 }

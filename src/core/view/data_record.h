@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record_tag.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -34,6 +36,33 @@ struct DataRecord {
         conductivityMsPerCm.reset();
         internalValue.reset();
     }
+
+    // Appends a decoded value; the last value of a channel gives the record's quantity. (Built in
+    // place from its fields: copying a freshly built value as a whole stalls the processor.)
+    void add(quint8 tag, quint32 raw, double value)
+    {
+        values.emplace_back(tag, raw, value);
+        switch (record_tag::channelOf(tag)) {
+        case record_tag::kPressureFloat:
+        case record_tag::kPressureInteger:
+            pressureKPa = value;
+            break;
+        case record_tag::kConductivity:
+            conductivityMsPerCm = value;
+            break;
+        case record_tag::kTemperatureFloat:
+        case record_tag::kTemperaturePositive:
+        case record_tag::kTemperatureNegative:
+            temperatureC = value;
+            break;
+        case record_tag::kInternal:
+            internalValue = value;
+            break;
+        default:
+            break;
+        }
+    }
+    void add(const DataValue& value) { add(value.tag, value.raw, value.value); }
 };
 
 } // namespace pelago

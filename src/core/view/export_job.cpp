@@ -1,8 +1,9 @@
 #include "export_job.h"
 
+#include "csv_export_pipeline.h"
 #include "data_csv_writer.h"
+#include "data_line_format.h"
 #include "line_count_file.h"
-#include "raw_file_decoder.h"
 #include "lang/language_table.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
@@ -123,10 +124,11 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());
 
-    DataCsvWriter writer(file, WaterParameters::from(settings), settings.disInside == 1);
-    const DecodeResult decoded = decodeRawFile(
-        rawPath, [&](const DecodeResult& start) { writer.writeHeader(start.channels, language); },
-        [&](const DataRecord& record) { writer.writeRecord(record); }, progress, cancelRequested);
+    DataCsvWriter writer(file);
+    const DataLineFormat lineFormat(WaterParameters::from(settings), settings.disInside == 1);
+    const DecodeResult decoded = CsvExportPipeline::run(
+        rawPath, writer, lineFormat, [&](const DecodeResult& start) { writer.writeHeader(start.channels, language); },
+        progress, cancelRequested);
     if (!decoded.opened) {
         file.cancelWriting();
         return failure(decoded.errorText);
@@ -136,9 +138,11 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         outcome.errorText = QStringLiteral("export cancelled");
         return outcome;
     }
-    if (decoded.recordCount == 0)
-        writer.writeNoRecordLine(decoded.firstPageTime);
-    if (!writer.flush()) {
+    if (decoded.recordCount == 0) {
+        char line[64];
+        writer.writeLines(line, DataLineFormat(lineFormat).writeNoRecordLine(line, decoded.firstPageTime) - line, 1);
+    }
+    if (writer.failed()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return failure(why);

@@ -1,0 +1,170 @@
+#include "data_line_format.h"
+
+#include "number_text.h"
+#include "record_tag.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pelago {
+
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+// Days from 1970-01-01 to 2000-01-01.
+constexpr qint64 kDaysTo2000 = 10957;
+constexpr char kSeparator = ',';
+// Number, time, separators, the four derived numbers, the internal value and the line end.
+constexpr qint64 kFixedLineBytes = 64 + 16 + 5 * number_text::kMaxFixedChars;
+
+// The proleptic Gregorian date of a day number counted from 1970-01-01.
+void civilFromDays(qint64 z, qint64& year, int& month, int& day)
+{
+    z += 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+char* twoDigits(char* out, int value)
+{
+    out[0] = char('0' + value / 10);
+    out[1] = char('0' + value % 10);
+    return out + 2;
+}
+
+char* writeValue(char* out, const DataValue& value)
+{
+    switch (record_tag::channelOf(value.tag)) {
+    case record_tag::kConductivity: // u24 / 100,000 shown with four decimals, the half rounded up
+        return number_text::writeScaled(out, (qint64(value.raw) + 5) / 10, 4);
+    case record_tag::kTemperaturePositive:
+        return number_text::writeScaled(out, qint64(value.raw), 5);
+    case record_tag::kTemperatureNegative:
+        return number_text::writeScaled(out, -qint64(value.raw), 5);
+    case record_tag::kPressureInteger:
+        return number_text::writeScaled(out, qint64(value.raw), 3);
+    default:
+        return number_text::writeFixed(out, value.value, record_tag::decimalsOf(value.tag));
+    }
+}
+
+} // namespace
+
+qint64 DataLineFormat::maxLineBytes(const DataRecord& record)
+{
+    return kFixedLineBytes + qint64(record.values.size()) * (number_text::kMaxFixedChars + 1);
+}
+
+char* DataLineFormat::writeRecord(char* out, const DataRecord& record)
+{
+    out = writeNumber(out, record.number);
+    *out++ = kSeparator;
+    out = writeTime(out, record.timeSeconds);
+    int fields = 2;
+    for (const DataValue& value : record.values) {
+        if (record_tag::channelOf(value.tag) == record_tag::kInternal)
+            continue;
+        *out++ = kSeparator;
+        out = writeValue(out, value);
+        ++fields;
+    }
+    const DerivedQuantities derived = DerivedQuantities::of(record, water_);
+    if (derived.depth) {
+        for (; fields < kMinimumFields - 1; ++fields)
+            *out++ = kSeparator;
+        *out++ = kSeparator;
+        out = derived.depth->write(out);
+        ++fields;
+        if (derived.salinity) {
+            for (const DerivedNumber& number : {*derived.salinity, *derived.soundSpeed, *derived.conductivity25}) {
+                *out++ = kSeparator;
+                out = number.write(out);
+                ++fields;
+            }
+        }
+    } else {
+        for (; fields < kMinimumFields; ++fields)
+            *out++ = kSeparator;
+    }
+    if (showInternal_ && record.internalValue && *record.internalValue > 0.0) {
+        for (; fields < kInternalField - 1; ++fields)
+            *out++ = kSeparator;
+        *out++ = kSeparator;
+        out = number_text::writeFixed(out, *record.internalValue, 3);
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+char* DataLineFormat::writeNoRecordLine(char* out, qint64 firstPageTime)
+{
+    *out++ = '0';
+    *out++ = kSeparator;
+    out = writeTime(out, firstPageTime);
+    for (int fields = 2; fields < kMinimumFields; ++fields)
+        *out++ = kSeparator;
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+char* DataLineFormat::writeNumber(char* out, qint64 number)
+{
+    if (number == lastNumber_ + 1 && number > 0) {
+        int at = numberLength_ - 1;
+        while (at >= 0 && numberText_[at] == '9')
+            numberText_[at--] = '0';
+        if (at >= 0) {
+            ++numberText_[at];
+        } else { // 99…9 + 1
+            std::memmove(numberText_ + 1, numberText_, size_t(numberLength_++));
+            numberText_[0] = '1';
+        }
+    } else {
+        numberLength_ = int(number_text::writeInteger(numberText_, number) - numberText_);
+    }
+    lastNumber_ = number;
+    std::memcpy(out, numberText_, kNumberRoom); // a fixed-size copy is cheaper than an exact one
+    return out + numberLength_;
+}
+
+char* DataLineFormat::writeTime(char* out, qint64 seconds)
+{
+    if (seconds != lastSeconds_) {
+        const qint64 day = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+        const int secondOfDay = int(seconds - day * kSecondsPerDay);
+        char* p = timeText_;
+        if (day != lastDay_) {
+            qint64 year;
+            int month, dayOfMonth;
+            civilFromDays(day + kDaysTo2000, year, month, dayOfMonth);
+            const int y = int(std::clamp<qint64>(year, 0, 9999));
+            p = twoDigits(p, y / 100);
+            p = twoDigits(p, y % 100);
+            *p++ = '-';
+            p = twoDigits(p, month);
+            *p++ = '-';
+            p = twoDigits(p, dayOfMonth);
+            *p = ' ';
+            lastDay_ = day;
+        }
+        p = timeText_ + 11;
+        p = twoDigits(p, secondOfDay / 3600);
+        *p++ = ':';
+        p = twoDigits(p, secondOfDay / 60 % 60);
+        *p++ = ':';
+        twoDigits(p, secondOfDay % 60);
+        lastSeconds_ = seconds;
+    }
+    std::memcpy(out, timeText_, kTimeChars);
+    return out + kTimeChars;
+}
+
+} // namespace pelago
