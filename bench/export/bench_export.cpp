@@ -1,7 +1,8 @@
 // bench_export [--megabytes N] [--keep]   (bench_export --child HOME RAWFILE exports once)
 // Builds a continuous 2 Hz pressure and temperature record of at least N MB (default 100) with the
 // virtual logger's memory builder, writes it as a raw file, then runs the export in a child
-// process (so that its peak memory is the export's alone) and times cp of a file of the CSV's size.
+// process (so that its peak memory is the export's alone) and times cp of a file of the CSV's size,
+// plain and flushed to disk; medians of several runs, each started after a sync.
 #include "flash_memory.h"
 #include "memory_builder.h"
 
@@ -24,6 +25,7 @@
 #include <cstdlib>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace pelago;
 
@@ -144,6 +146,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         QFile::remove(csv); // no cache: every run exports
         QFile::remove(LineCountFile::pathFor(csv));
+        ::sync(); // every timed run starts with no earlier writes still going to the disk
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), home, raw});
         child.waitForFinished(-1);
@@ -166,6 +169,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         for (bool durable : {false, true}) {
             QFile::remove(QFile::decodeName(target));
+            ::sync();
             const QByteArray command = "cp '" + source + "' '" + target + "'" + (durable ? " && sync -d '" + target + "'" : "");
             const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
             QElapsedTimer timer;
@@ -183,7 +187,7 @@ int main(int argc, char** argv)
     std::printf("raw file        %10.1f MB\n", rawBytes / 1e6);
     std::printf("data CSV        %10.1f MB, %s records\n", csvBytes / 1e6, records.constData());
     std::printf("medians of %d runs:\n", kRuns);
-    std::printf("export          %10.3f s wall, %.3f s CPU  (%.1f MB/s of raw data; flushed to disk)\n", exportS,
+    std::printf("export          %10.3f s wall, %.3f s CPU  (%.1f MB/s of raw data)\n", exportS,
                 median(exportCpu), rawBytes / 1e6 / exportS);
     std::printf("cp of the CSV   %10.3f s wall, %.3f s CPU\n", cpS, median(cpCpu));
     std::printf("cp + flush      %10.3f s wall\n", durableS);

@@ -3,9 +3,7 @@
 #include "lang/language_table.h"
 #include "record_tag.h"
 
-#include <QFileDevice>
-
-#include <fcntl.h>
+#include <QIODevice>
 
 namespace pelago {
 
@@ -60,19 +58,6 @@ void DataCsvWriter::writeLines(const char* text, qint64 bytes, qint64 lines)
     if (!failed_ && device_.write(text, bytes) != bytes)
         failed_ = true;
     lines_ += lines;
-    written_ += bytes;
-    if (written_ - writebackFrom_ >= kWritebackBytes)
-        startWriteback();
-}
-
-void DataCsvWriter::startWriteback()
-{
-    auto* file = qobject_cast<QFileDevice*>(&device_);
-    if (!file || !file->flush() || file->handle() < 0)
-        return;
-    // Starts the transfer without waiting for it; errors show up at the final flush to disk.
-    ::sync_file_range(file->handle(), writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
-    writebackFrom_ = written_;
 }
 
 } // namespace pelago

@@ -12,8 +12,7 @@ class LanguageTable;
 
 // Writes the data CSV to a device: a header line, then record lines formatted elsewhere
 // (DataLineFormat), fields separated by "," without quoting, lines ending in CR LF, text in UTF-8.
-// Remembers a failed write, so callers may check once at the end. Written parts of a file go to the
-// disk while writing goes on, so that a final flush to disk has little left to wait for.
+// Remembers a failed write, so callers may check once at the end.
 class DataCsvWriter {
 public:
     explicit DataCsvWriter(QIODevice& device) : device_(device) {}
@@ -34,16 +33,9 @@ public:
     qint64 linesWritten() const { return lines_; }
 
 private:
-    // Bytes after which the written part of a file is handed to the disk.
-    static constexpr qint64 kWritebackBytes = 16 << 20;
-
-    void startWriteback();
-
     QIODevice& device_;
     bool failed_ = false;
     qint64 lines_ = 0;
-    qint64 written_ = 0;
-    qint64 writebackFrom_ = 0;
 };
 
 } // namespace pelago

@@ -4,6 +4,7 @@
 #include "data_csv_writer.h"
 #include "data_line_format.h"
 #include "line_count_file.h"
+#include "common/replacing_file.h"
 #include "lang/language_table.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
@@ -107,8 +108,9 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     const bool toCache = outPath.isEmpty();
     const QString csvPath = toCache ? csvPathFor(folder, rawPath) : outPath;
     QDir().mkpath(QFileInfo(csvPath).absolutePath());
-    if (toCache && QFileInfo::exists(csvPath)) {
+    if (toCache && QFileInfo(csvPath).size() > 0) {
         // Complete by construction: a data CSV only ever appears under its name when fully written.
+        // An empty one is what a power cut right after an export can leave: it is made again.
         outcome.ok = true;
         outcome.reused = true;
         outcome.csvPath = csvPath;
@@ -120,11 +122,13 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
                             QLatin1Char(' ') + csvPath + QLatin1String(": ") + why;
         return outcome;
     };
-    QSaveFile file(csvPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // The data CSV is made again from its raw file whenever it is missing, so it is not forced to
+    // the disk (that would double the export's time); a file the user chose is, like any saved file.
+    ReplacingFile file(csvPath, toCache ? ReplacingFile::Flush::Skip : ReplacingFile::Flush::ToDisk);
+    if (!file.open())
         return failure(file.errorString());
 
-    DataCsvWriter writer(file);
+    DataCsvWriter writer(file.device());
     const DataLineFormat lineFormat(WaterParameters::from(settings), settings.disInside == 1);
     const DecodeResult decoded = CsvExportPipeline::run(
         rawPath, writer, lineFormat, [&](const DecodeResult& start) { writer.writeHeader(start.channels, language); },

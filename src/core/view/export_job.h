@@ -41,8 +41,9 @@ public:
     void cancel();
 
     // The export itself, synchronous. With an empty `outPath` the data CSV cache (csvPathFor) is
-    // reused when present and made otherwise; with `outPath` the CSV is written there (replacing a
-    // file of that name). `progress` receives (bytes decoded, bytes total) now and then.
+    // reused when present and not empty, and made otherwise; with `outPath` the CSV is written
+    // there (replacing a file of that name). `progress` receives (bytes decoded, bytes total) now
+    // and then.
     static ExportOutcome exportFile(const AppFolder& folder, const AppSettings& settings,
                                     const LanguageTable& language, const QString& rawFilePath,
                                     const QString& outPath = {},

@@ -332,6 +332,14 @@ void CsvExportTest::export_secondTime_reusesTheDataCsv()
     const ExportOutcome third = ExportJob::exportFile(*folder_, settings_, language_, raw);
     QVERIFY(third.ok && !third.reused);
     QCOMPARE(readLines(third.csvPath).at(1), QStringLiteral("1,2025-05-08 06:13:20,200.00000,10.00000,,,5.102"));
+    // An empty one, as a power cut right after an export may leave, is made again too.
+    QFile empty(third.csvPath);
+    QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    empty.close();
+    const ExportOutcome fourth = ExportJob::exportFile(*folder_, settings_, language_, raw);
+    QVERIFY(fourth.ok && !fourth.reused);
+    QCOMPARE(readLines(fourth.csvPath).size(), 2);
+    QCOMPARE(QDir(QFileInfo(fourth.csvPath).path()).entryList(QDir::Files), (QStringList{"twice.CS_", "twice.CSV"}));
 }
 
 void CsvExportTest::export_notRawOrMissing_givesNoCsv()
