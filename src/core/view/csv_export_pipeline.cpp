@@ -87,7 +87,7 @@ void scanChunk(const PageChunk& pages, quint8 recordStart, qint64& records, std:
         }
     }
     double value;
-    if (lastValue && tableValue(lastValue, value))
+    if (lastValue && tableValue(lastValue, value24Of(lastValue), value))
         previous = DataValue{lastValue[0], value24Of(lastValue), value};
 }
 

@@ -33,9 +33,7 @@ void civilFromDays(qint64 z, qint64& year, int& month, int& day)
 
 char* twoDigits(char* out, int value)
 {
-    out[0] = char('0' + value / 10);
-    out[1] = char('0' + value % 10);
-    return out + 2;
+    return number_text::writeTwoDigits(out, value);
 }
 
 char* writeValue(char* out, const DataValue& value)

@@ -13,10 +13,6 @@ constexpr quint64 kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10
 // Beyond this the scaled value no longer fits the integer path exactly.
 constexpr double kIntegerPathLimit = 9.0e15;
 
-constexpr char kDigitPairs[201] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                  "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                  "8081828384858687888990919293949596979899";
-
 int digitCount(quint64 value)
 {
     int count = 1;
@@ -81,7 +77,14 @@ char* writeMagnitude(char* out, quint64 magnitude)
     } else {
         constexpr quint64 unit = kPowersOfTen[Decimals];
         const quint64 whole = magnitude / unit;
-        out = writeUnsigned(out, whole);
+        if (whole < 10) { // the usual case: one or two whole digits
+            *out++ = char('0' + whole);
+        } else if (whole < 100) {
+            std::memcpy(out, kDigitPairs + whole * 2, 2);
+            out += 2;
+        } else {
+            out = writeUnsigned(out, whole);
+        }
         *out++ = '.';
         fixedDigits<Decimals>(out, quint32(magnitude - whole * unit));
         return out + Decimals;

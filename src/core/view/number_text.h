@@ -19,4 +19,17 @@ char* writeInteger(char* out, qint64 value);
 
 QString fixedText(double value, int decimals);
 
+// "00" "01" … "99" back to back.
+inline constexpr char kDigitPairs[201] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                         "8081828384858687888990919293949596979899";
+
+// Writes 0..99 as two digits.
+inline char* writeTwoDigits(char* out, int value)
+{
+    out[0] = kDigitPairs[value * 2];
+    out[1] = kDigitPairs[value * 2 + 1];
+    return out + 2;
+}
+
 } // namespace pelago::number_text

@@ -29,9 +29,8 @@ float singleOf(const uchar* value)
 
 } // namespace
 
-bool tableValue(const uchar* word, double& value)
+bool tableValue(const uchar* word, quint32 value24, double& value)
 {
-    const quint32 value24 = value24Of(word);
     switch (record_tag::channelOf(word[0])) {
     case record_tag::kPressureFloat:
         value = double(singleOf(word + 1)) * 100.0;
@@ -75,8 +74,9 @@ void RecordWalker::walkPage(const uchar* page, int wordCount)
         const quint8 tag = word[0];
         if (tag == record_tag::kEmpty)
             continue;
+        const quint32 value24 = value24Of(word);
         if (tag == record_tag::kTimeJump) {
-            running += value24Of(word);
+            running += value24;
             continue;
         }
         if (record_tag::channelOf(tag) == recordStart_) {
@@ -84,7 +84,7 @@ void RecordWalker::walkPage(const uchar* page, int wordCount)
             startRecord(running);
         }
         if (recordCount_ > 0) // words before the file's first record start are dropped
-            decodeWord(word);
+            decodeWord(word, value24);
     }
 }
 
@@ -97,13 +97,13 @@ void RecordWalker::startRecord(qint64 time)
     record_.reset(++recordCount_, time);
 }
 
-void RecordWalker::decodeWord(const uchar* word)
+void RecordWalker::decodeWord(const uchar* word, quint32 value24)
 {
     double value;
-    if (tableValue(word, value)) {
+    if (tableValue(word, value24, value)) {
         hasPrevious_ = true;
         previousTag_ = word[0];
-        previousRaw_ = value24Of(word);
+        previousRaw_ = value24;
         previousValue_ = value;
     } else if (!record_tag::repeatsPrevious(word[0]) || !hasPrevious_) {
         return;

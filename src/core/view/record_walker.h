@@ -16,8 +16,8 @@ inline quint32 value24Of(const uchar* word)
     return (quint32(word[1]) << 16) | (quint32(word[2]) << 8) | quint32(word[3]);
 }
 // The engineering value of a word whose tag is in the decoding table (0x10..0x8F); false for
-// other tags.
-bool tableValue(const uchar* word, double& value);
+// other tags. `value24` is value24Of(word).
+bool tableValue(const uchar* word, quint32 value24, double& value);
 
 // Cuts the words of consecutive pages into records. A page starts with an 8-byte header (page
 // field, page time in seconds since 2000, 00 00), then 4-byte words. A word whose channel code is
@@ -52,7 +52,7 @@ public:
     std::vector<DataValue>& continuation() { return startedAny() ? continuation_ : record_.values; }
 
 private:
-    void decodeWord(const uchar* word);
+    void decodeWord(const uchar* word, quint32 value24);
     void startRecord(qint64 time);
 
     quint8 recordStart_;
