@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kPageHeaderBytes = 8;
 constexpr int kWordBytes = 4;
+// Progress goes out in at most about this many steps, however large the file.
+constexpr int kProgressSteps = 200;
 
 // Record lines collected in a growing buffer that is reused from chunk to chunk.
 struct LineText {
@@ -139,6 +141,7 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
 
     qint64 records = 0;
     std::optional<DataValue> previous;
+    qint64 reported = 0; // bytes last reported as done
     size_t next = 0; // the ring slot to fill next; after it come the chunks in flight, oldest first
     for (;;) {
         Chunk& chunk = *ring[next];
@@ -159,8 +162,10 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
             chunk.decoded.release();
         });
         next = (next + 1) % ring.size();
-        if (onProgress)
-            onProgress(walk.position(), result.dataBytes);
+        if (onProgress && walk.position() - reported >= result.dataBytes / kProgressSteps) {
+            reported = walk.position();
+            onProgress(reported, result.dataBytes);
+        }
     }
     for (size_t k = 0; k < ring.size(); ++k) {
         Chunk& chunk = *ring[(next + k) % ring.size()];
