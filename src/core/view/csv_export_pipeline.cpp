@@ -2,6 +2,7 @@
 
 #include "data_csv_writer.h"
 #include "data_line_format.h"
+#include "page_layout.h"
 #include "page_walk.h"
 #include "record_tag.h"
 #include "record_walker.h"
@@ -17,8 +18,8 @@ namespace pelago {
 
 namespace {
 
-constexpr int kPageHeaderBytes = 8;
-constexpr int kWordBytes = 4;
+using page_layout::kWordBytes;
+using page_layout::kHeaderBytes;
 // Progress goes out in at most about this many steps, however large the file.
 constexpr int kProgressSteps = 200;
 
@@ -77,7 +78,7 @@ void scanChunk(const PageChunk& pages, quint8 recordStart, qint64& records, std:
 {
     const uchar* lastValue = nullptr;
     for (int i = 0; i < pages.pageCount; ++i) {
-        const uchar* word = pages.page(i) + kPageHeaderBytes;
+        const uchar* word = pages.page(i) + kHeaderBytes;
         for (int w = pages.wordsOf(i); w > 0; --w, word += kWordBytes) {
             const quint8 tag = word[0];
             if (tag == record_tag::kEmpty || tag == record_tag::kTimeJump)
@@ -120,6 +121,11 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
     LineText stitched;
     DataRecord pending; // a record started in an earlier chunk, waiting for its last words
     bool hasPending = false;
+    auto writePending = [&] {
+        stitched.clear();
+        stitched.append(stitchFormat, pending);
+        writer.writeLines(stitched.bytes.data(), stitched.used, stitched.lines);
+    };
     auto collect = [&](Chunk& chunk) {
         chunk.decoded.acquire();
         chunk.inFlight = false;
@@ -129,11 +135,8 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
         }
         if (!chunk.startedAny)
             return;
-        if (hasPending) {
-            stitched.clear();
-            stitched.append(stitchFormat, pending);
-            writer.writeLines(stitched.bytes.data(), stitched.used, stitched.lines);
-        }
+        if (hasPending)
+            writePending();
         writer.writeLines(chunk.text.bytes.data(), chunk.text.used, chunk.text.lines);
         std::swap(pending, chunk.openRecord);
         hasPending = true;
@@ -172,11 +175,8 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
         if (chunk.inFlight)
             collect(chunk);
     }
-    if (hasPending) {
-        stitched.clear();
-        stitched.append(stitchFormat, pending);
-        writer.writeLines(stitched.bytes.data(), stitched.used, stitched.lines);
-    }
+    if (hasPending)
+        writePending();
     result.recordCount = records;
     if (onProgress)
         onProgress(result.dataBytes, result.dataBytes);

@@ -37,8 +37,8 @@ struct DataRecord {
         internalValue.reset();
     }
 
-    // Appends a decoded value; the last value of a channel gives the record's quantity. (Built in
-    // place from its fields: copying a freshly built value as a whole stalls the processor.)
+    // Appends a decoded value, built in place from its fields; the last value of a channel gives
+    // the record's quantity.
     void add(quint8 tag, quint32 raw, double value)
     {
         values.emplace_back(tag, raw, value);

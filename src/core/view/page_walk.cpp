@@ -1,5 +1,6 @@
 #include "page_walk.h"
 
+#include "page_layout.h"
 #include "record_tag.h"
 
 #include <cstring>
@@ -8,8 +9,8 @@ namespace pelago {
 
 namespace {
 
-constexpr int kPageHeaderBytes = 8;
-constexpr int kWordBytes = 4;
+using page_layout::kWordBytes;
+using page_layout::kHeaderBytes;
 // The channel search looks at words 2..19 and at most three words after the one it picks.
 constexpr int kChannelSearchBytes = 24 * kWordBytes;
 // Pages read from the file at a time.
@@ -85,12 +86,12 @@ bool PageWalk::next(PageChunk& chunk, int maxPages)
 {
     const int pageBytes = header_.pageBytes();
     chunk.pageBytes = pageBytes;
-    chunk.wordsPerPage = (pageBytes - kPageHeaderBytes) / kWordBytes;
+    chunk.wordsPerPage = (pageBytes - kHeaderBytes) / kWordBytes;
     chunk.pageCount = 0;
     chunk.bytes.resize(size_t(maxPages) * size_t(pageBytes));
     while (open_ && !ended_ && chunk.pageCount < maxPages && position_ < window_->available()) {
         const uchar* page = window_->view(position_, pageBytes + 5);
-        const qint64 wordBytes = std::max<qint64>(0, window_->available() - position_ - kPageHeaderBytes);
+        const qint64 wordBytes = std::max<qint64>(0, window_->available() - position_ - kHeaderBytes);
         chunk.lastPageWords = int(std::min<qint64>(chunk.wordsPerPage, wordBytes / kWordBytes));
         std::memcpy(chunk.bytes.data() + qsizetype(chunk.pageCount++) * pageBytes, page, size_t(pageBytes));
         const uchar* following = page + pageBytes;

@@ -1,5 +1,6 @@
 #include "record_walker.h"
 
+#include "page_layout.h"
 #include "record_tag.h"
 
 #include <cstring>
@@ -8,8 +9,8 @@ namespace pelago {
 
 namespace {
 
-constexpr int kPageHeaderBytes = 8;
-constexpr int kWordBytes = 4;
+using page_layout::kWordBytes;
+using page_layout::kHeaderBytes;
 
 quint32 bigEndian32(const uchar* p)
 {
@@ -69,7 +70,7 @@ RecordWalker::RecordWalker(quint8 recordStart, RecordSink sink, qint64 recordsBe
 void RecordWalker::walkPage(const uchar* page, int wordCount)
 {
     qint64 running = bigEndian32(page + 2);
-    const uchar* word = page + kPageHeaderBytes;
+    const uchar* word = page + kHeaderBytes;
     for (int i = 0; i < wordCount; ++i, word += kWordBytes) {
         const quint8 tag = word[0];
         if (tag == record_tag::kEmpty)
