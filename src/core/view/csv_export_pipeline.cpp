@@ -6,6 +6,7 @@
 #include "page_walk.h"
 #include "record_tag.h"
 #include "record_walker.h"
+#include "text_buffer.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -23,37 +24,102 @@ using page_layout::kHeaderBytes;
 // Progress goes out in at most about this many steps, however large the file.
 constexpr int kProgressSteps = 200;
 
-// Record lines collected in a growing buffer that is reused from chunk to chunk.
-struct LineText {
-    std::vector<char> bytes;
-    qint64 used = 0;
-    qint64 lines = 0;
+// What the end of a record line depends on: the fields written so far and the quantities of the
+// record's values.
+struct LineState {
+    int fields = 0;
+    RecordQuantities quantities;
 
-    void clear() { used = lines = 0; }
-    void append(DataLineFormat& format, const DataRecord& record)
+    void addValue(TextBuffer& text, quint8 tag, quint32 raw, double value)
     {
-        const qint64 worst = DataLineFormat::maxLineBytes(record);
-        if (qint64(bytes.size()) - used < worst) // typical lines are far shorter than the bound
-            bytes.resize(size_t(std::max(2 * qint64(bytes.size()), used + worst)));
-        char* const at = bytes.data() + used;
-        used += format.writeRecord(at, record) - at;
-        ++lines;
+        text.reserve(DataLineFormat::kMaxValueBytes);
+        text.out = DataLineFormat::addValue(text.out, tag, raw, value, fields);
+        quantities.note(tag, value);
     }
 };
 
+// A record line not yet ended.
+struct OpenLine {
+    TextBuffer text;
+    LineState state;
+
+    void clear()
+    {
+        text.clear();
+        state = {};
+    }
+    // Appends the values that came after these.
+    void append(const OpenLine& later)
+    {
+        text.append(later.text.data(), later.text.size());
+        state.fields += later.state.fields;
+        state.quantities.noteLater(later.state.quantities);
+    }
+    // Ends the line; returns its text.
+    const TextBuffer& end(const DataLineFormat& format)
+    {
+        text.reserve(DataLineFormat::kMaxEndBytes);
+        text.out = format.endLine(text.out, state.fields, state.quantities);
+        return text;
+    }
+};
+
+// Writes the lines of a chunk's records while its words are walked. The values before the chunk's
+// first record start end the record started before the chunk: they are kept apart. The line of the
+// chunk's last record may go on in later chunks: it is left open at the end of the text.
+class ChunkLines {
+public:
+    explicit ChunkLines(const DataLineFormat& format) : format_(format) {}
+
+    TextBuffer text;
+    qint64 endedLines = 0;      // lines in the text before the open one
+    qint64 openLineAt = 0;      // where the open line starts
+    LineState openLine;
+    bool startedAny = false;    // whether a record started here (the text has an open line)
+    OpenLine continuation;      // the values before the first record start
+
+    void clear()
+    {
+        text.clear();
+        endedLines = openLineAt = 0;
+        startedAny = false;
+        continuation.clear();
+    }
+
+    // The walk's receiver.
+    void startRecord(qint64 number, qint64 timeSeconds)
+    {
+        text.reserve(DataLineFormat::kMaxEndBytes + DataLineFormat::kMaxBeginBytes);
+        if (startedAny) {
+            text.out = format_.endLine(text.out, openLine.fields, openLine.quantities);
+            ++endedLines;
+        }
+        openLineAt = text.size();
+        text.out = format_.beginLine(text.out, number, timeSeconds);
+        openLine = {DataLineFormat::kLeadingFields, {}};
+        startedAny = true;
+    }
+    void addValue(quint8 tag, quint32 raw, double value)
+    {
+        if (startedAny)
+            openLine.addValue(text, tag, raw, value);
+        else
+            continuation.state.addValue(continuation.text, tag, raw, value);
+    }
+
+private:
+    DataLineFormat format_;
+};
+
 struct Chunk {
-    explicit Chunk(const DataLineFormat& lineFormat) : format(lineFormat) {}
+    explicit Chunk(const DataLineFormat& lineFormat) : lines(lineFormat) {}
 
     // Input
     PageChunk pages;
     qint64 recordsBefore = 0;
     std::optional<DataValue> previous;
     // Output
-    DataLineFormat format;
-    LineText text;                       // the records that start and end here
-    std::vector<DataValue> continuation; // words that end the record started before
-    bool startedAny = false;
-    DataRecord openRecord;               // the last record started here, ended by later chunks
+    ChunkLines lines;
     // Hand-over
     bool inFlight = false;
     QSemaphore decoded;
@@ -61,15 +127,10 @@ struct Chunk {
 
 void decodeChunk(Chunk& chunk, quint8 recordStart)
 {
-    chunk.text.clear();
-    RecordWalker walker(
-        recordStart, [&chunk](DataRecord& record) { chunk.text.append(chunk.format, record); }, chunk.recordsBefore,
-        chunk.previous);
+    chunk.lines.clear();
+    RecordWalker walker(recordStart, chunk.lines, chunk.recordsBefore, chunk.previous);
     for (int i = 0; i < chunk.pages.pageCount; ++i)
         walker.walkPage(chunk.pages.page(i), chunk.pages.wordsOf(i));
-    chunk.startedAny = walker.startedAny();
-    chunk.continuation.assign(walker.continuation().begin(), walker.continuation().end());
-    walker.takeOpenRecord(chunk.openRecord);
 }
 
 // Moves the walk's state over a chunk by its tags alone: the records started and the last value a
@@ -117,28 +178,24 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
     QThreadPool pool; // declared after the ring: it waits for the chunks in flight before they go
     pool.setMaxThreadCount(threads);
 
-    DataLineFormat stitchFormat(format);
-    LineText stitched;
-    DataRecord pending; // a record started in an earlier chunk, waiting for its last words
+    OpenLine pending; // the line of a record started in an earlier chunk, waiting for its last values
     bool hasPending = false;
-    auto writePending = [&] {
-        stitched.clear();
-        stitched.append(stitchFormat, pending);
-        writer.writeLines(stitched.bytes.data(), stitched.used, stitched.lines);
-    };
     auto collect = [&](Chunk& chunk) {
         chunk.decoded.acquire();
         chunk.inFlight = false;
-        if (hasPending) {
-            for (const DataValue& value : chunk.continuation)
-                pending.add(value);
-        }
-        if (!chunk.startedAny)
-            return;
+        const ChunkLines& lines = chunk.lines;
         if (hasPending)
-            writePending();
-        writer.writeLines(chunk.text.bytes.data(), chunk.text.used, chunk.text.lines);
-        std::swap(pending, chunk.openRecord);
+            pending.append(lines.continuation);
+        if (!lines.startedAny)
+            return;
+        if (hasPending) {
+            const TextBuffer& ended = pending.end(format);
+            writer.writeLines(ended.data(), ended.size(), 1);
+        }
+        writer.writeLines(lines.text.data(), lines.openLineAt, lines.endedLines);
+        pending.clear();
+        pending.text.append(lines.text.data() + lines.openLineAt, lines.text.size() - lines.openLineAt);
+        pending.state = lines.openLine;
         hasPending = true;
     };
 
@@ -175,8 +232,10 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
         if (chunk.inFlight)
             collect(chunk);
     }
-    if (hasPending)
-        writePending();
+    if (hasPending) {
+        const TextBuffer& ended = pending.end(format);
+        writer.writeLines(ended.data(), ended.size(), 1);
+    }
     result.recordCount = records;
     if (onProgress)
         onProgress(result.dataBytes, result.dataBytes);

@@ -14,8 +14,6 @@ constexpr qint64 kSecondsPerDay = 86400;
 // Days from 1970-01-01 to 2000-01-01.
 constexpr qint64 kDaysTo2000 = 10957;
 constexpr char kSeparator = ',';
-// Number, time, separators, the four derived numbers, the internal value and the line end.
-constexpr qint64 kFixedLineBytes = 64 + 16 + 5 * number_text::kMaxFixedChars;
 
 // The proleptic Gregorian date of a day number counted from 1970-01-01.
 void civilFromDays(qint64 z, qint64& year, int& month, int& day)
@@ -36,19 +34,32 @@ char* twoDigits(char* out, int value)
     return number_text::writeTwoDigits(out, value);
 }
 
-char* writeValue(char* out, const DataValue& value)
+template <quint8 Channel>
+char* writeFloat(char* out, double value)
 {
-    switch (record_tag::channelOf(value.tag)) {
-    case record_tag::kConductivity: // u24 / 100,000 shown with four decimals, the half rounded up
-        return number_text::writeScaled(out, (qint64(value.raw) + 5) / 10, 4);
-    case record_tag::kTemperaturePositive:
-        return number_text::writeScaled(out, qint64(value.raw), 5);
-    case record_tag::kTemperatureNegative:
-        return number_text::writeScaled(out, -qint64(value.raw), 5);
-    case record_tag::kPressureInteger:
-        return number_text::writeScaled(out, qint64(value.raw), 3);
+    return number_text::writeFixed<record_tag::decimalsOf(Channel)>(out, value);
+}
+
+char* writeValue(char* out, quint8 tag, quint32 raw, double value)
+{
+    using namespace record_tag;
+    switch (channelOf(tag)) {
+    case kConductivity: // u24 / 100,000 shown with four decimals, the half rounded up
+        return number_text::writeScaled<decimalsOf(kConductivity)>(out, (qint64(raw) + 5) / 10);
+    case kTemperaturePositive:
+        return number_text::writeScaled<decimalsOf(kTemperaturePositive)>(out, qint64(raw));
+    case kTemperatureNegative:
+        return number_text::writeScaled<decimalsOf(kTemperatureNegative)>(out, -qint64(raw));
+    case kPressureInteger:
+        return number_text::writeScaled<decimalsOf(kPressureInteger)>(out, qint64(raw));
+    case kPressureFloat:
+        return writeFloat<kPressureFloat>(out, value);
+    case kTurbidity:
+        return writeFloat<kTurbidity>(out, value);
+    case kTemperatureFloat:
+        return writeFloat<kTemperatureFloat>(out, value);
     default:
-        return number_text::writeFixed(out, value.value, record_tag::decimalsOf(value.tag));
+        return number_text::writeFixed(out, value, decimalsOf(tag));
     }
 }
 
@@ -56,23 +67,37 @@ char* writeValue(char* out, const DataValue& value)
 
 qint64 DataLineFormat::maxLineBytes(const DataRecord& record)
 {
-    return kFixedLineBytes + qint64(record.values.size()) * (number_text::kMaxFixedChars + 1);
+    return kMaxBeginBytes + qint64(record.values.size()) * kMaxValueBytes + kMaxEndBytes;
 }
 
 char* DataLineFormat::writeRecord(char* out, const DataRecord& record)
 {
-    out = writeNumber(out, record.number);
+    out = beginLine(out, record.number, record.timeSeconds);
+    int fields = kLeadingFields;
+    for (const DataValue& value : record.values)
+        out = addValue(out, value.tag, value.raw, value.value, fields);
+    return endLine(out, fields, record);
+}
+
+char* DataLineFormat::beginLine(char* out, qint64 number, qint64 timeSeconds)
+{
+    out = writeNumber(out, number);
     *out++ = kSeparator;
-    out = writeTime(out, record.timeSeconds);
-    int fields = 2;
-    for (const DataValue& value : record.values) {
-        if (record_tag::channelOf(value.tag) == record_tag::kInternal)
-            continue;
-        *out++ = kSeparator;
-        out = writeValue(out, value);
-        ++fields;
-    }
-    const DerivedQuantities derived = DerivedQuantities::of(record, water_);
+    return writeTime(out, timeSeconds);
+}
+
+char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value, int& fields)
+{
+    if (record_tag::channelOf(tag) == record_tag::kInternal)
+        return out;
+    *out++ = kSeparator;
+    ++fields;
+    return writeValue(out, tag, raw, value);
+}
+
+char* DataLineFormat::endLine(char* out, int fields, const RecordQuantities& quantities) const
+{
+    const DerivedQuantities derived = DerivedQuantities::of(quantities, water_);
     if (derived.depth) {
         for (; fields < kMinimumFields - 1; ++fields)
             *out++ = kSeparator;
@@ -90,11 +115,11 @@ char* DataLineFormat::writeRecord(char* out, const DataRecord& record)
         for (; fields < kMinimumFields; ++fields)
             *out++ = kSeparator;
     }
-    if (showInternal_ && record.internalValue && *record.internalValue > 0.0) {
+    if (showInternal_ && quantities.internalValue && *quantities.internalValue > 0.0) {
         for (; fields < kInternalField - 1; ++fields)
             *out++ = kSeparator;
         *out++ = kSeparator;
-        out = number_text::writeFixed(out, *record.internalValue, 3);
+        out = writeFloat<record_tag::kInternal>(out, *quantities.internalValue);
     }
     *out++ = '\r';
     *out++ = '\n';

@@ -2,6 +2,7 @@
 
 #include "data_record.h"
 #include "derived_quantities.h"
+#include "number_text.h"
 
 #include <QtGlobal>
 
@@ -14,15 +15,31 @@ class DataLineFormat {
 public:
     // A record line has at least this many fields (six separators).
     static constexpr int kMinimumFields = 7;
+    // Number and time.
+    static constexpr int kLeadingFields = 2;
     // The internal value, when shown, is this field.
     static constexpr int kInternalField = 11;
 
     DataLineFormat(const WaterParameters& water, bool showInternal) : water_(water), showInternal_(showInternal) {}
 
+    // Bounds of what the pieces of a line below write.
+    static constexpr qint64 kMaxBeginBytes = 64;
+    static constexpr qint64 kMaxValueBytes = 1 + number_text::kMaxFixedChars;
+    static constexpr qint64 kMaxEndBytes = 16 + 5 * (1 + number_text::kMaxFixedChars);
+
     // The most bytes writeRecord can write for `record`.
     static qint64 maxLineBytes(const DataRecord& record);
     // Writes the line of `record`; returns the end of what it wrote.
     char* writeRecord(char* out, const DataRecord& record);
+
+    // A line written piece by piece, as its words are decoded: the number and the time (two fields),
+    // then every value, then the end, which needs the count of fields so far and the record's quantities.
+    char* beginLine(char* out, qint64 number, qint64 timeSeconds);
+    // "," and the text of a value; nothing for an internal value, which has a field of its own at the end.
+    static char* addValue(char* out, quint8 tag, quint32 raw, double value, int& fields);
+    // Depth and the seawater quantities, the internal value when shown, CR LF.
+    char* endLine(char* out, int fields, const RecordQuantities& quantities) const;
+
     // The single line of a file without records: "0", the first page's time, empty fields (at most 64 bytes).
     char* writeNoRecordLine(char* out, qint64 firstPageTime);
 

@@ -16,32 +16,19 @@ struct DataValue {
     double value = 0.0; // engineering units
 };
 
-// One measurement instant of a recorded file, in engineering units.
-struct DataRecord {
-    qint64 number = 0;      // 1-based
-    qint64 timeSeconds = 0; // seconds since 2000-01-01 00:00:00
-    std::vector<DataValue> values; // in word order, internal values included
+// The quantities of a record that depth, the seawater quantities and the internal field come
+// from: the last value of each kind of channel.
+struct RecordQuantities {
     std::optional<double> pressureKPa;
     std::optional<double> temperatureC;
     std::optional<double> conductivityMsPerCm;
     std::optional<double> internalValue;
 
-    void reset(qint64 newNumber, qint64 newTime)
-    {
-        number = newNumber;
-        timeSeconds = newTime;
-        values.clear(); // keeps the capacity: records of a file are all alike
-        pressureKPa.reset();
-        temperatureC.reset();
-        conductivityMsPerCm.reset();
-        internalValue.reset();
-    }
+    void clearQuantities() { *this = RecordQuantities(); }
 
-    // Appends a decoded value, built in place from its fields; the last value of a channel gives
-    // the record's quantity.
-    void add(quint8 tag, quint32 raw, double value)
+    // Takes note of a value of the channel of `tag`.
+    void note(quint8 tag, double value)
     {
-        values.emplace_back(tag, raw, value);
         switch (record_tag::channelOf(tag)) {
         case record_tag::kPressureFloat:
         case record_tag::kPressureInteger:
@@ -61,6 +48,39 @@ struct DataRecord {
         default:
             break;
         }
+    }
+
+    // Takes the quantities of values that came after those noted here.
+    void noteLater(const RecordQuantities& later)
+    {
+        for (auto member : {&RecordQuantities::pressureKPa, &RecordQuantities::temperatureC,
+                            &RecordQuantities::conductivityMsPerCm, &RecordQuantities::internalValue}) {
+            if (later.*member)
+                this->*member = later.*member;
+        }
+    }
+};
+
+// One measurement instant of a recorded file, in engineering units.
+struct DataRecord : RecordQuantities {
+    qint64 number = 0;      // 1-based
+    qint64 timeSeconds = 0; // seconds since 2000-01-01 00:00:00
+    std::vector<DataValue> values; // in word order, internal values included
+
+    void reset(qint64 newNumber, qint64 newTime)
+    {
+        number = newNumber;
+        timeSeconds = newTime;
+        values.clear(); // keeps the capacity: records of a file are all alike
+        clearQuantities();
+    }
+
+    // Appends a decoded value, built in place from its fields; the last value of a channel gives
+    // the record's quantity.
+    void add(quint8 tag, quint32 raw, double value)
+    {
+        values.emplace_back(tag, raw, value);
+        note(tag, value);
     }
     void add(const DataValue& value) { add(value.tag, value.raw, value.value); }
 };

@@ -68,7 +68,7 @@ DerivedNumber conductivity25Of(double S, double p, const WaterParameters& water)
     return {seawater::conductivityAt25(S, pressureDbar), kConductivityDecimals, false};
 }
 
-DerivedQuantities DerivedQuantities::of(const DataRecord& record, const WaterParameters& water)
+DerivedQuantities DerivedQuantities::of(const RecordQuantities& record, const WaterParameters& water)
 {
     DerivedQuantities derived;
     if (!record.pressureKPa || *record.pressureKPa <= kMinimumDepthPressureKPa)

@@ -29,16 +29,16 @@ struct DerivedNumber {
     char* write(char* out) const;
 };
 
-// Depth, salinity, sound speed and conductivity at 25 °C of one record, each present only under
-// its condition: depth when the pressure is above 30 kPa; the other three when the depth is there
-// and the record has a temperature above −50 °C and a conductivity of at least 0.
+// Depth, salinity, sound speed and conductivity at 25 °C of a record's quantities, each present only
+// under its condition: depth when the pressure is above 30 kPa; the other three when the depth is
+// there and the record has a temperature above −50 °C and a conductivity of at least 0.
 struct DerivedQuantities {
     std::optional<DerivedNumber> depth;
     std::optional<DerivedNumber> salinity;
     std::optional<DerivedNumber> soundSpeed;
     std::optional<DerivedNumber> conductivity25;
 
-    static DerivedQuantities of(const DataRecord& record, const WaterParameters& water);
+    static DerivedQuantities of(const RecordQuantities& record, const WaterParameters& water);
 };
 
 constexpr double kMinimumDepthPressureKPa = 30.0;

@@ -91,21 +91,6 @@ char* writeMagnitude(char* out, quint64 magnitude)
     }
 }
 
-char* writeMagnitude(char* out, quint64 magnitude, int decimals)
-{
-    switch (decimals) {
-    case 0: return writeMagnitude<0>(out, magnitude);
-    case 1: return writeMagnitude<1>(out, magnitude);
-    case 2: return writeMagnitude<2>(out, magnitude);
-    case 3: return writeMagnitude<3>(out, magnitude);
-    case 4: return writeMagnitude<4>(out, magnitude);
-    case 5: return writeMagnitude<5>(out, magnitude);
-    case 6: return writeMagnitude<6>(out, magnitude);
-    case 7: return writeMagnitude<7>(out, magnitude);
-    default: return writeMagnitude<8>(out, magnitude);
-    }
-}
-
 char* copy(char* out, const char* text)
 {
     while (*text)
@@ -124,22 +109,23 @@ char* writeInteger(char* out, qint64 value)
     return writeUnsigned(out, quint64(value));
 }
 
-char* writeScaled(char* out, qint64 scaled, int decimals)
+template <int Decimals>
+char* writeScaled(char* out, qint64 scaled)
 {
     if (scaled < 0)
         *out++ = '-';
     const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
-    return writeMagnitude(out, magnitude, qBound(0, decimals, 8));
+    return writeMagnitude<Decimals>(out, magnitude);
 }
 
-char* writeFixed(char* out, double value, int decimals)
+template <int Decimals>
+char* writeFixed(char* out, double value)
 {
-    decimals = qBound(0, decimals, 8);
     if (std::isnan(value))
         return copy(out, "NAN");
     if (std::isinf(value))
         return copy(out, value < 0 ? "-INF" : "INF");
-    const double scaled = value * double(kPowersOfTen[decimals]);
+    const double scaled = value * double(kPowersOfTen[Decimals]);
     const double magnitude = std::fabs(scaled);
     if (magnitude < kIntegerPathLimit) {
         // Half away from zero, as llround, without the library call.
@@ -148,9 +134,47 @@ char* writeFixed(char* out, double value, int decimals)
             --rounded;
         if (scaled < 0 && rounded != 0)
             *out++ = '-';
-        return writeMagnitude(out, rounded, decimals);
+        return writeMagnitude<Decimals>(out, rounded);
     }
-    return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals).ptr;
+    return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, Decimals).ptr;
+}
+
+#define PELAGO_NUMBER_TEXT_DECIMALS(D)                                                                                \
+    template char* writeScaled<D>(char*, qint64);                                                                      \
+    template char* writeFixed<D>(char*, double);
+PELAGO_NUMBER_TEXT_DECIMALS(0)
+PELAGO_NUMBER_TEXT_DECIMALS(1)
+PELAGO_NUMBER_TEXT_DECIMALS(2)
+PELAGO_NUMBER_TEXT_DECIMALS(3)
+PELAGO_NUMBER_TEXT_DECIMALS(4)
+PELAGO_NUMBER_TEXT_DECIMALS(5)
+PELAGO_NUMBER_TEXT_DECIMALS(6)
+PELAGO_NUMBER_TEXT_DECIMALS(7)
+PELAGO_NUMBER_TEXT_DECIMALS(8)
+#undef PELAGO_NUMBER_TEXT_DECIMALS
+
+namespace {
+
+// Calls writer<D>(out, value) for the run-time `decimals`, clamped to 0..8.
+template <typename Value, char* (*... Writers)(char*, Value)>
+char* dispatch(char* out, Value value, int decimals)
+{
+    constexpr char* (*table[])(char*, Value) = {Writers...};
+    return table[qBound(0, decimals, 8)](out, value);
+}
+
+} // namespace
+
+char* writeScaled(char* out, qint64 scaled, int decimals)
+{
+    return dispatch<qint64, writeScaled<0>, writeScaled<1>, writeScaled<2>, writeScaled<3>, writeScaled<4>,
+                    writeScaled<5>, writeScaled<6>, writeScaled<7>, writeScaled<8>>(out, scaled, decimals);
+}
+
+char* writeFixed(char* out, double value, int decimals)
+{
+    return dispatch<double, writeFixed<0>, writeFixed<1>, writeFixed<2>, writeFixed<3>, writeFixed<4>, writeFixed<5>,
+                    writeFixed<6>, writeFixed<7>, writeFixed<8>>(out, value, decimals);
 }
 
 QString fixedText(double value, int decimals)

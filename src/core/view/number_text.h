@@ -15,6 +15,11 @@ constexpr int kMaxFixedChars = 330;
 char* writeFixed(char* out, double value, int decimals);
 // Writes scaled / 10^decimals exactly (an integer count of the last decimal's unit).
 char* writeScaled(char* out, qint64 scaled, int decimals);
+// The same for decimals known at compile time (0..8), without the dispatch on them.
+template <int Decimals>
+char* writeFixed(char* out, double value);
+template <int Decimals>
+char* writeScaled(char* out, qint64 scaled);
 char* writeInteger(char* out, qint64 value);
 
 QString fixedText(double value, int decimals);

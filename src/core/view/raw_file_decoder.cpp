@@ -5,6 +5,33 @@
 
 namespace pelago {
 
+namespace {
+
+// Builds the records of a walk from its start and hands each over once the next one starts.
+struct RecordCollector {
+    explicit RecordCollector(const RawFileDecoder::RecordSink& recordSink) : sink(recordSink) {}
+
+    const RawFileDecoder::RecordSink& sink;
+    DataRecord record;
+    bool started = false;
+
+    void startRecord(qint64 number, qint64 timeSeconds)
+    {
+        if (started)
+            sink(record);
+        record.reset(number, timeSeconds);
+        started = true;
+    }
+    void addValue(quint8 tag, quint32 raw, double value) { record.add(tag, raw, value); }
+    void finish()
+    {
+        if (started)
+            sink(record);
+    }
+};
+
+} // namespace
+
 DecodeResult DecodeResult::startOf(const PageWalk& walk)
 {
     DecodeResult result;
@@ -29,7 +56,8 @@ DecodeResult RawFileDecoder::decode(const QString& rawFilePath, const StartSink&
     if (onStart)
         onStart(result);
 
-    RecordWalker walker(result.channels.recordStart(), onRecord);
+    RecordCollector collector(onRecord);
+    RecordWalker walker(result.channels.recordStart(), collector);
     PageChunk chunk;
     while (walk.next(chunk, kPagesPerChunk)) {
         if (cancelRequested && cancelRequested->load(std::memory_order_relaxed)) {
@@ -41,7 +69,8 @@ DecodeResult RawFileDecoder::decode(const QString& rawFilePath, const StartSink&
         if (onProgress)
             onProgress(walk.position(), result.dataBytes);
     }
-    result.recordCount = walker.finish();
+    collector.finish();
+    result.recordCount = walker.recordCount();
     if (onProgress)
         onProgress(result.dataBytes, result.dataBytes);
     return result;

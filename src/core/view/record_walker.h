@@ -1,12 +1,13 @@
 #pragma once
 
 #include "data_record.h"
+#include "page_layout.h"
+#include "record_tag.h"
 
 #include <QtGlobal>
 
-#include <functional>
+#include <cstring>
 #include <optional>
-#include <vector>
 
 namespace pelago {
 
@@ -15,9 +16,45 @@ inline quint32 value24Of(const uchar* word)
 {
     return (quint32(word[1]) << 16) | (quint32(word[2]) << 8) | quint32(word[3]);
 }
+
+// A single from three bytes and a fourth byte 0x00; three 0xFF bytes mark an unset value.
+inline float singleOf(const uchar* value)
+{
+    if (value[0] == 0xFF && value[1] == 0xFF && value[2] == 0xFF)
+        return 0.0f;
+    const quint32 bits = (quint32(value[0]) << 24) | (quint32(value[1]) << 16) | (quint32(value[2]) << 8);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 // The engineering value of a word whose tag is in the decoding table (0x10..0x8F); false for
 // other tags. `value24` is value24Of(word).
-bool tableValue(const uchar* word, quint32 value24, double& value);
+inline bool tableValue(const uchar* word, quint32 value24, double& value)
+{
+    switch (record_tag::channelOf(word[0])) {
+    case record_tag::kPressureFloat:
+        value = double(singleOf(word + 1)) * 100.0;
+        return true;
+    case record_tag::kConductivity:
+    case record_tag::kTemperaturePositive:
+        value = value24 / 100000.0;
+        return true;
+    case record_tag::kTemperatureNegative:
+        value = -(value24 / 100000.0);
+        return true;
+    case record_tag::kPressureInteger:
+        value = value24 / 1000.0;
+        return true;
+    case record_tag::kTurbidity:
+    case record_tag::kTemperatureFloat:
+    case record_tag::kInternal:
+        value = double(singleOf(word + 1));
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Cuts the words of consecutive pages into records. A page starts with an 8-byte header (page
 // field, page time in seconds since 2000, 00 00), then 4-byte words. A word whose channel code is
@@ -25,42 +62,78 @@ bool tableValue(const uchar* word, quint32 value24, double& value);
 // which every page restarts from its page time and a time-jump word (0xF0) moves on. Empty words
 // (0xFF) are skipped; tags outside the table repeat the previous value.
 //
+// The walk tells a `Receiver` of every record start, receiver.startRecord(number, timeSeconds),
+// and of every value of a record, receiver.addValue(tag, raw, value), in word order; it is a
+// template so that these calls cost nothing on the way to tens of millions of records.
+//
 // A walk may begin in the middle of a file: given how many records started before its first page
-// and the last value before it, its words up to its first record start are the rest of the record
-// started before (continuation()), and its records are numbered on from there.
+// and the last value before it, its records are numbered on from there, and its values before its
+// first record start (handed over before any startRecord) are the rest of the record started before.
+template <class Receiver>
 class RecordWalker {
 public:
-    // Receives every record but the last started one (see finish and takeOpenRecord); the sink may
-    // swap the record's contents out.
-    using RecordSink = std::function<void(DataRecord&)>;
+    RecordWalker(quint8 recordStart, Receiver& receiver, qint64 recordsBefore = 0,
+                 std::optional<DataValue> previous = std::nullopt)
+        : recordStart_(recordStart), receiver_(receiver), recordsBefore_(recordsBefore), recordCount_(recordsBefore)
+    {
+        if (recordsBefore > 0 && previous) {
+            hasPrevious_ = true;
+            previousTag_ = previous->tag;
+            previousRaw_ = previous->raw;
+            previousValue_ = previous->value;
+        }
+    }
 
-    RecordWalker(quint8 recordStart, RecordSink sink, qint64 recordsBefore = 0,
-                 std::optional<DataValue> previous = std::nullopt);
+    void walkPage(const uchar* page, int wordCount)
+    {
+        qint64 running = bigEndian32(page + 2);
+        const uchar* word = page + page_layout::kHeaderBytes;
+        for (int i = 0; i < wordCount; ++i, word += page_layout::kWordBytes) {
+            const quint8 tag = word[0];
+            if (tag == record_tag::kEmpty)
+                continue;
+            const quint32 value24 = value24Of(word);
+            if (tag == record_tag::kTimeJump) {
+                running += value24;
+                continue;
+            }
+            if (record_tag::channelOf(tag) == recordStart_) {
+                running += record_tag::secondsOf(tag);
+                receiver_.startRecord(++recordCount_, running);
+            }
+            if (recordCount_ > 0) // words before the file's first record start are dropped
+                decodeWord(word, value24);
+        }
+    }
 
-    void walkPage(const uchar* page, int wordCount);
-
-    // Hands the last started record to the sink; returns the number of records started, those
-    // before the walk included.
-    qint64 finish();
-    // Instead of finish(): swaps the last started record into `record`; false when none started here.
-    bool takeOpenRecord(DataRecord& record);
-
+    // Records started so far, those before the walk included.
     qint64 recordCount() const { return recordCount_; }
     bool startedAny() const { return recordCount_ > recordsBefore_; }
-    // The values of the words before the first record start here (all words when none started),
-    // when records started before the walk.
-    std::vector<DataValue>& continuation() { return startedAny() ? continuation_ : record_.values; }
 
 private:
-    void decodeWord(const uchar* word, quint32 value24);
-    void startRecord(qint64 time);
+    static quint32 bigEndian32(const uchar* p)
+    {
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    }
+
+    void decodeWord(const uchar* word, quint32 value24)
+    {
+        double value;
+        if (tableValue(word, value24, value)) {
+            hasPrevious_ = true;
+            previousTag_ = word[0];
+            previousRaw_ = value24;
+            previousValue_ = value;
+        } else if (!record_tag::repeatsPrevious(word[0]) || !hasPrevious_) {
+            return;
+        }
+        receiver_.addValue(previousTag_, previousRaw_, previousValue_);
+    }
 
     quint8 recordStart_;
-    RecordSink sink_;
+    Receiver& receiver_;
     qint64 recordsBefore_;
     qint64 recordCount_;
-    DataRecord record_;
-    std::vector<DataValue> continuation_;
     // The last value decoded, which tags outside the table repeat.
     bool hasPrevious_ = false;
     quint8 previousTag_ = 0;
