@@ -34,6 +34,19 @@ char* twoDigits(char* out, int value)
     return number_text::writeTwoDigits(out, value);
 }
 
+// The separators that bring a line of `fields` fields up to `count` fields (none when it has as many).
+char* padFields(char* out, int& fields, int count)
+{
+    static constexpr char kSeparators[] = ",,,,,,,,,,,,,,,,";
+    static_assert(DataLineFormat::kInternalField <= sizeof kSeparators - 1);
+    if (fields < count) {
+        std::memcpy(out, kSeparators, sizeof kSeparators - 1); // a fixed-size copy is cheaper than an exact one
+        out += count - fields;
+        fields = count;
+    }
+    return out;
+}
+
 template <quint8 Channel>
 char* writeFloat(char* out, double value)
 {
@@ -86,6 +99,31 @@ char* DataLineFormat::beginLine(char* out, qint64 number, qint64 timeSeconds)
     return writeTime(out, timeSeconds);
 }
 
+inline char* DataLineFormat::writeNumber(char* out, qint64 number)
+{
+    // Mostly the next number, ending in a digit other than 9.
+    if (number == lastNumber_ + 1 && number > 0 && numberText_[numberLength_ - 1] != '9')
+        ++numberText_[numberLength_ - 1];
+    else
+        setNumberText(number);
+    lastNumber_ = number;
+    std::memcpy(out, numberText_, kNumberRoom); // a fixed-size copy is cheaper than an exact one
+    return out + numberLength_;
+}
+
+inline char* DataLineFormat::writeTime(char* out, qint64 seconds)
+{
+    if (seconds != lastSeconds_) {
+        if (seconds == lastSeconds_ + 1 && timeText_[kTimeChars - 1] != '9') // the next second, same minute
+            ++timeText_[kTimeChars - 1];
+        else
+            setTimeText(seconds);
+        lastSeconds_ = seconds;
+    }
+    std::memcpy(out, timeText_, kTimeChars);
+    return out + kTimeChars;
+}
+
 char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value, int& fields)
 {
     if (record_tag::channelOf(tag) == record_tag::kInternal)
@@ -97,28 +135,14 @@ char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value,
 
 char* DataLineFormat::endLine(char* out, int fields, const RecordQuantities& quantities) const
 {
-    const DerivedQuantities derived = DerivedQuantities::of(quantities, water_);
-    if (derived.depth) {
-        for (; fields < kMinimumFields - 1; ++fields)
-            *out++ = kSeparator;
-        *out++ = kSeparator;
-        out = derived.depth->write(out);
-        ++fields;
-        if (derived.salinity) {
-            for (const DerivedNumber& number : {*derived.salinity, *derived.soundSpeed, *derived.conductivity25}) {
-                *out++ = kSeparator;
-                out = number.write(out);
-                ++fields;
-            }
-        }
-    } else {
-        for (; fields < kMinimumFields; ++fields)
-            *out++ = kSeparator;
-    }
+    // Each derived number follows the first six fields: depth is the seventh.
+    forEachDerived(quantities, water_, [&](const DerivedNumber& number) {
+        out = padFields(out, fields, std::max(fields + 1, kMinimumFields));
+        out = number.write(out);
+    });
+    out = padFields(out, fields, kMinimumFields);
     if (showInternal_ && quantities.internalValue && *quantities.internalValue > 0.0) {
-        for (; fields < kInternalField - 1; ++fields)
-            *out++ = kSeparator;
-        *out++ = kSeparator;
+        out = padFields(out, fields, std::max(fields + 1, kInternalField));
         out = writeFloat<record_tag::kInternal>(out, *quantities.internalValue);
     }
     *out++ = '\r';
@@ -131,16 +155,16 @@ char* DataLineFormat::writeNoRecordLine(char* out, qint64 firstPageTime)
     *out++ = '0';
     *out++ = kSeparator;
     out = writeTime(out, firstPageTime);
-    for (int fields = 2; fields < kMinimumFields; ++fields)
-        *out++ = kSeparator;
+    int fields = kLeadingFields;
+    out = padFields(out, fields, kMinimumFields);
     *out++ = '\r';
     *out++ = '\n';
     return out;
 }
 
-char* DataLineFormat::writeNumber(char* out, qint64 number)
+void DataLineFormat::setNumberText(qint64 number)
 {
-    if (number == lastNumber_ + 1 && number > 0) {
+    if (number == lastNumber_ + 1 && number > 0) { // carry over the trailing nines
         int at = numberLength_ - 1;
         while (at >= 0 && numberText_[at] == '9')
             numberText_[at--] = '0';
@@ -153,14 +177,11 @@ char* DataLineFormat::writeNumber(char* out, qint64 number)
     } else {
         numberLength_ = int(number_text::writeInteger(numberText_, number) - numberText_);
     }
-    lastNumber_ = number;
-    std::memcpy(out, numberText_, kNumberRoom); // a fixed-size copy is cheaper than an exact one
-    return out + numberLength_;
 }
 
-char* DataLineFormat::writeTime(char* out, qint64 seconds)
+void DataLineFormat::setTimeText(qint64 seconds)
 {
-    if (seconds != lastSeconds_) {
+    {
         const qint64 day = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
         const int secondOfDay = int(seconds - day * kSecondsPerDay);
         char* p = timeText_;
@@ -184,10 +205,7 @@ char* DataLineFormat::writeTime(char* out, qint64 seconds)
         p = twoDigits(p, secondOfDay / 60 % 60);
         *p++ = ':';
         twoDigits(p, secondOfDay % 60);
-        lastSeconds_ = seconds;
     }
-    std::memcpy(out, timeText_, kTimeChars);
-    return out + kTimeChars;
 }
 
 } // namespace pelago

@@ -25,7 +25,7 @@ public:
     // Bounds of what the pieces of a line below write.
     static constexpr qint64 kMaxBeginBytes = 64;
     static constexpr qint64 kMaxValueBytes = 1 + number_text::kMaxFixedChars;
-    static constexpr qint64 kMaxEndBytes = 16 + 5 * (1 + number_text::kMaxFixedChars);
+    static constexpr qint64 kMaxEndBytes = 32 + 5 * (1 + number_text::kMaxFixedChars);
 
     // The most bytes writeRecord can write for `record`.
     static qint64 maxLineBytes(const DataRecord& record);
@@ -49,6 +49,8 @@ private:
 
     char* writeNumber(char* out, qint64 number);
     char* writeTime(char* out, qint64 secondsSince2000);
+    void setNumberText(qint64 number);
+    void setTimeText(qint64 secondsSince2000);
 
     WaterParameters water_;
     bool showInternal_;

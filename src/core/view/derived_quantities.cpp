@@ -30,7 +30,14 @@ char* DerivedNumber::write(char* out) const
         *out = '0';
         return out + 1;
     }
-    return number_text::writeFixed(out, value, decimals);
+    switch (decimals) { // the decimals of depth, sound speed, salinity and conductivity without a dispatch
+    case 3:
+        return number_text::writeFixed<3>(out, value);
+    case 4:
+        return number_text::writeFixed<4>(out, value);
+    default:
+        return number_text::writeFixed(out, value, decimals);
+    }
 }
 
 DerivedNumber depthOf(double p, const WaterParameters& water)
@@ -71,18 +78,11 @@ DerivedNumber conductivity25Of(double S, double p, const WaterParameters& water)
 DerivedQuantities DerivedQuantities::of(const RecordQuantities& record, const WaterParameters& water)
 {
     DerivedQuantities derived;
-    if (!record.pressureKPa || *record.pressureKPa <= kMinimumDepthPressureKPa)
-        return derived;
-    const double p = *record.pressureKPa;
-    derived.depth = depthOf(p, water);
-    if (!record.temperatureC || *record.temperatureC <= kMinimumSeawaterTemperatureC || !record.conductivityMsPerCm ||
-        *record.conductivityMsPerCm < 0.0)
-        return derived;
-    const double T = *record.temperatureC;
-    derived.salinity = salinityOf(*record.conductivityMsPerCm, T, p, water);
-    const double S = derived.salinity->plainZero ? 0.0 : derived.salinity->value;
-    derived.soundSpeed = soundSpeedOf(S, T, p, water);
-    derived.conductivity25 = conductivity25Of(S, p, water);
+    std::optional<DerivedNumber> DerivedQuantities::*const inOrder[] = {
+        &DerivedQuantities::depth, &DerivedQuantities::salinity, &DerivedQuantities::soundSpeed,
+        &DerivedQuantities::conductivity25};
+    int next = 0;
+    forEachDerived(record, water, [&](const DerivedNumber& number) { derived.*inOrder[next++] = number; });
     return derived;
 }
 

@@ -29,18 +29,6 @@ struct DerivedNumber {
     char* write(char* out) const;
 };
 
-// Depth, salinity, sound speed and conductivity at 25 °C of a record's quantities, each present only
-// under its condition: depth when the pressure is above 30 kPa; the other three when the depth is
-// there and the record has a temperature above −50 °C and a conductivity of at least 0.
-struct DerivedQuantities {
-    std::optional<DerivedNumber> depth;
-    std::optional<DerivedNumber> salinity;
-    std::optional<DerivedNumber> soundSpeed;
-    std::optional<DerivedNumber> conductivity25;
-
-    static DerivedQuantities of(const RecordQuantities& record, const WaterParameters& water);
-};
-
 constexpr double kMinimumDepthPressureKPa = 30.0;
 constexpr double kMinimumSeawaterTemperatureC = -50.0;
 // Conductivities and salinities at or below this count as no water.
@@ -54,6 +42,38 @@ DerivedNumber salinityOf(double conductivityMsPerCm, double temperatureC, double
 DerivedNumber soundSpeedOf(double salinity, double temperatureC, double pressureKPa, const WaterParameters& water);
 // Conductivity at 25 °C ("0.0000" mS/cm); "0" when the salinity is 0.0006 or less.
 DerivedNumber conductivity25Of(double salinity, double pressureKPa, const WaterParameters& water);
+
+// Calls `use(const DerivedNumber&)` with each of depth, salinity, sound speed and conductivity at
+// 25 °C that is present (see DerivedQuantities), in that order.
+template <typename Use>
+void forEachDerived(const RecordQuantities& record, const WaterParameters& water, Use&& use)
+{
+    if (!record.pressureKPa || *record.pressureKPa <= kMinimumDepthPressureKPa)
+        return;
+    const double p = *record.pressureKPa;
+    use(depthOf(p, water));
+    if (!record.temperatureC || *record.temperatureC <= kMinimumSeawaterTemperatureC || !record.conductivityMsPerCm ||
+        *record.conductivityMsPerCm < 0.0)
+        return;
+    const double T = *record.temperatureC;
+    const DerivedNumber salinity = salinityOf(*record.conductivityMsPerCm, T, p, water);
+    use(salinity);
+    const double S = salinity.plainZero ? 0.0 : salinity.value;
+    use(soundSpeedOf(S, T, p, water));
+    use(conductivity25Of(S, p, water));
+}
+
+// Depth, salinity, sound speed and conductivity at 25 °C of a record's quantities, each present only
+// under its condition: depth when the pressure is above 30 kPa; the other three when the depth is
+// there and the record has a temperature above −50 °C and a conductivity of at least 0.
+struct DerivedQuantities {
+    std::optional<DerivedNumber> depth;
+    std::optional<DerivedNumber> salinity;
+    std::optional<DerivedNumber> soundSpeed;
+    std::optional<DerivedNumber> conductivity25;
+
+    static DerivedQuantities of(const RecordQuantities& record, const WaterParameters& water);
+};
 
 // The texts of the above; depthText is empty when the pressure is 30 kPa or less.
 QString depthText(double pressureKPa, const WaterParameters& water);

@@ -77,11 +77,15 @@ char* writeMagnitude(char* out, quint64 magnitude)
     } else {
         constexpr quint64 unit = kPowersOfTen[Decimals];
         const quint64 whole = magnitude / unit;
-        if (whole < 10) { // the usual case: one or two whole digits
+        if (whole < 10) { // the usual case: up to three whole digits
             *out++ = char('0' + whole);
         } else if (whole < 100) {
             std::memcpy(out, kDigitPairs + whole * 2, 2);
             out += 2;
+        } else if (whole < 1000) {
+            *out = char('0' + whole / 100);
+            std::memcpy(out + 1, kDigitPairs + whole % 100 * 2, 2);
+            out += 3;
         } else {
             out = writeUnsigned(out, whole);
         }
