@@ -133,26 +133,58 @@ void decodeChunk(Chunk& chunk, quint8 recordStart)
         walker.walkPage(chunk.pages.page(i), chunk.pages.wordsOf(i));
 }
 
+bool isRecordStart(quint8 tag, quint8 recordStart)
+{
+    return record_tag::channelOf(tag) == recordStart && tag != record_tag::kEmpty && tag != record_tag::kTimeJump;
+}
+
+// The record starts among `count` words.
+int recordStartsIn(const uchar* words, int count, quint8 recordStart)
+{
+    int starts = 0;
+    for (int w = 0; w < count; ++w)
+        starts += isRecordStart(words[w * kWordBytes], recordStart);
+    return starts;
+}
+
+// The first record start among `count` words, or `count`.
+int firstRecordStartIn(const uchar* words, int count, quint8 recordStart)
+{
+    int w = 0;
+    while (w < count && !isRecordStart(words[w * kWordBytes], recordStart))
+        ++w;
+    return w;
+}
+
+// The last word of words[from..count) whose tag is in the decoding table, or null.
+const uchar* lastTableWordIn(const uchar* words, int from, int count)
+{
+    for (int w = count - 1; w >= from; --w) {
+        if (record_tag::isKnownChannel(words[w * kWordBytes]))
+            return words + w * kWordBytes;
+    }
+    return nullptr;
+}
+
 // Moves the walk's state over a chunk by its tags alone: the records started and the last value a
-// word of the table gave (what a repeating tag repeats).
+// word of the table gave after the file's first record start (what a repeating tag repeats).
 void scanChunk(const PageChunk& pages, quint8 recordStart, qint64& records, std::optional<DataValue>& previous)
 {
     const uchar* lastValue = nullptr;
     for (int i = 0; i < pages.pageCount; ++i) {
-        const uchar* word = pages.page(i) + kHeaderBytes;
-        for (int w = pages.wordsOf(i); w > 0; --w, word += kWordBytes) {
-            const quint8 tag = word[0];
-            if (tag == record_tag::kEmpty || tag == record_tag::kTimeJump)
-                continue;
-            if (record_tag::channelOf(tag) == recordStart)
-                ++records;
-            if (records > 0 && record_tag::isKnownChannel(tag))
-                lastValue = word;
-        }
+        const uchar* words = pages.page(i) + kHeaderBytes;
+        const int count = pages.wordsOf(i);
+        const int valuesFrom = records > 0 ? 0 : firstRecordStartIn(words, count, recordStart);
+        records += recordStartsIn(words, count, recordStart);
+        if (const uchar* last = lastTableWordIn(words, valuesFrom, count))
+            lastValue = last;
     }
     double value;
-    if (lastValue && tableValue(lastValue, value24Of(lastValue), value))
-        previous = DataValue{lastValue[0], value24Of(lastValue), value};
+    if (lastValue) {
+        const quint32 word = wordAt(lastValue);
+        if (tableValue(tagOf(word), value24Of(word), value))
+            previous = DataValue{tagOf(word), value24Of(word), value};
+    }
 }
 
 } // namespace

@@ -125,13 +125,9 @@ char* writeScaled(char* out, qint64 scaled)
 template <int Decimals>
 char* writeFixed(char* out, double value)
 {
-    if (std::isnan(value))
-        return copy(out, "NAN");
-    if (std::isinf(value))
-        return copy(out, value < 0 ? "-INF" : "INF");
     const double scaled = value * double(kPowersOfTen[Decimals]);
     const double magnitude = std::fabs(scaled);
-    if (magnitude < kIntegerPathLimit) {
+    if (magnitude < kIntegerPathLimit) { // false for NAN and INF too
         // Half away from zero, as llround, without the library call.
         quint64 rounded = quint64(magnitude + 0.5);
         if (double(rounded) - magnitude > 0.5)
@@ -140,6 +136,10 @@ char* writeFixed(char* out, double value)
             *out++ = '-';
         return writeMagnitude<Decimals>(out, rounded);
     }
+    if (std::isnan(value))
+        return copy(out, "NAN");
+    if (std::isinf(value))
+        return copy(out, value < 0 ? "-INF" : "INF");
     return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, Decimals).ptr;
 }
 

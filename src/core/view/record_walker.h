@@ -6,35 +6,36 @@
 
 #include <QtGlobal>
 
-#include <cstring>
+#include <QtEndian>
+
+#include <bit>
 #include <optional>
 
 namespace pelago {
 
-// The 24-bit value of a word (`word` points at its tag byte).
-inline quint32 value24Of(const uchar* word)
+// A word as one big-endian number: the tag in the high byte, the 24-bit value below it.
+inline quint32 wordAt(const uchar* word)
 {
-    return (quint32(word[1]) << 16) | (quint32(word[2]) << 8) | quint32(word[3]);
+    return qFromBigEndian<quint32>(word);
 }
+constexpr quint8 tagOf(quint32 word) { return quint8(word >> 24); }
+constexpr quint32 value24Of(quint32 word) { return word & 0xFFFFFF; }
 
-// A single from three bytes and a fourth byte 0x00; three 0xFF bytes mark an unset value.
-inline float singleOf(const uchar* value)
+// A single from the three value bytes and a fourth byte 0x00; three 0xFF bytes mark an unset value.
+inline float singleOf(quint32 value24)
 {
-    if (value[0] == 0xFF && value[1] == 0xFF && value[2] == 0xFF)
+    if (value24 == 0xFFFFFF)
         return 0.0f;
-    const quint32 bits = (quint32(value[0]) << 24) | (quint32(value[1]) << 16) | (quint32(value[2]) << 8);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+    return std::bit_cast<float>(value24 << 8);
 }
 
 // The engineering value of a word whose tag is in the decoding table (0x10..0x8F); false for
-// other tags. `value24` is value24Of(word).
-inline bool tableValue(const uchar* word, quint32 value24, double& value)
+// other tags.
+inline bool tableValue(quint8 tag, quint32 value24, double& value)
 {
-    switch (record_tag::channelOf(word[0])) {
+    switch (record_tag::channelOf(tag)) {
     case record_tag::kPressureFloat:
-        value = double(singleOf(word + 1)) * 100.0;
+        value = double(singleOf(value24)) * 100.0;
         return true;
     case record_tag::kConductivity:
     case record_tag::kTemperaturePositive:
@@ -49,7 +50,7 @@ inline bool tableValue(const uchar* word, quint32 value24, double& value)
     case record_tag::kTurbidity:
     case record_tag::kTemperatureFloat:
     case record_tag::kInternal:
-        value = double(singleOf(word + 1));
+        value = double(singleOf(value24));
         return true;
     default:
         return false;
@@ -86,13 +87,14 @@ public:
 
     void walkPage(const uchar* page, int wordCount)
     {
-        qint64 running = bigEndian32(page + 2);
+        qint64 running = qFromBigEndian<quint32>(page + 2);
         const uchar* word = page + page_layout::kHeaderBytes;
         for (int i = 0; i < wordCount; ++i, word += page_layout::kWordBytes) {
-            const quint8 tag = word[0];
+            const quint32 bits = wordAt(word);
+            const quint8 tag = tagOf(bits);
             if (tag == record_tag::kEmpty)
                 continue;
-            const quint32 value24 = value24Of(word);
+            const quint32 value24 = value24Of(bits);
             if (tag == record_tag::kTimeJump) {
                 running += value24;
                 continue;
@@ -102,7 +104,7 @@ public:
                 receiver_.startRecord(++recordCount_, running);
             }
             if (recordCount_ > 0) // words before the file's first record start are dropped
-                decodeWord(word, value24);
+                decodeWord(tag, value24);
         }
     }
 
@@ -111,20 +113,15 @@ public:
     bool startedAny() const { return recordCount_ > recordsBefore_; }
 
 private:
-    static quint32 bigEndian32(const uchar* p)
-    {
-        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-    }
-
-    void decodeWord(const uchar* word, quint32 value24)
+    void decodeWord(quint8 tag, quint32 value24)
     {
         double value;
-        if (tableValue(word, value24, value)) {
+        if (tableValue(tag, value24, value)) {
             hasPrevious_ = true;
-            previousTag_ = word[0];
+            previousTag_ = tag;
             previousRaw_ = value24;
             previousValue_ = value;
-        } else if (!record_tag::repeatsPrevious(word[0]) || !hasPrevious_) {
+        } else if (!record_tag::repeatsPrevious(tag) || !hasPrevious_) {
             return;
         }
         receiver_.addValue(previousTag_, previousRaw_, previousValue_);
