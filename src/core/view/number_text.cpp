@@ -55,16 +55,34 @@ char* writeUnsigned(char* out, quint64 value)
     return out + count;
 }
 
-// Exactly `Count` digits of `value` (< 10^Count), leading zeros included.
+// "000" … "999" with, in a fourth byte, how many of the three digits are left without leading
+// zeros (at least one): whole four-byte entries are copied, the fourth byte overwritten after.
+struct DigitTriples {
+    char entries[1000][4];
+    constexpr DigitTriples() : entries()
+    {
+        for (int v = 0; v < 1000; ++v) {
+            entries[v][0] = char('0' + v / 100);
+            entries[v][1] = char('0' + v / 10 % 10);
+            entries[v][2] = char('0' + v % 10);
+            entries[v][3] = char(v >= 100 ? 3 : v >= 10 ? 2 : 1);
+        }
+    }
+};
+constexpr DigitTriples kDigitTriples;
+
+// Exactly `Count` digits of `value` (< 10^Count), leading zeros included; may write one byte more.
 template <int Count>
 void fixedDigits(char* out, quint32 value)
 {
-    for (int at = Count - 2; at >= 0; at -= 2) {
-        std::memcpy(out + at, kDigitPairs + (value % 100) * 2, 2);
-        value /= 100;
+    if constexpr (Count >= 3) {
+        fixedDigits<Count - 3>(out, value / 1000);
+        std::memcpy(out + Count - 3, kDigitTriples.entries[value % 1000], 4);
+    } else if constexpr (Count == 2) {
+        std::memcpy(out, kDigitPairs + value * 2, 2);
+    } else if constexpr (Count == 1) {
+        *out = char('0' + value);
     }
-    if constexpr (Count % 2 == 1)
-        out[0] = char('0' + value);
 }
 
 // The whole part, a point and `Decimals` digits of magnitude / 10^Decimals; the constant divisor
@@ -77,15 +95,12 @@ char* writeMagnitude(char* out, quint64 magnitude)
     } else {
         constexpr quint64 unit = kPowersOfTen[Decimals];
         const quint64 whole = magnitude / unit;
-        if (whole < 10) { // the usual case: up to three whole digits
-            *out++ = char('0' + whole);
-        } else if (whole < 100) {
-            std::memcpy(out, kDigitPairs + whole * 2, 2);
-            out += 2;
-        } else if (whole < 1000) {
-            *out = char('0' + whole / 100);
-            std::memcpy(out + 1, kDigitPairs + whole % 100 * 2, 2);
-            out += 3;
+        if (whole < 1000) { // the usual case
+            const char* digits = kDigitTriples.entries[whole];
+            const int count = digits[3];
+            // Bytes past the entry belong to the next one (999, the last, starts at its first byte).
+            std::memcpy(out, digits + 3 - count, 4);
+            out += count;
         } else {
             out = writeUnsigned(out, whole);
         }

@@ -8,7 +8,9 @@
 // decimal formats of the logger's tools do, and a value that rounds to zero has no minus sign.
 namespace pelago::number_text {
 
-// The longest text writeFixed produces (a double near its maximum, in fixed notation).
+// The longest text writeFixed produces (a double near its maximum, in fixed notation). Every
+// writer below needs this much room at `out`, however short its text: it stores whole words and
+// may leave bytes after the end of its text.
 constexpr int kMaxFixedChars = 330;
 
 // Writes `value` with `decimals` digits after the point; non-finite values give "NAN", "INF", "-INF".
