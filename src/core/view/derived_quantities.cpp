@@ -8,7 +8,6 @@ namespace pelago {
 
 namespace {
 constexpr DerivedNumber kPlainZero{0.0, 0, true};
-constexpr int kDepthDecimals = 3;
 constexpr int kSalinityDecimals = 4;
 constexpr int kSoundSpeedDecimals = 3;
 constexpr int kConductivityDecimals = 4;
@@ -22,29 +21,6 @@ WaterParameters WaterParameters::from(const AppSettings& settings)
 QString DerivedNumber::text() const
 {
     return plainZero ? QStringLiteral("0") : number_text::fixedText(value, decimals);
-}
-
-char* DerivedNumber::write(char* out) const
-{
-    if (plainZero) {
-        *out = '0';
-        return out + 1;
-    }
-    switch (decimals) { // the decimals of depth, sound speed, salinity and conductivity without a dispatch
-    case 3:
-        return number_text::writeFixed<3>(out, value);
-    case 4:
-        return number_text::writeFixed<4>(out, value);
-    default:
-        return number_text::writeFixed(out, value, decimals);
-    }
-}
-
-DerivedNumber depthOf(double p, const WaterParameters& water)
-{
-    if (water.densityGPerCm3 == 0.0 || water.gravityMPerS2 == 0.0)
-        return kPlainZero;
-    return {(p + water.pressureOffsetKPa) / water.densityGPerCm3 / water.gravityMPerS2, kDepthDecimals, false};
 }
 
 DerivedNumber salinityOf(double C, double T, double p, const WaterParameters& water)

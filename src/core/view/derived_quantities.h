@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data_record.h"
+#include "number_text.h"
 
 #include <QString>
 
@@ -26,7 +27,22 @@ struct DerivedNumber {
     bool plainZero = false;
 
     QString text() const;
-    char* write(char* out) const;
+    // Writes the text (see number_text for the room it needs).
+    char* write(char* out) const
+    {
+        if (plainZero) {
+            *out = '0';
+            return out + 1;
+        }
+        switch (decimals) { // the decimals of the derived numbers, without a dispatch
+        case 3:
+            return number_text::writeFixed<3>(out, value);
+        case 4:
+            return number_text::writeFixed<4>(out, value);
+        default:
+            return number_text::writeFixed(out, value, decimals);
+        }
+    }
 };
 
 constexpr double kMinimumDepthPressureKPa = 30.0;
@@ -34,8 +50,15 @@ constexpr double kMinimumSeawaterTemperatureC = -50.0;
 // Conductivities and salinities at or below this count as no water.
 constexpr double kNoWaterThreshold = 0.0006;
 
+constexpr int kDepthDecimals = 3;
+
 // Water depth in metres from the absolute pressure ("0.000"); "0" when density or gravity is 0.
-DerivedNumber depthOf(double pressureKPa, const WaterParameters& water);
+inline DerivedNumber depthOf(double pressureKPa, const WaterParameters& water)
+{
+    if (water.densityGPerCm3 == 0.0 || water.gravityMPerS2 == 0.0)
+        return {0.0, 0, true};
+    return {(pressureKPa + water.pressureOffsetKPa) / water.densityGPerCm3 / water.gravityMPerS2, kDepthDecimals, false};
+}
 // Practical salinity ("0.0000"); "0" when the conductivity is 0.0006 mS/cm or less.
 DerivedNumber salinityOf(double conductivityMsPerCm, double temperatureC, double pressureKPa, const WaterParameters& water);
 // Sound speed ("0.000" m/s); "0" when the salinity is 0.0006 or less; in air when the gauge pressure is not above 0.

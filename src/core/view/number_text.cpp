@@ -144,12 +144,13 @@ char* writeFixed(char* out, double value)
     const double magnitude = std::fabs(scaled);
     if (magnitude < kIntegerPathLimit) { // false for NAN and INF too
         // Half away from zero, as llround, without the library call.
-        quint64 rounded = quint64(magnitude + 0.5);
+        // Below the limit the signed conversion is exact and cheaper than the unsigned one.
+        qint64 rounded = qint64(magnitude + 0.5);
         if (double(rounded) - magnitude > 0.5)
             --rounded;
         if (scaled < 0 && rounded != 0)
             *out++ = '-';
-        return writeMagnitude<Decimals>(out, rounded);
+        return writeMagnitude<Decimals>(out, quint64(rounded));
     }
     if (std::isnan(value))
         return copy(out, "NAN");
