@@ -2,7 +2,7 @@
 // Builds a continuous 2 Hz pressure and temperature record of at least N MB (default 100) with the
 // virtual logger's memory builder, writes it as a raw file, then runs the export in a child
 // process (so that its peak memory is the export's alone) and times cp of a file of the CSV's size,
-// plain and flushed to disk; medians of several runs, each started after a sync.
+// plain and flushed to disk, right after each export; medians of several runs, each started after a sync.
 #include "flash_memory.h"
 #include "memory_builder.h"
 
@@ -73,7 +73,7 @@ int runExport(const QString& home, const QString& raw)
     return 0;
 }
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 double median(QList<double> values)
 {
@@ -138,9 +138,13 @@ int main(int argc, char** argv)
         return 1;
     const qint64 rawBytes = QFileInfo(raw).size();
 
-    // Repeated runs, medians reported: the machine's page cache and disk make single runs noisy.
+    // Repeated runs, medians reported: the machine's page cache, disk and neighbours make single
+    // runs noisy. Each export is followed at once by its baselines, cp of a file of the CSV's size
+    // (the CSV itself) and the same copy made durable by flushing it to the disk, so that every
+    // ratio compares runs made under the same conditions.
     const QString csv = ExportJob::csvPathFor(AppFolder(home), raw);
-    QList<double> exportWall, exportCpu;
+    const QByteArray source = QFile::encodeName(csv), target = QFile::encodeName(home) + "/copy.csv";
+    QList<double> exportWall, exportCpu, cpWall, cpCpu, durableWall, ratios;
     qint64 peakKiB = 0, csvBytes = 0;
     QByteArray records;
     for (int run = 0; run < kRuns; ++run) {
@@ -160,13 +164,7 @@ int main(int argc, char** argv)
         csvBytes = fields.at(2).toLongLong();
         records = fields.at(3);
         exportCpu << fields.at(4).toDouble();
-    }
 
-    // Baselines: cp of a file of the CSV's size (the CSV itself), and the same copy made durable
-    // (as the export makes its CSV) by flushing it to the disk.
-    const QByteArray source = QFile::encodeName(csv), target = QFile::encodeName(home) + "/copy.csv";
-    QList<double> cpWall, cpCpu, durableWall;
-    for (int run = 0; run < kRuns; ++run) {
         for (bool durable : {false, true}) {
             QFile::remove(QFile::decodeName(target));
             ::sync();
@@ -180,6 +178,8 @@ int main(int argc, char** argv)
             if (!durable)
                 cpCpu << cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
         }
+        ratios << exportWall.last() / cpWall.last();
+        std::fprintf(stderr, "run %d: export %.3f cp %.3f cp+flush %.3f\n", run + 1, exportWall.last(), cpWall.last(), durableWall.last());
     }
     QFile::remove(QFile::decodeName(target));
 
@@ -191,7 +191,9 @@ int main(int argc, char** argv)
                 median(exportCpu), rawBytes / 1e6 / exportS);
     std::printf("cp of the CSV   %10.3f s wall, %.3f s CPU\n", cpS, median(cpCpu));
     std::printf("cp + flush      %10.3f s wall\n", durableS);
-    std::printf("ratio export/cp %10.2f wall  (target at most 3)\n", exportS / cpS);
+    std::printf("ratio export/cp %10.2f wall  (target at most 3; median of the runs' ratios, range %.2f-%.2f)\n",
+                median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
     std::printf("ratio export/(cp + flush) %.2f wall\n", exportS / durableS);
     std::printf("export peak RSS %10.1f MB (largest VmHWM of the exporting processes)\n", peakKiB / 1024.0);
     return 0;

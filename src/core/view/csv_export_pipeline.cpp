@@ -96,7 +96,8 @@ public:
         }
         openLineAt = text.size();
         text.out = format_.beginLine(text.out, number, timeSeconds);
-        openLine = {DataLineFormat::kLeadingFields, {}};
+        openLine.fields = DataLineFormat::kLeadingFields;
+        openLine.quantities.clearQuantities();
         startedAny = true;
     }
     void addValue(quint8 tag, quint32 raw, double value)
