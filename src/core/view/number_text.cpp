@@ -75,9 +75,11 @@ constexpr DigitTriples kDigitTriples;
 template <int Count>
 void fixedDigits(char* out, quint32 value)
 {
-    if constexpr (Count >= 3) {
+    if constexpr (Count > 3) {
         fixedDigits<Count - 3>(out, value / 1000);
         std::memcpy(out + Count - 3, kDigitTriples.entries[value % 1000], 4);
+    } else if constexpr (Count == 3) {
+        std::memcpy(out, kDigitTriples.entries[value], 4);
     } else if constexpr (Count == 2) {
         std::memcpy(out, kDigitPairs + value * 2, 2);
     } else if constexpr (Count == 1) {
