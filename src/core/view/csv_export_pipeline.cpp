@@ -30,11 +30,12 @@ struct LineState {
     int fields = 0;
     RecordQuantities quantities;
 
-    void addValue(TextBuffer& text, quint8 tag, quint32 raw, double value)
+    template <quint8 Channel>
+    void addValue(TextBuffer& text, quint32 raw, double value)
     {
         text.reserve(DataLineFormat::kMaxValueBytes);
-        text.out = DataLineFormat::addValue(text.out, tag, raw, value, fields);
-        quantities.note(tag, value);
+        text.out = DataLineFormat::addValue<Channel>(text.out, raw, value, fields);
+        quantities.note<Channel>(value);
     }
 };
 
@@ -100,12 +101,13 @@ public:
         openLine.quantities.clearQuantities();
         startedAny = true;
     }
-    void addValue(quint8 tag, quint32 raw, double value)
+    template <quint8 Channel>
+    void addValue(quint8, quint32 raw, double value)
     {
         if (startedAny)
-            openLine.addValue(text, tag, raw, value);
+            openLine.addValue<Channel>(text, raw, value);
         else
-            continuation.state.addValue(continuation.text, tag, raw, value);
+            continuation.state.addValue<Channel>(continuation.text, raw, value);
     }
 
 private:

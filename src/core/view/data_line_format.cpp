@@ -47,35 +47,6 @@ char* padFields(char* out, int& fields, int count)
     return out;
 }
 
-template <quint8 Channel>
-char* writeFloat(char* out, double value)
-{
-    return number_text::writeFixed<record_tag::decimalsOf(Channel)>(out, value);
-}
-
-char* writeValue(char* out, quint8 tag, quint32 raw, double value)
-{
-    using namespace record_tag;
-    switch (channelOf(tag)) {
-    case kConductivity: // u24 / 100,000 shown with four decimals, the half rounded up
-        return number_text::writeScaled<decimalsOf(kConductivity)>(out, (qint64(raw) + 5) / 10);
-    case kTemperaturePositive:
-        return number_text::writeScaled<decimalsOf(kTemperaturePositive)>(out, qint64(raw));
-    case kTemperatureNegative:
-        return number_text::writeScaled<decimalsOf(kTemperatureNegative)>(out, -qint64(raw));
-    case kPressureInteger:
-        return number_text::writeScaled<decimalsOf(kPressureInteger)>(out, qint64(raw));
-    case kPressureFloat:
-        return writeFloat<kPressureFloat>(out, value);
-    case kTurbidity:
-        return writeFloat<kTurbidity>(out, value);
-    case kTemperatureFloat:
-        return writeFloat<kTemperatureFloat>(out, value);
-    default:
-        return number_text::writeFixed(out, value, decimalsOf(tag));
-    }
-}
-
 } // namespace
 
 qint64 DataLineFormat::maxLineBytes(const DataRecord& record)
@@ -126,11 +97,8 @@ inline char* DataLineFormat::writeTime(char* out, qint64 seconds)
 
 char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value, int& fields)
 {
-    if (record_tag::channelOf(tag) == record_tag::kInternal)
-        return out;
-    *out++ = kSeparator;
-    ++fields;
-    return writeValue(out, tag, raw, value);
+    record_tag::visitTableChannel(tag, [&]<quint8 Channel>() { out = addValue<Channel>(out, raw, value, fields); });
+    return out;
 }
 
 char* DataLineFormat::endLine(char* out, int fields, const RecordQuantities& quantities) const
@@ -143,7 +111,7 @@ char* DataLineFormat::endLine(char* out, int fields, const RecordQuantities& qua
     out = padFields(out, fields, kMinimumFields);
     if (showInternal_ && quantities.internalValue && *quantities.internalValue > 0.0) {
         out = padFields(out, fields, std::max(fields + 1, kInternalField));
-        out = writeFloat<record_tag::kInternal>(out, *quantities.internalValue);
+        out = writeValue<record_tag::kInternal>(out, 0, *quantities.internalValue);
     }
     *out++ = '\r';
     *out++ = '\n';

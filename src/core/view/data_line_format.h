@@ -3,6 +3,7 @@
 #include "data_record.h"
 #include "derived_quantities.h"
 #include "number_text.h"
+#include "record_tag.h"
 
 #include <QtGlobal>
 
@@ -37,11 +38,37 @@ public:
     char* beginLine(char* out, qint64 number, qint64 timeSeconds);
     // "," and the text of a value; nothing for an internal value, which has a field of its own at the end.
     static char* addValue(char* out, quint8 tag, quint32 raw, double value, int& fields);
+    // The same for a value of `Channel`, with the text format chosen at compile time.
+    template <quint8 Channel>
+    static char* addValue(char* out, quint32 raw, double value, int& fields)
+    {
+        if constexpr (Channel == record_tag::kInternal)
+            return out;
+        *out++ = ',';
+        ++fields;
+        return writeValue<Channel>(out, raw, value);
+    }
     // Depth and the seawater quantities, the internal value when shown, CR LF.
     char* endLine(char* out, int fields, const RecordQuantities& quantities) const;
 
     // The single line of a file without records: "0", the first page's time, empty fields (at most 64 bytes).
     char* writeNoRecordLine(char* out, qint64 firstPageTime);
+
+    // The text of a value of `Channel` (see number_text for the room it needs).
+    template <quint8 Channel>
+    static char* writeValue(char* out, quint32 raw, double value)
+    {
+        using namespace record_tag;
+        constexpr int decimals = decimalsOf(Channel);
+        if constexpr (Channel == kConductivity) // u24 / 100,000 shown with four decimals, the half rounded up
+            return number_text::writeScaled<decimals>(out, (qint64(raw) + 5) / 10);
+        else if constexpr (Channel == kTemperaturePositive || Channel == kPressureInteger)
+            return number_text::writeScaled<decimals>(out, qint64(raw));
+        else if constexpr (Channel == kTemperatureNegative)
+            return number_text::writeScaled<decimals>(out, -qint64(raw));
+        else // the singles
+            return number_text::writeFixed<decimals>(out, value);
+    }
 
 private:
     static constexpr int kNumberRoom = 24;

@@ -26,28 +26,25 @@ struct RecordQuantities {
 
     void clearQuantities() { *this = RecordQuantities(); }
 
+    // Takes note of a value of `Channel`.
+    template <quint8 Channel>
+    void note(double value)
+    {
+        using namespace record_tag;
+        if constexpr (Channel == kPressureFloat || Channel == kPressureInteger)
+            pressureKPa = value;
+        else if constexpr (Channel == kConductivity)
+            conductivityMsPerCm = value;
+        else if constexpr (Channel == kTemperatureFloat || Channel == kTemperaturePositive ||
+                           Channel == kTemperatureNegative)
+            temperatureC = value;
+        else if constexpr (Channel == kInternal)
+            internalValue = value;
+    }
     // Takes note of a value of the channel of `tag`.
     void note(quint8 tag, double value)
     {
-        switch (record_tag::channelOf(tag)) {
-        case record_tag::kPressureFloat:
-        case record_tag::kPressureInteger:
-            pressureKPa = value;
-            break;
-        case record_tag::kConductivity:
-            conductivityMsPerCm = value;
-            break;
-        case record_tag::kTemperatureFloat:
-        case record_tag::kTemperaturePositive:
-        case record_tag::kTemperatureNegative:
-            temperatureC = value;
-            break;
-        case record_tag::kInternal:
-            internalValue = value;
-            break;
-        default:
-            break;
-        }
+        record_tag::visitTableChannel(tag, [&]<quint8 Channel>() { note<Channel>(value); });
     }
 
     // Takes the quantities of values that came after those noted here.
@@ -81,6 +78,13 @@ struct DataRecord : RecordQuantities {
     {
         values.emplace_back(tag, raw, value);
         note(tag, value);
+    }
+    // The same for a value of `Channel`.
+    template <quint8 Channel>
+    void add(quint8 tag, quint32 raw, double value)
+    {
+        values.emplace_back(tag, raw, value);
+        note<Channel>(value);
     }
     void add(const DataValue& value) { add(value.tag, value.raw, value.value); }
 };

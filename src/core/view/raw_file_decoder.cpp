@@ -22,7 +22,11 @@ struct RecordCollector {
         record.reset(number, timeSeconds);
         started = true;
     }
-    void addValue(quint8 tag, quint32 raw, double value) { record.add(tag, raw, value); }
+    template <quint8 Channel>
+    void addValue(quint8 tag, quint32 raw, double value)
+    {
+        record.add<Channel>(tag, raw, value);
+    }
     void finish()
     {
         if (started)

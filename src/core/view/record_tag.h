@@ -25,6 +25,25 @@ constexpr bool isKnownChannel(quint8 tag) { return tag >= 0x10 && tag <= 0x8F; }
 // Tags the logger never writes for a value (0x01..0x0F, 0x90..0xEF): they repeat the previous value.
 constexpr bool repeatsPrevious(quint8 tag) { return (tag >= 0x01 && tag <= 0x0F) || (tag >= 0x90 && tag <= 0xEF); }
 
+// Calls `visit.template operator()<Channel>()` with the channel of `tag` as a compile-time constant
+// when that channel is in the decoding table; false for other tags. Code for each channel is then
+// chosen once per word, with no further tests on the tag.
+template <typename Visit>
+bool visitTableChannel(quint8 tag, Visit&& visit)
+{
+    switch (channelOf(tag)) {
+    case kPressureFloat: visit.template operator()<kPressureFloat>(); return true;
+    case kConductivity: visit.template operator()<kConductivity>(); return true;
+    case kTurbidity: visit.template operator()<kTurbidity>(); return true;
+    case kTemperatureFloat: visit.template operator()<kTemperatureFloat>(); return true;
+    case kTemperaturePositive: visit.template operator()<kTemperaturePositive>(); return true;
+    case kTemperatureNegative: visit.template operator()<kTemperatureNegative>(); return true;
+    case kPressureInteger: visit.template operator()<kPressureInteger>(); return true;
+    case kInternal: visit.template operator()<kInternal>(); return true;
+    default: return false;
+    }
+}
+
 // Decimals of the value text of a channel ("0.00000", "0.0000" or "0.000").
 constexpr int decimalsOf(quint8 tag)
 {

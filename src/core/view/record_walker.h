@@ -29,32 +29,28 @@ inline float singleOf(quint32 value24)
     return std::bit_cast<float>(value24 << 8);
 }
 
+// The engineering value of a word of `Channel`, one of the decoding table.
+template <quint8 Channel>
+double valueOf(quint32 value24)
+{
+    using namespace record_tag;
+    if constexpr (Channel == kPressureFloat)
+        return double(singleOf(value24)) * 100.0;
+    else if constexpr (Channel == kConductivity || Channel == kTemperaturePositive)
+        return value24 / 100000.0;
+    else if constexpr (Channel == kTemperatureNegative)
+        return -(value24 / 100000.0);
+    else if constexpr (Channel == kPressureInteger)
+        return value24 / 1000.0;
+    else // turbidity, temperature and the internal value as singles
+        return double(singleOf(value24));
+}
+
 // The engineering value of a word whose tag is in the decoding table (0x10..0x8F); false for
 // other tags.
 inline bool tableValue(quint8 tag, quint32 value24, double& value)
 {
-    switch (record_tag::channelOf(tag)) {
-    case record_tag::kPressureFloat:
-        value = double(singleOf(value24)) * 100.0;
-        return true;
-    case record_tag::kConductivity:
-    case record_tag::kTemperaturePositive:
-        value = value24 / 100000.0;
-        return true;
-    case record_tag::kTemperatureNegative:
-        value = -(value24 / 100000.0);
-        return true;
-    case record_tag::kPressureInteger:
-        value = value24 / 1000.0;
-        return true;
-    case record_tag::kTurbidity:
-    case record_tag::kTemperatureFloat:
-    case record_tag::kInternal:
-        value = double(singleOf(value24));
-        return true;
-    default:
-        return false;
-    }
+    return record_tag::visitTableChannel(tag, [&]<quint8 Channel>() { value = valueOf<Channel>(value24); });
 }
 
 // Cuts the words of consecutive pages into records. A page starts with an 8-byte header (page
@@ -64,8 +60,9 @@ inline bool tableValue(quint8 tag, quint32 value24, double& value)
 // (0xFF) are skipped; tags outside the table repeat the previous value.
 //
 // The walk tells a `Receiver` of every record start, receiver.startRecord(number, timeSeconds),
-// and of every value of a record, receiver.addValue(tag, raw, value), in word order; it is a
-// template so that these calls cost nothing on the way to tens of millions of records.
+// and of every value of a record, receiver.addValue<Channel>(tag, raw, value), in word order,
+// with the value's channel as a compile-time constant; it is a template so that these calls cost
+// nothing on the way to tens of millions of records.
 //
 // A walk may begin in the middle of a file: given how many records started before its first page
 // and the last value before it, its records are numbered on from there, and its values before its
@@ -115,16 +112,19 @@ public:
 private:
     void decodeWord(quint8 tag, quint32 value24)
     {
-        double value;
-        if (tableValue(tag, value24, value)) {
+        const bool inTable = record_tag::visitTableChannel(tag, [&]<quint8 Channel>() {
+            const double value = valueOf<Channel>(value24);
             hasPrevious_ = true;
             previousTag_ = tag;
             previousRaw_ = value24;
             previousValue_ = value;
-        } else if (!record_tag::repeatsPrevious(tag) || !hasPrevious_) {
-            return;
+            receiver_.template addValue<Channel>(tag, value24, value);
+        });
+        if (!inTable && record_tag::repeatsPrevious(tag) && hasPrevious_) {
+            record_tag::visitTableChannel(previousTag_, [&]<quint8 Channel>() {
+                receiver_.template addValue<Channel>(previousTag_, previousRaw_, previousValue_);
+            });
         }
-        receiver_.addValue(previousTag_, previousRaw_, previousValue_);
     }
 
     quint8 recordStart_;
