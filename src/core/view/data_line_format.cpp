@@ -63,38 +63,6 @@ char* DataLineFormat::writeRecord(char* out, const DataRecord& record)
     return endLine(out, fields, record);
 }
 
-char* DataLineFormat::beginLine(char* out, qint64 number, qint64 timeSeconds)
-{
-    out = writeNumber(out, number);
-    *out++ = kSeparator;
-    return writeTime(out, timeSeconds);
-}
-
-inline char* DataLineFormat::writeNumber(char* out, qint64 number)
-{
-    // Mostly the next number, ending in a digit other than 9.
-    if (number == lastNumber_ + 1 && number > 0 && numberText_[numberLength_ - 1] != '9')
-        ++numberText_[numberLength_ - 1];
-    else
-        setNumberText(number);
-    lastNumber_ = number;
-    std::memcpy(out, numberText_, kNumberRoom); // a fixed-size copy is cheaper than an exact one
-    return out + numberLength_;
-}
-
-inline char* DataLineFormat::writeTime(char* out, qint64 seconds)
-{
-    if (seconds != lastSeconds_) {
-        if (seconds == lastSeconds_ + 1 && timeText_[kTimeChars - 1] != '9') // the next second, same minute
-            ++timeText_[kTimeChars - 1];
-        else
-            setTimeText(seconds);
-        lastSeconds_ = seconds;
-    }
-    std::memcpy(out, timeText_, kTimeChars);
-    return out + kTimeChars;
-}
-
 char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value, int& fields)
 {
     record_tag::visitTableChannel(tag, [&]<quint8 Channel>() { out = addValue<Channel>(out, raw, value, fields); });
@@ -147,33 +115,40 @@ void DataLineFormat::setNumberText(qint64 number)
     }
 }
 
+void DataLineFormat::stepTimeText(qint64 seconds)
+{
+    if (seconds == lastSeconds_ + 1 && timeText_[kTimeChars - 1] != '9') // the next second, same minute
+        ++timeText_[kTimeChars - 1];
+    else
+        setTimeText(seconds);
+    lastSeconds_ = seconds;
+}
+
 void DataLineFormat::setTimeText(qint64 seconds)
 {
-    {
-        const qint64 day = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
-        const int secondOfDay = int(seconds - day * kSecondsPerDay);
-        char* p = timeText_;
-        if (day != lastDay_) {
-            qint64 year;
-            int month, dayOfMonth;
-            civilFromDays(day + kDaysTo2000, year, month, dayOfMonth);
-            const int y = int(std::clamp<qint64>(year, 0, 9999));
-            p = twoDigits(p, y / 100);
-            p = twoDigits(p, y % 100);
-            *p++ = '-';
-            p = twoDigits(p, month);
-            *p++ = '-';
-            p = twoDigits(p, dayOfMonth);
-            *p = ' ';
-            lastDay_ = day;
-        }
-        p = timeText_ + 11;
-        p = twoDigits(p, secondOfDay / 3600);
-        *p++ = ':';
-        p = twoDigits(p, secondOfDay / 60 % 60);
-        *p++ = ':';
-        twoDigits(p, secondOfDay % 60);
+    const qint64 day = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+    const int secondOfDay = int(seconds - day * kSecondsPerDay);
+    char* p = timeText_;
+    if (day != lastDay_) {
+        qint64 year;
+        int month, dayOfMonth;
+        civilFromDays(day + kDaysTo2000, year, month, dayOfMonth);
+        const int y = int(std::clamp<qint64>(year, 0, 9999));
+        p = twoDigits(p, y / 100);
+        p = twoDigits(p, y % 100);
+        *p++ = '-';
+        p = twoDigits(p, month);
+        *p++ = '-';
+        p = twoDigits(p, dayOfMonth);
+        *p = ' ';
+        lastDay_ = day;
     }
+    p = timeText_ + 11;
+    p = twoDigits(p, secondOfDay / 3600);
+    *p++ = ':';
+    p = twoDigits(p, secondOfDay / 60 % 60);
+    *p++ = ':';
+    twoDigits(p, secondOfDay % 60);
 }
 
 } // namespace pelago

@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 namespace pelago {
 
 // The record lines of the data CSV, written straight into memory: number, time, the values in
@@ -35,7 +37,12 @@ public:
 
     // A line written piece by piece, as its words are decoded: the number and the time (two fields),
     // then every value, then the end, which needs the count of fields so far and the record's quantities.
-    char* beginLine(char* out, qint64 number, qint64 timeSeconds);
+    char* beginLine(char* out, qint64 number, qint64 timeSeconds)
+    {
+        out = writeNumber(out, number);
+        *out++ = ',';
+        return writeTime(out, timeSeconds);
+    }
     // "," and the text of a value; nothing for an internal value, which has a field of its own at the end.
     static char* addValue(char* out, quint8 tag, quint32 raw, double value, int& fields);
     // The same for a value of `Channel`, with the text format chosen at compile time.
@@ -74,9 +81,26 @@ private:
     static constexpr int kNumberRoom = 24;
     static constexpr int kTimeChars = 19; // "yyyy-mm-dd hh:mm:ss"
 
-    char* writeNumber(char* out, qint64 number);
-    char* writeTime(char* out, qint64 secondsSince2000);
+    char* writeNumber(char* out, qint64 number)
+    {
+        // Mostly the next number, ending in a digit other than 9.
+        if (number == lastNumber_ + 1 && number > 0 && numberText_[numberLength_ - 1] != '9')
+            ++numberText_[numberLength_ - 1];
+        else
+            setNumberText(number);
+        lastNumber_ = number;
+        std::memcpy(out, numberText_, kNumberRoom); // a fixed-size copy is cheaper than an exact one
+        return out + numberLength_;
+    }
+    char* writeTime(char* out, qint64 secondsSince2000)
+    {
+        if (secondsSince2000 != lastSeconds_)
+            stepTimeText(secondsSince2000);
+        std::memcpy(out, timeText_, kTimeChars);
+        return out + kTimeChars;
+    }
     void setNumberText(qint64 number);
+    void stepTimeText(qint64 secondsSince2000);
     void setTimeText(qint64 secondsSince2000);
 
     WaterParameters water_;

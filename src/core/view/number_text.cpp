@@ -90,7 +90,7 @@ void fixedDigits(char* out, quint32 value)
 // The whole part, a point and `Decimals` digits of magnitude / 10^Decimals; the constant divisor
 // lets the compiler replace the division by a multiplication.
 template <int Decimals>
-char* writeMagnitude(char* out, quint64 magnitude)
+Q_ALWAYS_INLINE char* writeMagnitude(char* out, quint64 magnitude)
 {
     if constexpr (Decimals == 0) {
         return writeUnsigned(out, magnitude);
