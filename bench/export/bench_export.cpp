@@ -2,7 +2,8 @@
 // Builds a continuous 2 Hz pressure and temperature record of at least N MB (default 100) with the
 // virtual logger's memory builder, writes it as a raw file, then runs the export in a child
 // process (so that its peak memory is the export's alone) and times cp of a file of the CSV's size,
-// plain and flushed to disk, right after each export; medians of several runs, each started after a sync.
+// plain and flushed to disk, right after each export; medians of several runs, each started after
+// a sync with its source file in the page cache.
 #include "flash_memory.h"
 #include "memory_builder.h"
 
@@ -73,7 +74,19 @@ int runExport(const QString& home, const QString& raw)
     return 0;
 }
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
+
+// Reads a file through, so that a timed run finds it in the page cache (this machine reclaims
+// clean pages it sees as cold, which made some copies read their source from the disk).
+void warmCache(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    while (file.read(block.data(), block.size()) > 0) {
+    }
+}
 
 double median(QList<double> values)
 {
@@ -139,18 +152,20 @@ int main(int argc, char** argv)
     const qint64 rawBytes = QFileInfo(raw).size();
 
     // Repeated runs, medians reported: the machine's page cache, disk and neighbours make single
-    // runs noisy. Each export is followed at once by its baselines, cp of a file of the CSV's size
-    // (the CSV itself) and the same copy made durable by flushing it to the disk, so that every
-    // ratio compares runs made under the same conditions.
+    // runs noisy (by a factor of two or more, for the export and for cp alike). Each export is
+    // followed at once by its baselines, cp of a file of the CSV's size (the CSV itself) and the
+    // same copy made durable by flushing it to the disk; each run's own ratio is shown as well.
     const QString csv = ExportJob::csvPathFor(AppFolder(home), raw);
     const QByteArray source = QFile::encodeName(csv), target = QFile::encodeName(home) + "/copy.csv";
     QList<double> exportWall, exportCpu, cpWall, cpCpu, durableWall, ratios;
     qint64 peakKiB = 0, csvBytes = 0;
     QByteArray records;
-    for (int run = 0; run < kRuns; ++run) {
+    // Run 0 warms up (the page cache settles after the raw file was built) and is not counted.
+    for (int run = 0; run <= kRuns; ++run) {
         QFile::remove(csv); // no cache: every run exports
         QFile::remove(LineCountFile::pathFor(csv));
         ::sync(); // every timed run starts with no earlier writes still going to the disk
+        warmCache(raw);
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), home, raw});
         child.waitForFinished(-1);
@@ -168,6 +183,7 @@ int main(int argc, char** argv)
         for (bool durable : {false, true}) {
             QFile::remove(QFile::decodeName(target));
             ::sync();
+            warmCache(csv);
             const QByteArray command = "cp '" + source + "' '" + target + "'" + (durable ? " && sync -d '" + target + "'" : "");
             const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
             QElapsedTimer timer;
@@ -178,8 +194,15 @@ int main(int argc, char** argv)
             if (!durable)
                 cpCpu << cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
         }
+        std::fprintf(stderr, "run %d%s: export %.3f s (%.3f s CPU), cp %.3f s (%.3f s CPU), cp + flush %.3f s\n", run,
+                     run == 0 ? " (warm-up)" : "", exportWall.last(), exportCpu.last(), cpWall.last(), cpCpu.last(),
+                     durableWall.last());
+        if (run == 0) {
+            for (QList<double>* list : {&exportWall, &exportCpu, &cpWall, &cpCpu, &durableWall})
+                list->clear();
+            continue;
+        }
         ratios << exportWall.last() / cpWall.last();
-        std::fprintf(stderr, "run %d: export %.3f cp %.3f cp+flush %.3f\n", run + 1, exportWall.last(), cpWall.last(), durableWall.last());
     }
     QFile::remove(QFile::decodeName(target));
 
@@ -191,8 +214,8 @@ int main(int argc, char** argv)
                 median(exportCpu), rawBytes / 1e6 / exportS);
     std::printf("cp of the CSV   %10.3f s wall, %.3f s CPU\n", cpS, median(cpCpu));
     std::printf("cp + flush      %10.3f s wall\n", durableS);
-    std::printf("ratio export/cp %10.2f wall  (target at most 3; median of the runs' ratios, range %.2f-%.2f)\n",
-                median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+    std::printf("ratio export/cp %10.2f wall  (target at most 3; each run's own ratio: median %.2f, range %.2f-%.2f)\n",
+                exportS / cpS, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
     std::printf("ratio export/(cp + flush) %.2f wall\n", exportS / durableS);
     std::printf("export peak RSS %10.1f MB (largest VmHWM of the exporting processes)\n", peakKiB / 1024.0);
