@@ -85,6 +85,9 @@ public:
     void walkPage(const uchar* page, int wordCount)
     {
         qint64 running = qFromBigEndian<quint32>(page + 2);
+        // This page's last word of the table (what a repeating tag repeats), kept as it is and
+        // only decoded again when needed; a table word is never 0.
+        quint32 lastTableWord = 0;
         const uchar* word = page + page_layout::kHeaderBytes;
         for (int i = 0; i < wordCount; ++i, word += page_layout::kWordBytes) {
             const quint32 bits = wordAt(word);
@@ -100,9 +103,21 @@ public:
                 running += record_tag::secondsOf(tag);
                 receiver_.startRecord(++recordCount_, running);
             }
-            if (recordCount_ > 0) // words before the file's first record start are dropped
-                decodeWord(tag, value24);
+            if (recordCount_ == 0) // words before the file's first record start are dropped
+                continue;
+            const bool inTable = record_tag::visitTableChannel(tag, [&]<quint8 Channel>() {
+                receiver_.template addValue<Channel>(tag, value24, valueOf<Channel>(value24));
+            });
+            if (inTable) {
+                lastTableWord = bits;
+            } else if (record_tag::repeatsPrevious(tag)) {
+                if (lastTableWord != 0)
+                    rememberPrevious(lastTableWord);
+                repeatPrevious();
+            }
         }
+        if (lastTableWord != 0)
+            rememberPrevious(lastTableWord);
     }
 
     // Records started so far, those before the walk included.
@@ -110,21 +125,20 @@ public:
     bool startedAny() const { return recordCount_ > recordsBefore_; }
 
 private:
-    void decodeWord(quint8 tag, quint32 value24)
+    void rememberPrevious(quint32 word)
     {
-        const bool inTable = record_tag::visitTableChannel(tag, [&]<quint8 Channel>() {
-            const double value = valueOf<Channel>(value24);
-            hasPrevious_ = true;
-            previousTag_ = tag;
-            previousRaw_ = value24;
-            previousValue_ = value;
-            receiver_.template addValue<Channel>(tag, value24, value);
+        hasPrevious_ = tableValue(tagOf(word), value24Of(word), previousValue_);
+        previousTag_ = tagOf(word);
+        previousRaw_ = value24Of(word);
+    }
+
+    void repeatPrevious()
+    {
+        if (!hasPrevious_)
+            return;
+        record_tag::visitTableChannel(previousTag_, [&]<quint8 Channel>() {
+            receiver_.template addValue<Channel>(previousTag_, previousRaw_, previousValue_);
         });
-        if (!inTable && record_tag::repeatsPrevious(tag) && hasPrevious_) {
-            record_tag::visitTableChannel(previousTag_, [&]<quint8 Channel>() {
-                receiver_.template addValue<Channel>(previousTag_, previousRaw_, previousValue_);
-            });
-        }
     }
 
     quint8 recordStart_;
