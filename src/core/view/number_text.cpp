@@ -96,16 +96,20 @@ Q_ALWAYS_INLINE char* writeMagnitude(char* out, quint64 magnitude)
         return writeUnsigned(out, magnitude);
     } else {
         constexpr quint64 unit = kPowersOfTen[Decimals];
-        const quint64 whole = magnitude / unit;
-        if (whole < 1000) { // the usual case
+        // The usual case: up to three whole digits, all in 32-bit arithmetic.
+        if (magnitude < std::min<quint64>(1000 * unit, quint64(1) << 32)) {
+            const quint32 small = quint32(magnitude), whole = small / quint32(unit);
             const char* digits = kDigitTriples.entries[whole];
             const int count = digits[3];
             // Bytes past the entry belong to the next one (999, the last, starts at its first byte).
             std::memcpy(out, digits + 3 - count, 4);
             out += count;
-        } else {
-            out = writeUnsigned(out, whole);
+            *out++ = '.';
+            fixedDigits<Decimals>(out, small - whole * quint32(unit));
+            return out + Decimals;
         }
+        const quint64 whole = magnitude / unit;
+        out = writeUnsigned(out, whole);
         *out++ = '.';
         fixedDigits<Decimals>(out, quint32(magnitude - whole * unit));
         return out + Decimals;
