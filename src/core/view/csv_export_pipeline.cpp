@@ -128,7 +128,8 @@ struct Chunk {
     QSemaphore decoded;
 };
 
-void decodeChunk(Chunk& chunk, quint8 recordStart)
+// The export's inner loop: everything it calls in this file and in headers is inlined into it.
+[[gnu::flatten]] void decodeChunk(Chunk& chunk, quint8 recordStart)
 {
     chunk.lines.clear();
     RecordWalker walker(recordStart, chunk.lines, chunk.recordsBefore, chunk.previous);

@@ -69,7 +69,8 @@ char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value,
     return out;
 }
 
-char* DataLineFormat::endLine(char* out, int fields, const RecordQuantities& quantities) const
+// Runs for every record: what it calls in this file and in headers is inlined into it.
+[[gnu::flatten]] char* DataLineFormat::endLine(char* out, int fields, const RecordQuantities& quantities) const
 {
     // Each derived number follows the first six fields: depth is the seventh.
     forEachDerived(quantities, water_, [&](const DerivedNumber& number) {

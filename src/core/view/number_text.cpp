@@ -9,7 +9,8 @@ namespace pelago::number_text {
 
 namespace {
 
-constexpr quint64 kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+using detail::kPowersOfTen;
+using detail::fixedDigits;
 // Beyond this the scaled value no longer fits the integer path exactly.
 constexpr double kIntegerPathLimit = 9.0e15;
 
@@ -55,59 +56,17 @@ char* writeUnsigned(char* out, quint64 value)
     return out + count;
 }
 
-// "000" … "999" with, in a fourth byte, how many of the three digits are left without leading
-// zeros (at least one): whole four-byte entries are copied, the fourth byte overwritten after.
-struct DigitTriples {
-    char entries[1000][4];
-    constexpr DigitTriples() : entries()
-    {
-        for (int v = 0; v < 1000; ++v) {
-            entries[v][0] = char('0' + v / 100);
-            entries[v][1] = char('0' + v / 10 % 10);
-            entries[v][2] = char('0' + v % 10);
-            entries[v][3] = char(v >= 100 ? 3 : v >= 10 ? 2 : 1);
-        }
-    }
-};
-constexpr DigitTriples kDigitTriples;
-
-// Exactly `Count` digits of `value` (< 10^Count), leading zeros included; may write one byte more.
-template <int Count>
-void fixedDigits(char* out, quint32 value)
-{
-    if constexpr (Count > 3) {
-        fixedDigits<Count - 3>(out, value / 1000);
-        std::memcpy(out + Count - 3, kDigitTriples.entries[value % 1000], 4);
-    } else if constexpr (Count == 3) {
-        std::memcpy(out, kDigitTriples.entries[value], 4);
-    } else if constexpr (Count == 2) {
-        std::memcpy(out, kDigitPairs + value * 2, 2);
-    } else if constexpr (Count == 1) {
-        *out = char('0' + value);
-    }
-}
-
 // The whole part, a point and `Decimals` digits of magnitude / 10^Decimals; the constant divisor
 // lets the compiler replace the division by a multiplication.
 template <int Decimals>
-Q_ALWAYS_INLINE char* writeMagnitude(char* out, quint64 magnitude)
+char* writeMagnitude(char* out, quint64 magnitude)
 {
     if constexpr (Decimals == 0) {
         return writeUnsigned(out, magnitude);
     } else {
+        if (magnitude < detail::kSmallMagnitudeLimit<Decimals>)
+            return detail::writeSmallMagnitude<Decimals>(out, quint32(magnitude));
         constexpr quint64 unit = kPowersOfTen[Decimals];
-        // The usual case: up to three whole digits, all in 32-bit arithmetic.
-        if (magnitude < std::min<quint64>(1000 * unit, quint64(1) << 32)) {
-            const quint32 small = quint32(magnitude), whole = small / quint32(unit);
-            const char* digits = kDigitTriples.entries[whole];
-            const int count = digits[3];
-            // Bytes past the entry belong to the next one (999, the last, starts at its first byte).
-            std::memcpy(out, digits + 3 - count, 4);
-            out += count;
-            *out++ = '.';
-            fixedDigits<Decimals>(out, small - whole * quint32(unit));
-            return out + Decimals;
-        }
         const quint64 whole = magnitude / unit;
         out = writeUnsigned(out, whole);
         *out++ = '.';
@@ -134,8 +93,10 @@ char* writeInteger(char* out, qint64 value)
     return writeUnsigned(out, quint64(value));
 }
 
+namespace detail {
+
 template <int Decimals>
-char* writeScaled(char* out, qint64 scaled)
+char* writeScaledAny(char* out, qint64 scaled)
 {
     if (scaled < 0)
         *out++ = '-';
@@ -144,7 +105,7 @@ char* writeScaled(char* out, qint64 scaled)
 }
 
 template <int Decimals>
-char* writeFixed(char* out, double value)
+char* writeFixedAny(char* out, double value)
 {
     const double scaled = value * double(kPowersOfTen[Decimals]);
     const double magnitude = std::fabs(scaled);
@@ -166,8 +127,8 @@ char* writeFixed(char* out, double value)
 }
 
 #define PELAGO_NUMBER_TEXT_DECIMALS(D)                                                                                \
-    template char* writeScaled<D>(char*, qint64);                                                                      \
-    template char* writeFixed<D>(char*, double);
+    template char* writeScaledAny<D>(char*, qint64);                                                                   \
+    template char* writeFixedAny<D>(char*, double);
 PELAGO_NUMBER_TEXT_DECIMALS(0)
 PELAGO_NUMBER_TEXT_DECIMALS(1)
 PELAGO_NUMBER_TEXT_DECIMALS(2)
@@ -178,6 +139,8 @@ PELAGO_NUMBER_TEXT_DECIMALS(6)
 PELAGO_NUMBER_TEXT_DECIMALS(7)
 PELAGO_NUMBER_TEXT_DECIMALS(8)
 #undef PELAGO_NUMBER_TEXT_DECIMALS
+
+} // namespace detail
 
 namespace {
 
