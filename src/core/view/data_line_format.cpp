@@ -116,15 +116,6 @@ void DataLineFormat::setNumberText(qint64 number)
     }
 }
 
-void DataLineFormat::stepTimeText(qint64 seconds)
-{
-    if (seconds == lastSeconds_ + 1 && timeText_[kTimeChars - 1] != '9') // the next second, same minute
-        ++timeText_[kTimeChars - 1];
-    else
-        setTimeText(seconds);
-    lastSeconds_ = seconds;
-}
-
 void DataLineFormat::setTimeText(qint64 seconds)
 {
     const qint64 day = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);

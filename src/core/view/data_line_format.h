@@ -94,13 +94,17 @@ private:
     }
     char* writeTime(char* out, qint64 secondsSince2000)
     {
-        if (secondsSince2000 != lastSeconds_)
-            stepTimeText(secondsSince2000);
+        if (secondsSince2000 != lastSeconds_) {
+            if (secondsSince2000 == lastSeconds_ + 1 && timeText_[kTimeChars - 1] != '9') // the next second, same minute
+                ++timeText_[kTimeChars - 1];
+            else
+                setTimeText(secondsSince2000);
+            lastSeconds_ = secondsSince2000;
+        }
         std::memcpy(out, timeText_, kTimeChars);
         return out + kTimeChars;
     }
     void setNumberText(qint64 number);
-    void stepTimeText(qint64 secondsSince2000);
     void setTimeText(qint64 secondsSince2000);
 
     WaterParameters water_;
