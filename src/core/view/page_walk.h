@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 namespace pelago {
@@ -23,8 +22,8 @@ struct PageChunk {
     int wordsOf(int index) const { return index == pageCount - 1 ? lastPageWords : wordsPerPage; }
 };
 
-// The pages a record walk covers, read in chunks through one fixed buffer, so a file of any size
-// needs the same memory.
+// The pages a record walk covers, read in chunks straight into the chunk's buffer, so a file of
+// any size needs the same memory.
 //
 // The data area is a run of pages (8,448 bytes for the large memory, else 4,096). The walk moves
 // to the next page only while that page's bytes 1..4 are not all zero; bytes past the end of the
@@ -58,7 +57,8 @@ public:
     static ChannelCodes channelCodes(const uchar* firstBytes, qint64 dataLength);
 
 private:
-    class Window;
+    // Reads `length` bytes of the data area from `pos`; bytes past the data read as 0.
+    void readData(uchar* into, qint64 pos, qint64 length);
 
     QFile file_;
     bool open_ = false;
@@ -67,7 +67,7 @@ private:
     qint64 dataBytes_ = 0;
     ChannelCodes channels_;
     qint64 firstPageTime_ = 0;
-    std::unique_ptr<Window> window_;
+    qint64 available_ = 0; // data bytes the file turned out to hold
     qint64 position_ = 0;
     bool ended_ = false;
 };
