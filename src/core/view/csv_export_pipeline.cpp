@@ -146,6 +146,13 @@ bool isRecordStart(quint8 tag, quint8 recordStart)
 int recordStartsIn(const uchar* words, int count, quint8 recordStart)
 {
     int starts = 0;
+    // The usual case: the record-start channel is not that of the empty word and the time jump (0xF0),
+    // so one test a word does.
+    if (recordStart != record_tag::channelOf(record_tag::kTimeJump)) {
+        for (int w = 0; w < count; ++w)
+            starts += record_tag::channelOf(words[w * kWordBytes]) == recordStart;
+        return starts;
+    }
     for (int w = 0; w < count; ++w)
         starts += isRecordStart(words[w * kWordBytes], recordStart);
     return starts;
