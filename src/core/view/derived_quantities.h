@@ -75,8 +75,8 @@ void forEachDerived(const RecordQuantities& record, const WaterParameters& water
         return;
     const double p = *record.pressureKPa;
     use(depthOf(p, water));
-    if (!record.temperatureC || *record.temperatureC <= kMinimumSeawaterTemperatureC || !record.conductivityMsPerCm ||
-        *record.conductivityMsPerCm < 0.0)
+    if (!record.conductivityMsPerCm || *record.conductivityMsPerCm < 0.0 || !record.temperatureC ||
+        *record.temperatureC <= kMinimumSeawaterTemperatureC)
         return;
     const double T = *record.temperatureC;
     const DerivedNumber salinity = salinityOf(*record.conductivityMsPerCm, T, p, water);
