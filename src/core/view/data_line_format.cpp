@@ -34,19 +34,6 @@ char* twoDigits(char* out, int value)
     return number_text::writeTwoDigits(out, value);
 }
 
-// The separators that bring a line of `fields` fields up to `count` fields (none when it has as many).
-char* padFields(char* out, int& fields, int count)
-{
-    static constexpr char kSeparators[] = ",,,,,,,,,,,,,,,,";
-    static_assert(DataLineFormat::kInternalField <= sizeof kSeparators - 1);
-    if (fields < count) {
-        std::memcpy(out, kSeparators, sizeof kSeparators - 1); // a fixed-size copy is cheaper than an exact one
-        out += count - fields;
-        fields = count;
-    }
-    return out;
-}
-
 } // namespace
 
 qint64 DataLineFormat::maxLineBytes(const DataRecord& record)
@@ -69,31 +56,13 @@ char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value,
     return out;
 }
 
-// Runs for every record: what it calls in this file and in headers is inlined into it.
-[[gnu::flatten]] char* DataLineFormat::endLine(char* out, int fields, const RecordQuantities& quantities) const
-{
-    // Each derived number follows the first six fields: depth is the seventh.
-    forEachDerived(quantities, water_, [&](const DerivedNumber& number) {
-        out = padFields(out, fields, std::max(fields + 1, kMinimumFields));
-        out = number.write(out);
-    });
-    out = padFields(out, fields, kMinimumFields);
-    if (showInternal_ && quantities.internalValue && *quantities.internalValue > 0.0) {
-        out = padFields(out, fields, std::max(fields + 1, kInternalField));
-        out = writeValue<record_tag::kInternal>(out, 0, *quantities.internalValue);
-    }
-    *out++ = '\r';
-    *out++ = '\n';
-    return out;
-}
-
 char* DataLineFormat::writeNoRecordLine(char* out, qint64 firstPageTime)
 {
     *out++ = '0';
     *out++ = kSeparator;
     out = writeTime(out, firstPageTime);
     int fields = kLeadingFields;
-    out = padFields(out, fields, kMinimumFields);
+    out = separatorsUpTo(out, fields, kMinimumFields);
     *out++ = '\r';
     *out++ = '\n';
     return out;

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 
 namespace pelago {
@@ -56,7 +57,22 @@ public:
         return writeValue<Channel>(out, raw, value);
     }
     // Depth and the seawater quantities, the internal value when shown, CR LF.
-    char* endLine(char* out, int fields, const RecordQuantities& quantities) const;
+    char* endLine(char* out, int fields, const RecordQuantities& quantities) const
+    {
+        // Each derived number follows the first six fields: depth is the seventh.
+        forEachDerived(quantities, water_, [&](const DerivedNumber& number) {
+            out = separatorsUpTo(out, fields, std::max(fields + 1, kMinimumFields));
+            out = number.write(out);
+        });
+        out = separatorsUpTo(out, fields, kMinimumFields);
+        if (showInternal_ && quantities.internalValue && *quantities.internalValue > 0.0) {
+            out = separatorsUpTo(out, fields, std::max(fields + 1, kInternalField));
+            out = writeValue<record_tag::kInternal>(out, 0, *quantities.internalValue);
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        return out;
+    }
 
     // The single line of a file without records: "0", the first page's time, empty fields (at most 64 bytes).
     char* writeNoRecordLine(char* out, qint64 firstPageTime);
@@ -79,6 +95,19 @@ public:
 
 private:
     static constexpr int kNumberRoom = 24;
+
+    // The separators that bring a line of `fields` fields up to `count` fields (none when it has as many).
+    static char* separatorsUpTo(char* out, int& fields, int count)
+    {
+        static constexpr char kSeparators[] = ",,,,,,,,,,,,,,,,";
+        static_assert(kInternalField <= sizeof kSeparators - 1);
+        if (fields < count) {
+            std::memcpy(out, kSeparators, sizeof kSeparators - 1); // a fixed-size copy is cheaper than an exact one
+            out += count - fields;
+            fields = count;
+        }
+        return out;
+    }
     static constexpr int kTimeChars = 19; // "yyyy-mm-dd hh:mm:ss"
 
     char* writeNumber(char* out, qint64 number)
