@@ -4,9 +4,8 @@
 #include "page_layout.h"
 #include "record_tag.h"
 
-#include <QtGlobal>
-
 #include <QtEndian>
+#include <QtGlobal>
 
 #include <bit>
 #include <optional>
