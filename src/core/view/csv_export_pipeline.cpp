@@ -30,10 +30,10 @@ struct LineState {
     int fields = 0;
     RecordQuantities quantities;
 
+    // The room `text` needs is reserved for a whole page at a time (see ChunkLines::beginPage).
     template <quint8 Channel>
     void addValue(TextBuffer& text, quint32 raw, double value)
     {
-        text.reserve(DataLineFormat::kMaxValueBytes);
         text.out = DataLineFormat::addValue<Channel>(text.out, raw, value, fields);
         quantities.note<Channel>(value);
     }
@@ -87,10 +87,18 @@ public:
         continuation.clear();
     }
 
-    // The walk's receiver.
+    // The walk's receiver. Room for the most a page can add is reserved at its start, so that
+    // no single write needs a test: a word may end a line, begin one and add a value.
+    void beginPage(int wordCount)
+    {
+        constexpr qint64 kMaxWordBytes =
+            DataLineFormat::kMaxEndBytes + DataLineFormat::kMaxBeginBytes + DataLineFormat::kMaxValueBytes;
+        text.reserve(wordCount * kMaxWordBytes);
+        if (!startedAny)
+            continuation.text.reserve(wordCount * DataLineFormat::kMaxValueBytes);
+    }
     void startRecord(qint64 number, qint64 timeSeconds)
     {
-        text.reserve(DataLineFormat::kMaxEndBytes + DataLineFormat::kMaxBeginBytes);
         if (startedAny) {
             text.out = format_.endLine(text.out, openLine.fields, openLine.quantities);
             ++endedLines;

@@ -15,6 +15,7 @@ struct RecordCollector {
     DataRecord record;
     bool started = false;
 
+    void beginPage(int) {}
     void startRecord(qint64 number, qint64 timeSeconds)
     {
         if (started)

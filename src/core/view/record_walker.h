@@ -58,10 +58,11 @@ inline bool tableValue(quint8 tag, quint32 value24, double& value)
 // which every page restarts from its page time and a time-jump word (0xF0) moves on. Empty words
 // (0xFF) are skipped; tags outside the table repeat the previous value.
 //
-// The walk tells a `Receiver` of every record start, receiver.startRecord(number, timeSeconds),
-// and of every value of a record, receiver.addValue<Channel>(tag, raw, value), in word order,
-// with the value's channel as a compile-time constant; it is a template so that these calls cost
-// nothing on the way to tens of millions of records.
+// The walk tells a `Receiver` of every page, receiver.beginPage(wordCount), of every record start,
+// receiver.startRecord(number, timeSeconds), and of every value of a record,
+// receiver.addValue<Channel>(tag, raw, value), in word order, with the value's channel as a
+// compile-time constant; it is a template so that these calls cost nothing on the way to tens of
+// millions of records.
 //
 // A walk may begin in the middle of a file: given how many records started before its first page
 // and the last value before it, its records are numbered on from there, and its values before its
@@ -83,6 +84,7 @@ public:
 
     void walkPage(const uchar* page, int wordCount)
     {
+        receiver_.beginPage(wordCount);
         qint64 running = qFromBigEndian<quint32>(page + 2);
         // This page's last word of the table (what a repeating tag repeats), kept as it is and
         // only decoded again when needed; a table word is never 0.
