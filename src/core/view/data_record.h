@@ -41,11 +41,6 @@ struct RecordQuantities {
         else if constexpr (Channel == kInternal)
             internalValue = value;
     }
-    // Takes note of a value of the channel of `tag`.
-    void note(quint8 tag, double value)
-    {
-        record_tag::visitTableChannel(tag, [&]<quint8 Channel>() { note<Channel>(value); });
-    }
 
     // Takes the quantities of values that came after those noted here.
     void noteLater(const RecordQuantities& later)
@@ -72,21 +67,14 @@ struct DataRecord : RecordQuantities {
         clearQuantities();
     }
 
-    // Appends a decoded value, built in place from its fields; the last value of a channel gives
-    // the record's quantity.
-    void add(quint8 tag, quint32 raw, double value)
-    {
-        values.emplace_back(tag, raw, value);
-        note(tag, value);
-    }
-    // The same for a value of `Channel`.
+    // Appends a decoded value of `Channel`, built in place from its fields; the last value of a
+    // channel gives the record's quantity.
     template <quint8 Channel>
     void add(quint8 tag, quint32 raw, double value)
     {
         values.emplace_back(tag, raw, value);
         note<Channel>(value);
     }
-    void add(const DataValue& value) { add(value.tag, value.raw, value.value); }
 };
 
 } // namespace pelago
