@@ -36,11 +36,6 @@ char* twoDigits(char* out, int value)
 
 } // namespace
 
-qint64 DataLineFormat::maxLineBytes(const DataRecord& record)
-{
-    return kMaxBeginBytes + qint64(record.values.size()) * kMaxValueBytes + kMaxEndBytes;
-}
-
 char* DataLineFormat::writeRecord(char* out, const DataRecord& record)
 {
     out = beginLine(out, record.number, record.timeSeconds);

@@ -31,8 +31,6 @@ public:
     static constexpr qint64 kMaxValueBytes = 1 + number_text::kMaxFixedChars;
     static constexpr qint64 kMaxEndBytes = 32 + 5 * (1 + number_text::kMaxFixedChars);
 
-    // The most bytes writeRecord can write for `record`.
-    static qint64 maxLineBytes(const DataRecord& record);
     // Writes the line of `record`; returns the end of what it wrote.
     char* writeRecord(char* out, const DataRecord& record);
 

@@ -72,7 +72,7 @@ class RecordWalker {
 public:
     RecordWalker(quint8 recordStart, Receiver& receiver, qint64 recordsBefore = 0,
                  std::optional<DataValue> previous = std::nullopt)
-        : recordStart_(recordStart), receiver_(receiver), recordsBefore_(recordsBefore), recordCount_(recordsBefore)
+        : recordStart_(recordStart), receiver_(receiver), recordCount_(recordsBefore)
     {
         if (recordsBefore > 0 && previous) {
             hasPrevious_ = true;
@@ -123,7 +123,6 @@ public:
 
     // Records started so far, those before the walk included.
     qint64 recordCount() const { return recordCount_; }
-    bool startedAny() const { return recordCount_ > recordsBefore_; }
 
 private:
     void rememberPrevious(quint32 word)
@@ -144,7 +143,6 @@ private:
 
     quint8 recordStart_;
     Receiver& receiver_;
-    qint64 recordsBefore_;
     qint64 recordCount_;
     // The last value decoded, which tags outside the table repeat.
     bool hasPrevious_ = false;
