@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     const int subPagesAt115200 = argc > 2 ? std::atoi(argv[2]) : 64;
 
     QProcess sim;
-    sim.start(QStringLiteral(PELAGO_LOGGER_SIM_PROGRAM), {QStringLiteral("--line-rate"), QStringLiteral("691200")});
+    sim.start(QStringLiteral(PELAGO_LOGGER_SIM_PROGRAM),
+              {QStringLiteral("--line-rate"), QStringLiteral("691200")});
     if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
         std::fprintf(stderr, "bench_download: the virtual logger did not start\n");
         return 1;
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_download: no file list from %s\n", qPrintable(port));
         return 1;
     }
-    waitFor([&] { return !session.polling().isActive(); }, 5000);
+    waitFor([&] { return !session.runner().isActive(); }, 5000);
     // Let the list's last work-state read finish before the line is measured.
     auto settle = [](int ms) { waitFor([] { return false; }, ms); };
     settle(500);
@@ -85,12 +86,13 @@ int main(int argc, char** argv) {
         int replies = 0;
         qint64 bytes = 0;
         qint64 endNs = 0;
-        const auto sent = QObject::connect(&session.link(), &LoggerLink::frameSent, [&](const QByteArray& frame) {
-            if (!clock.isValid() && frame.size() == 7 && quint8(frame.at(4)) >= 100) clock.start();
-        });
-        const auto got = QObject::connect(&session.processor(), &LoggerReplyProcessor::subPageReceived,
-                                          [&](const QByteArray& reply) {
-                                              if (replies >= subPages) return;
+        const auto sent =
+            QObject::connect(&session.link(), &LoggerLink::frameSent, [&](const QByteArray& frame) {
+                if (!clock.isValid() && frame.size() == 7 && quint8(frame.at(4)) >= 100) clock.start();
+            });
+        const auto got = QObject::connect(&session.processor(), &LoggerReplyProcessor::replyMatched,
+                                          [&](ReplyKind kind, const QByteArray& reply) {
+                                              if (kind != ReplyKind::SubPage || replies >= subPages) return;
                                               ++replies;
                                               bytes += reply.size();
                                               endNs = clock.nsecsElapsed();
@@ -101,11 +103,11 @@ int main(int argc, char** argv) {
         QObject::disconnect(sent);
         QObject::disconnect(got);
         controller.cancel();
-        waitFor([&] { return !session.polling().isActive(); }, 5000);
+        waitFor([&] { return !session.runner().isActive(); }, 5000);
         settle(1500); // the reply under way when cancelled still crosses the line
         results << Measurement{name, baud, double(bytes) * kBitsPerByte / (seconds * baud)};
-        std::fprintf(stderr, "%s: %d replies, %lld bytes in %.2f s\n", name, replies, static_cast<long long>(bytes),
-                     seconds);
+        std::fprintf(stderr, "%s: %d replies, %lld bytes in %.2f s\n", name, replies,
+                     static_cast<long long>(bytes), seconds);
     };
     paged("paged 9600", 0, 9600, subPagesAt9600);
     paged("paged 115200", 1, 115200, subPagesAt115200);
@@ -115,16 +117,16 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         qint64 bytes = 0;
         int done = -1;
-        const auto sent = QObject::connect(&session.link(), &LoggerLink::frameSent, [&](const QByteArray& frame) {
-            if (!clock.isValid() && frame.size() == 7 && quint8(frame.at(4)) == 0xC8) clock.start();
-        });
-        const auto got = QObject::connect(&session.receiver(), &ReplyReceiver::fastStreamReceived,
-                                          [&](const QByteArray& chunk) {
-                                              bytes += chunk.size();
-                                              if (done < 0 && (controller.fast().blocksDone() >= 1 ||
-                                                                !controller.fast().isRunning()))
-                                                  done = int(clock.elapsed());
-                                          });
+        const auto sent =
+            QObject::connect(&session.link(), &LoggerLink::frameSent, [&](const QByteArray& frame) {
+                if (!clock.isValid() && frame.size() == 7 && quint8(frame.at(4)) == 0xC8) clock.start();
+            });
+        const auto got = QObject::connect(
+            &session.receiver(), &ReplyReceiver::fastStreamReceived, [&](const QByteArray& chunk) {
+                bytes += chunk.size();
+                if (done < 0 && (controller.fast().blocksDone() >= 1 || !controller.fast().isDownloading()))
+                    done = int(clock.elapsed());
+            });
         QSignalSpy finished(&controller, &DownloadController::downloadFinished);
         controller.startFast(lastFile);
         waitFor([&] { return done >= 0 || finished.size() > 0; }, 120000);
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
     sim.waitForFinished(3000);
     bool allMet = true;
     for (const Measurement& m : results) {
-        std::printf("%-14s %7d baud  throughput %.3f of the line rate (target 0.9)\n", m.name, m.baud, m.fraction);
+        std::printf("%-14s %7d baud  throughput %.3f of the line rate (target 0.9)\n", m.name, m.baud,
+                    m.fraction);
         allMet &= m.fraction >= 0.9;
     }
     return allMet ? 0 : 3;

@@ -36,8 +36,9 @@ Logger loggerFor(bool modelB, bool large, const QStringList& extra = {}) {
     Logger l;
     l.arguments = extra;
     if (!modelB) {
-        l.arguments << QStringLiteral("--sensor-code") << QStringLiteral("0x0C") << QStringLiteral("--sub-pages")
-                    << QStringLiteral("4") << QStringLiteral("--block-pages") << QStringLiteral("256");
+        l.arguments << QStringLiteral("--sensor-code") << QStringLiteral("0x0C")
+                    << QStringLiteral("--sub-pages") << QStringLiteral("4") << QStringLiteral("--block-pages")
+                    << QStringLiteral("256");
         l.options.logger.sensorCode = 0x0C;
         l.options.logger.subPagesPerPage = 4;
         l.options.logger.fastBlockPages = 256;
@@ -66,7 +67,8 @@ QByteArray pages(const sim::FlashMemory& m, int first, int last) {
 QStringList filesUnder(const QString& folder) {
     QStringList out;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << it.next();
+    while (it.hasNext())
+        out << it.next();
     return out;
 }
 
@@ -101,14 +103,15 @@ struct PtyRig {
 
 class DownloadPtyTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void download_overPty_holdsTheLoggersPages_data() {
         QTest::addColumn<bool>("modelB");
         QTest::addColumn<bool>("large");
         QTest::addColumn<QString>("layout");
         for (bool b : {true, false})
             for (bool large : {true, false})
-                QTest::addRow("%s %s", b ? "PelagoB" : "PelagoA", large ? "large" : "small") << b << large << QString();
+                QTest::addRow("%s %s", b ? "PelagoB" : "PelagoA", large ? "large" : "small")
+                    << b << large << QString();
         QTest::newRow("PelagoB large wrap") << true << true << QStringLiteral("wrap");
         QTest::newRow("PelagoB small circular") << true << false << QStringLiteral("circular");
     }
@@ -116,8 +119,9 @@ private slots:
         QFETCH(bool, modelB);
         QFETCH(bool, large);
         QFETCH(QString, layout);
-        const Logger logger = loggerFor(modelB, large, layout.isEmpty() ? QStringList()
-                                                                        : QStringList{QStringLiteral("--memory"), layout});
+        const Logger logger =
+            loggerFor(modelB, large,
+                      layout.isEmpty() ? QStringList() : QStringList{QStringLiteral("--memory"), layout});
         sim::VirtualLogger reference(logger.options);
         test::SimProcess sim(logger.arguments);
         QVERIFY2(!sim.devicePath().isEmpty(), qPrintable(sim.errors()));
@@ -135,7 +139,8 @@ private slots:
         // The smallest file by the paged method; by high speed where the build's block fits the memory.
         int smallest = 0;
         for (int i = 1; i < list.count(); ++i)
-            if (list.at(i).pageCount(reference.model().lastPage()) < list.at(smallest).pageCount(reference.model().lastPage()))
+            if (list.at(i).pageCount(reference.model().lastPage()) <
+                list.at(smallest).pageCount(reference.model().lastPage()))
                 smallest = i;
         QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
         QVERIFY(rig.controller.startPaged(smallest));
@@ -143,8 +148,9 @@ private slots:
         const InstrumentFileEntry& e = list.at(smallest);
         QFile paged(written.at(0).at(0).toString());
         QVERIFY(paged.open(QIODevice::ReadOnly));
-        QVERIFY(paged.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.session.polling().isActive(), 5000);
+        QVERIFY(paged.readAll().mid(HeaderBlock::kSize) ==
+                pages(reference.memory(), e.firstPage, e.lastPage));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.session.runner().isActive(), 5000);
         QCOMPARE(rig.transport.baudRate(), 9600);
 
         if (modelB == large) {
@@ -152,13 +158,15 @@ private slots:
             QCOMPARE(rig.waitForDownload(), DownloadOutcome::Completed);
             QFile fast(written.last().at(0).toString());
             QVERIFY(fast.open(QIODevice::ReadOnly));
-            QVERIFY(fast.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
+            QVERIFY(fast.readAll().mid(HeaderBlock::kSize) ==
+                    pages(reference.memory(), e.firstPage, e.lastPage));
             QCOMPARE(rig.transport.baudRate(), 9600);
         }
     }
 
     void loggerGoneHalfway_nothingWritten_thenTheSameDownloadSucceeds() {
-        const Logger logger = loggerFor(true, true, {QStringLiteral("--line-rate"), QStringLiteral("115200")});
+        const Logger logger =
+            loggerFor(true, true, {QStringLiteral("--line-rate"), QStringLiteral("115200")});
         sim::VirtualLogger reference(logger.options);
         PtyRig rig(BuildProfile::pelagoB());
         rig.settings.getFileSpeed = 1;
@@ -167,9 +175,8 @@ private slots:
             test::SimProcess sim(logger.arguments);
             QVERIFY(rig.connectAndList(sim.devicePath()));
             index = rig.controller.list().count() - 1; // the two-day temperature file
-            QSignalSpy replies(&rig.session.processor(), &LoggerReplyProcessor::subPageReceived);
             QVERIFY(rig.controller.startPaged(index));
-            QTRY_VERIFY_WITH_TIMEOUT(replies.size() >= 20, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.controller.paged().subPageCounter() >= 20, 30000);
             QVERIFY(rig.controller.isDownloading());
         } // the logger program ends here, halfway through the file
         QCOMPARE(rig.waitForDownload(), DownloadOutcome::Failed);

@@ -23,47 +23,30 @@ const QString kHighSpeedHardware = QStringLiteral("3.0.0.1"); // the board that 
 } // namespace
 
 DownloadController::DownloadController(Session& session, const AppFolder& folder, const BuildProfile& profile,
-                                       const AppSettings& settings, const LanguageTable& language, Journal& journal,
-                                       QObject* parent)
+                                       const AppSettings& settings, const LanguageTable& language,
+                                       Journal& journal, QObject* parent)
     : QObject(parent), session_(session), profile_(profile), settings_(settings), language_(language),
       journal_(journal), scan_(profile, language, session.link(), session.instrument(), list_, journal),
       store_(folder, profile, session.instrument(), session.task(), language, journal),
-      paged_(profile, language, session.polling(), session.link(), session.transport(), session.instrument(), list_,
-             store_, journal),
-      fast_(profile, language, session.link(), session.transport(), session.instrument(), list_, store_, journal) {
-    scanTimer_.setInterval(FileListScan::kTickMs);
-    highSpeedTimer_.setInterval(FastDownload::kTickMs);
+      paged_(profile, language, session.link(), session.transport(), session.instrument(), list_, store_,
+             journal),
+      fast_(profile, language, session.link(), session.transport(), session.instrument(), list_, store_,
+            journal) {
     closeTimer_.setInterval(kCloseDelayMs);
     closeTimer_.setSingleShot(true);
-    connect(&scanTimer_, &QTimer::timeout, &scan_, &FileListScan::tick);
-    connect(&scan_, &FileListScan::activeChanged, this, [this](bool on) {
-        if (on) scanTimer_.start();
-        else scanTimer_.stop();
-    });
-    connect(&highSpeedTimer_, &QTimer::timeout, &fast_, &FastDownload::tick);
-    connect(&fast_, &FastDownload::activeChanged, this, [this](bool on) {
-        if (on) highSpeedTimer_.start();
-        else highSpeedTimer_.stop();
-    });
     connect(&closeTimer_, &QTimer::timeout, this, &DownloadController::progressClosed);
 
-    LoggerReplyProcessor& processor = session.processor();
-    processor.setFileScanProbe([this] { return scan_.readsHeaders(); }, [this] { return scan_.waitsForPointer(); });
-    connect(&processor, &LoggerReplyProcessor::pageHeaderReceived, &scan_, &FileListScan::onPageHeader);
-    connect(&processor, &LoggerReplyProcessor::scanPointerReceived, &scan_, &FileListScan::onScanPointer);
-    connect(&processor, &LoggerReplyProcessor::subPageReceived, &paged_, &PagedDownload::onSubPageReply);
-    session.receiver().setFastBlockProbe([this] { return fast_.isRunning(); });
+    session.receiver().setFastBlockProbe([this] { return fast_.isDownloading(); });
     connect(&session.receiver(), &ReplyReceiver::fastStreamReceived, &fast_, &FastDownload::onStream);
-    connect(&session.receiver(), &ReplyReceiver::fastBaudReplyReceived, &paged_, &PagedDownload::onFastBaudReply);
     session.setReplyLengthRule([this](const QByteArray& frame) { return replyLength(frame); });
 
     connect(&session, &Session::fileListScanRequested, this, [this] {
         setDiagnosticMode(session_.diagnosticMode());
-        scan_.start(false);
+        startScan(false);
     });
-    connect(&session.polling(), &PollingMachine::stopRecordingCompleted, this, [this] {
+    connect(&session.stopRecording(), &StopRecording::completed, this, [this] {
         list_.clear();
-        scan_.start(true);
+        startScan(true);
     });
     connect(&session, &Session::instrumentViewCleared, this, [this] {
         scan_.halt();
@@ -76,7 +59,7 @@ DownloadController::DownloadController(Session& session, const AppFolder& folder
         if (!isDownloading()) return;
         paged_.cancel();
         fast_.cancel();
-        session_.polling().halt();
+        session_.runner().halt();
         session_.transport().setBaudRate(Transport::kDefaultBaudRate);
         const QString text = language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not"));
         journal_.append(text + stamp());
@@ -119,10 +102,18 @@ QString DownloadController::sub(const char* key) const {
 }
 
 QString DownloadController::stamp() const {
-    return QStringLiteral("  (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(").");
+    return QStringLiteral("  (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QStringLiteral(").");
 }
 
-bool DownloadController::connected() const { return session_.connection().isConnected(); }
+void DownloadController::startScan(bool askPointer) {
+    scan_.begin(askPointer);
+    session_.runner().start(scan_);
+}
+
+bool DownloadController::connected() const {
+    return session_.connection().isConnected();
+}
 
 qint64 DownloadController::memoryBytes() const {
     bool ok = false;
@@ -140,7 +131,8 @@ void DownloadController::offerHighSpeed(bool on) {
 qsizetype DownloadController::replyLength(const QByteArray& frame) const {
     if (frame.size() != 7 || quint8(frame.at(0)) != kLoggerAddress || quint8(frame.at(1)) != 0x44) return 0;
     const quint8 kind = quint8(frame.at(kRequestKindIndex));
-    const DownloadGeometry geometry = DownloadGeometry::forMemory(profile_.model, session_.instrument().pageMask());
+    const DownloadGeometry geometry =
+        DownloadGeometry::forMemory(profile_.model, session_.instrument().pageMask());
     if (kind == kHeaderKind) return kHeaderReplyBytes;
     if (kind >= DownloadGeometry::kSubPageIndexBase && kind < DownloadGeometry::kSubPageIndexBase + 8)
         return geometry.replyBytes();
@@ -161,11 +153,11 @@ void DownloadController::refresh() {
         session_.link().sendFrame(command::identify());
         scan_.halt();
         session_.setAutomatic(false);
-        session_.polling().start(PollingMachine::kConnect);
+        session_.startConnectionSequence();
         return;
     }
     list_.clear();
-    scan_.start(true);
+    startScan(true);
 }
 
 void DownloadController::stopRecording() {
@@ -177,9 +169,10 @@ void DownloadController::stopRecording() {
     const QString question = sub("sub_now_workmode1") + u' ' + session_.instrument().workStateText() +
                              QStringLiteral(".    ") + sub("sub_now_work_stop") + u'?';
     if (!confirm_(question)) return;
-    journal_.append(info("info_user_stop_mac") + u'(' + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                    QStringLiteral(")."));
-    session_.polling().start(PollingMachine::kStopRecording);
+    journal_.append(info("info_user_stop_mac") + u'(' +
+                    now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(")."));
+    session_.stopRecording().begin();
+    session_.runner().start(session_.stopRecording());
 }
 
 void DownloadController::selectEntry(int index) {
@@ -188,16 +181,21 @@ void DownloadController::selectEntry(int index) {
     if (index < 0 || index >= list_.count()) return;
     const qint64 memory = memoryBytes();
     const int softType = settings_.softType;
-    if (!((memory > kHighSpeedMemoryFrom || softType == kAlwaysHighSpeedSoftType) && softType >= kHighSpeedSoftTypeFrom))
+    if (!((memory > kHighSpeedMemoryFrom || softType == kAlwaysHighSpeedSoftType) &&
+          softType >= kHighSpeedSoftTypeFrom))
         return;
     const InstrumentFileEntry& entry = list_.at(index);
     if (session_.diagnosticMode()) {
-        const DownloadGeometry geometry = DownloadGeometry::forMemory(profile_.model, session_.instrument().pageMask());
-        const auto hex4 = [](int v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); };
-        journal_.append(QStringLiteral("Start: ") + hex4(entry.firstPage) + QStringLiteral("  End: ") +
-                        hex4(entry.lastPage) + QStringLiteral("  All: ") +
-                        QString::number(FastDownload::blocksFor(entry.firstPage, entry.lastPage, memory, geometry)) +
-                        QStringLiteral("  Count: 0"));
+        const DownloadGeometry geometry =
+            DownloadGeometry::forMemory(profile_.model, session_.instrument().pageMask());
+        const auto hex4 = [](int v) {
+            return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper();
+        };
+        journal_.append(
+            QStringLiteral("Start: ") + hex4(entry.firstPage) + QStringLiteral("  End: ") +
+            hex4(entry.lastPage) + QStringLiteral("  All: ") +
+            QString::number(FastDownload::blocksFor(entry.firstPage, entry.lastPage, memory, geometry)) +
+            QStringLiteral("  Count: 0"));
     }
     const bool recording = session_.instrument().workState() == InstrumentState::WorkState::Recording;
     if (entry.sharePercent > kHighSpeedMinShare && !recording) offerHighSpeed(true);
@@ -227,10 +225,11 @@ bool DownloadController::startPaged(int index) {
     setDiagnosticMode(session_.diagnosticMode());
     emit liveButtonsInactive();
     QString line = info("info_start_download") + u'(' + QString::number(index + 1) + QStringLiteral(").");
-    paged_.startFiles(index, settings_.getFileSpeed == 1);
+    paged_.beginFiles(index, settings_.getFileSpeed == 1);
+    session_.runner().start(paged_);
     if (session_.diagnosticMode())
-        line += u' ' + QString::number(list_.at(index).firstPage) + u' ' + QString::number(list_.at(index).lastPage) +
-                u' ' + QString::number(paged_.subPageTotal());
+        line += u' ' + QString::number(list_.at(index).firstPage) + u' ' +
+                QString::number(list_.at(index).lastPage) + u' ' + QString::number(paged_.subPageTotal());
     journal_.append(line + stamp());
     emit statusMessage(info("info_get_mac_file"));
     openProgress();
@@ -244,7 +243,8 @@ void DownloadController::getHighSpeed() {
         journal_.append(info("info_select_down_file"));
         return;
     }
-    if (session_.instrument().hardwareVersion() == kHighSpeedHardware && !confirm_(info("info_confirmate_down")))
+    if (session_.instrument().hardwareVersion() == kHighSpeedHardware &&
+        !confirm_(info("info_confirmate_down")))
         return;
     startFastFile(index);
 }
@@ -260,7 +260,8 @@ void DownloadController::startFastFile(int index) {
     setDiagnosticMode(session_.diagnosticMode());
     journal_.append(info("info_start_download") + stamp());
     emit liveButtonsInactive();
-    fast_.startFile(index, memoryBytes());
+    fast_.beginFile(index, memoryBytes());
+    session_.runner().start(fast_);
     openProgress();
     emit progressChanged(DownloadProgress::of(0.0));
 }
@@ -278,13 +279,15 @@ void DownloadController::getAll() {
     // (4,096-byte pages) is read page by page whatever its size.
     const bool largeMemory = session_.instrument().pageMask() == InstrumentState::kLargeMemoryMask;
     if (memory <= kPagedMemoryLimit || !largeMemory) {
-        paged_.startMemory(false);
+        paged_.beginMemory(false);
+        session_.runner().start(paged_);
         openProgress();
         emit progressChanged({0, QStringLiteral("     ")});
         return;
     }
     if (!confirm_(info("info_confirmate_down"))) return;
-    fast_.startMemory(memory);
+    fast_.beginMemory(memory);
+    session_.runner().start(fast_);
     openProgress();
     emit progressChanged(DownloadProgress::of(0.0));
 }

@@ -19,12 +19,12 @@ class Session;
 
 // The download page's logic over a session: the logger's file list (scan, refresh, stop
 // recording), the paged and high-speed downloads of its files and of the whole memory, progress,
-// cancel and the raw files. It owns the file-header timer (80 ms) and the high-speed timer
-// (100 ms); the paged download runs on the session's polling machine. The window, the command line
-// and the tests drive it alike; questions to the user go through the confirmation hook.
+// cancel and the raw files. Its scan and downloads are exchanges on the session's runner. The
+// window, the command line and the tests drive it alike; questions to the user go through the
+// confirmation hook.
 class DownloadController : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kCloseDelayMs = 100;
     static constexpr qint64 kPagedMemoryLimit = 20'000'000; // larger memories go by high speed
     static constexpr double kHighSpeedMinShare = 0.02;
@@ -65,7 +65,7 @@ public:
     bool startFast(int index);
 
     bool highSpeedOffered() const { return highSpeedOffered_; }
-    bool isDownloading() const { return paged_.isRunning() || fast_.isRunning(); }
+    bool isDownloading() const { return paged_.isDownloading() || fast_.isDownloading(); }
     qint64 memoryBytes() const;
 
     InstrumentFileList& list() { return list_; }
@@ -73,10 +73,8 @@ public:
     PagedDownload& paged() { return paged_; }
     FastDownload& fast() { return fast_; }
     DownloadStore& store() { return store_; }
-    QTimer& scanTimer() { return scanTimer_; }
-    QTimer& highSpeedTimer() { return highSpeedTimer_; }
 
-signals:
+  signals:
     void statusMessage(const QString& text);
     void highSpeedOfferChanged(bool offered);
     void liveButtonsInactive();
@@ -87,10 +85,11 @@ signals:
     void downloadFinished(pelago::DownloadOutcome outcome);
     void showDownloadPage();
 
-private:
+  private:
     bool connected() const;
     void offerHighSpeed(bool on);
     void startFastFile(int index);
+    void startScan(bool askPointer);
     void openProgress();
     void onFinished(DownloadOutcome outcome);
     qsizetype replyLength(const QByteArray& frame) const;
@@ -110,8 +109,6 @@ private:
     DownloadStore store_;
     PagedDownload paged_;
     FastDownload fast_;
-    QTimer scanTimer_;
-    QTimer highSpeedTimer_;
     QTimer closeTimer_;
     bool highSpeedOffered_ = false;
 };

@@ -16,14 +16,16 @@ namespace pelago {
 FastDownload::FastDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
                            Transport& transport, InstrumentState& instrument, InstrumentFileList& list,
                            DownloadStore& store, Journal& journal, QObject* parent)
-    : QObject(parent), profile_(profile), language_(language), link_(link), transport_(transport),
+    : QObject(parent), Exchange(link), profile_(profile), language_(language), transport_(transport),
       instrument_(instrument), list_(list), store_(store), journal_(journal) {}
 
 QString FastDownload::stamp() const {
-    return QStringLiteral("  (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(").");
+    return QStringLiteral("  (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QStringLiteral(").");
 }
 
-int FastDownload::blocksFor(int firstPage, int lastPage, qint64 memoryBytes, const DownloadGeometry& geometry) {
+int FastDownload::blocksFor(int firstPage, int lastPage, qint64 memoryBytes,
+                            const DownloadGeometry& geometry) {
     const int mibCount = int(memoryBytes / DownloadGeometry::kMiB);
     int blocks = lastPage / geometry.pagesPerBlock - firstPage / geometry.pagesPerBlock + 1;
     if (blocks <= 0) blocks += mibCount + 1;
@@ -31,14 +33,14 @@ int FastDownload::blocksFor(int firstPage, int lastPage, qint64 memoryBytes, con
     return blocks;
 }
 
-void FastDownload::startFile(int index, qint64 memoryBytes) {
+void FastDownload::beginFile(int index, qint64 memoryBytes) {
     geometry_ = DownloadGeometry::forMemory(profile_.model, instrument_.pageMask());
     entryIndex_ = index;
     const InstrumentFileEntry& entry = list_.at(index);
     begin(entry.firstPage, memoryBytes, blocksFor(entry.firstPage, entry.lastPage, memoryBytes, geometry_));
 }
 
-void FastDownload::startMemory(qint64 memoryBytes) {
+void FastDownload::beginMemory(qint64 memoryBytes) {
     geometry_ = DownloadGeometry::forMemory(profile_.model, instrument_.pageMask());
     entryIndex_ = -1;
     begin(0, memoryBytes, int(memoryBytes / DownloadGeometry::kMiB) + 1);
@@ -55,7 +57,7 @@ void FastDownload::begin(int startPage, qint64 memoryBytes, int blocks) {
     stream_.clear();
     fetched_.clear();
     emit progressChanged(DownloadProgress::of(0.0));
-    emit activeChanged(true);
+    enter(0);
 }
 
 void FastDownload::cancel() {
@@ -68,15 +70,16 @@ void FastDownload::stop(DownloadOutcome outcome) {
     block_ = kIdle;
     stream_.clear();
     fetched_.clear();
-    emit activeChanged(false);
+    end(Ending::Quiet);
     emit finished(outcome);
 }
 
-void FastDownload::tick() {
+void FastDownload::act() {
     if (block_ < 0) return;
     if (diagnosticMode_)
         emit statusText(QStringLiteral("包号：") + QString::number(block_) + QStringLiteral("   计时：") +
-                        QString::number(tickCounter_) + QStringLiteral("   获取到：") + QString::number(stream_.size()));
+                        QString::number(tickCounter_) + QStringLiteral("   获取到：") +
+                        QString::number(stream_.size()));
     if (tickCounter_ < 0 || tickCounter_ > kRequestTick) tickCounter_ = 0;
     const int taken = tickCounter_++;
     if (taken == 1) transport_.setBaudRate(kBlockBaud);
@@ -94,8 +97,9 @@ void FastDownload::tick() {
     tickCounter_ = kRequestTick;
     if (++errors_ >= kMaxErrors) {
         transport_.setBaudRate(kBaseBaud);
-        journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_link_high_wrong")) +
-                        stamp());
+        journal_.append(
+            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_link_high_wrong")) +
+            stamp());
         stop(DownloadOutcome::Failed);
         return;
     }
@@ -134,8 +138,8 @@ void FastDownload::completeBlock() {
     block_ = block_ + 1 > mibCount_ ? 0 : block_ + 1;
     if (++blocksDone_ < blocks_) return;
 
-    journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_get_file_end")) + u'(' +
-                    now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(")."));
+    journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_get_file_end")) +
+                    u'(' + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(")."));
     QString path;
     if (entryIndex_ >= 0) {
         path = store_.writeFastFile(list_.at(entryIndex_), fetched_, geometry_, mibCount_);

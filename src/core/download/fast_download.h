@@ -4,6 +4,8 @@
 #include "download_progress.h"
 #include "download_store.h"
 
+#include "session/exchange.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
@@ -20,12 +22,12 @@ class LoggerLink;
 class Transport;
 
 // The high-speed download: the logger streams whole blocks of pages unframed at 691,200 baud.
-// Driven by its own 100 ms timer: each block is requested at 9,600 baud, the port switches to
+// An exchange of 100 ms ticks: each block is requested at 9,600 baud, the port switches to
 // 691,200 two ticks later, the stream is gathered chunk by chunk, and a block that does not arrive
 // within 50 ticks of the last byte is requested again (50 such failures in a row end the download).
-class FastDownload : public QObject {
+class FastDownload : public QObject, public Exchange {
     Q_OBJECT
-public:
+  public:
     static constexpr int kTickMs = 100;
     static constexpr int kRequestTick = 60;
     static constexpr int kStallTicks = 50;
@@ -35,9 +37,9 @@ public:
     static constexpr int kBaseBaud = 9600;
     static constexpr int kIdle = -1;
 
-    FastDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link, Transport& transport,
-                 InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store, Journal& journal,
-                 QObject* parent = nullptr);
+    FastDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
+                 Transport& transport, InstrumentState& instrument, InstrumentFileList& list,
+                 DownloadStore& store, Journal& journal, QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
@@ -47,28 +49,32 @@ public:
     static int blocksFor(int firstPage, int lastPage, qint64 memoryBytes, const DownloadGeometry& geometry);
 
     // The list entry `index` into a raw file.
-    void startFile(int index, qint64 memoryBytes);
+    void beginFile(int index, qint64 memoryBytes);
     // The whole memory into a memory image.
-    void startMemory(qint64 memoryBytes);
+    void beginMemory(qint64 memoryBytes);
     void cancel();
-    void tick();
+    // The raw stream: every chunk while a block is expected.
     void onStream(const QByteArray& chunk);
 
-    bool isRunning() const { return block_ >= 0; }
+    int tickMs() const override { return kTickMs; }
+    bool isDownloading() const { return block_ >= 0; }
     int block() const { return block_; }
     int blocksToFetch() const { return blocks_; }
     int blocksDone() const { return blocksDone_; }
     int errorCount() const { return errors_; }
     const DownloadGeometry& geometry() const { return geometry_; }
 
-signals:
-    void activeChanged(bool active);
+  signals:
     void progressChanged(const pelago::DownloadProgress& progress);
     void statusText(const QString& text); // diagnostic mode: block, tick counter, bytes received
     void fileWritten(const QString& path);
     void finished(pelago::DownloadOutcome outcome);
 
-private:
+  protected:
+    void act() override;
+    void react(ReplyKind, const QByteArray&) override {}
+
+  private:
     void begin(int startPage, qint64 memoryBytes, int blocks);
     void completeBlock();
     void stop(DownloadOutcome outcome);
@@ -76,7 +82,6 @@ private:
 
     const BuildProfile& profile_;
     const LanguageTable& language_;
-    LoggerLink& link_;
     Transport& transport_;
     InstrumentState& instrument_;
     InstrumentFileList& list_;

@@ -17,13 +17,16 @@ namespace {
 constexpr int kFirstPageFlag = 0x8000;
 constexpr int kHeaderOffset = 2; // the 8 header bytes follow the address and command bytes
 
-QString hex4(int page) { return QStringLiteral("%1").arg(page, 4, 16, QLatin1Char('0')).toUpper(); }
+QString hex4(int page) {
+    return QStringLiteral("%1").arg(page, 4, 16, QLatin1Char('0')).toUpper();
+}
 } // namespace
 
 FileListScan::FileListScan(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                           InstrumentState& instrument, InstrumentFileList& list, Journal& journal, QObject* parent)
-    : QObject(parent), profile_(profile), language_(language), link_(link), instrument_(instrument), list_(list),
-      journal_(journal) {
+                           InstrumentState& instrument, InstrumentFileList& list, Journal& journal,
+                           QObject* parent)
+    : QObject(parent), Exchange(link), profile_(profile), language_(language), instrument_(instrument),
+      list_(list), journal_(journal) {
     // Any command sent restarts the resend count.
     connect(&link_, &LoggerLink::frameSent, this, [this] { retryTicks_ = 0; });
 }
@@ -32,39 +35,44 @@ QString FileListScan::text(const char* section, const char* key) const {
     return language_.text(QString::fromLatin1(section), QString::fromLatin1(key));
 }
 
-void FileListScan::setActive(bool on) {
-    if (active_ == on) return;
-    active_ = on;
-    emit activeChanged(on);
-}
-
-void FileListScan::start(bool askPointer) {
+void FileListScan::begin(bool askPointer) {
     phase_ = kStartRequested;
     if (askPointer) pointerWanted_ = kPointerWanted;
-    setActive(true);
+    enter(0);
 }
 
-void FileListScan::halt() { setActive(false); }
+void FileListScan::react(ReplyKind kind, const QByteArray& reply) {
+    if (kind == ReplyKind::PageHeader)
+        onPageHeader(reply);
+    else if (kind == ReplyKind::WorkState)
+        onScanPointer(reply);
+}
 
-int FileListScan::previousPage(int page) const { return page == 0 ? instrument_.lastPage() : page - 1; }
+int FileListScan::previousPage(int page) const {
+    return page == 0 ? instrument_.lastPage() : page - 1;
+}
 
 // The page after the newest one; past the last usable page the memory goes on at page 0.
-int FileListScan::nextPage(int page) const { return page + 1 > instrument_.lastPage() ? 0 : page + 1; }
+int FileListScan::nextPage(int page) const {
+    return page + 1 > instrument_.lastPage() ? 0 : page + 1;
+}
 
-int FileListScan::wrapLength(int length) const { return length < 0 ? length + instrument_.lastPage() : length; }
+int FileListScan::wrapLength(int length) const {
+    return length < 0 ? length + instrument_.lastPage() : length;
+}
 
 void FileListScan::requestHeader(int page) {
     lastRequested_ = page;
-    link_.sendFrame(command::readPageHeader(quint16(page)));
+    send(command::readPageHeader(quint16(page)), 0);
 }
 
-void FileListScan::tick() {
+void FileListScan::act() {
     if (list_.shareTotal() > 100.0f) {
         phase_ = kShareOverflow;
-        setActive(false);
+        end(Ending::Quiet);
     }
     if (pointerWanted_ < 0) {
-        link_.sendFrame(command::readWorkState());
+        send(command::readWorkState(), 0);
         return;
     }
     if (phase_ == kStartRequested) {
@@ -78,18 +86,18 @@ void FileListScan::tick() {
         return;
     }
     if (phase_ < 0) {
-        setActive(false);
+        end(Ending::Quiet);
         journal_.append(text("SYSTEMINFORMATION", "info_get_list_end"));
         if (diagnosticMode_) {
             for (const InstrumentFileEntry& e : list_.entries())
                 journal_.append(QString::number(e.number) + QStringLiteral(" - ") + e.displayText() +
                                 QStringLiteral("     ") + hex4(e.firstPage) + u'-' + hex4(e.lastPage));
         }
-        link_.sendFrame(command::readWorkState()); // refreshes the work state shown on the page
+        send(command::readWorkState(), 0); // refreshes the work state shown on the page
         emit finished();
     }
     if (++retryTicks_ > kResendTicks && link_.lastCommand().startsWith(char(kLoggerAddress)))
-        link_.sendFrame(link_.lastCommand());
+        send(QByteArray(link_.lastCommand()), 0);
 }
 
 void FileListScan::onScanPointer(const QByteArray& reply) {
@@ -124,8 +132,9 @@ void FileListScan::onPageHeader(const QByteArray& reply) {
         if (wasOldest) first = (!countsErased || emptyCount_ == 0) ? nextPage(pointer) : lastRequested_;
         if (list_.isFull()) {
             // The list has no room for more: keep what was found.
-            journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_file_list_full"),
-                                           QStringLiteral("文件列表已满: %1").arg(InstrumentFileList::kCapacity)));
+            journal_.append(
+                language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_file_list_full"),
+                               QStringLiteral("文件列表已满: %1").arg(InstrumentFileList::kCapacity)));
             phase_ = kEnded;
             return;
         }

@@ -9,7 +9,6 @@
 #include "link/instrument_state.h"
 #include "link/logger_link.h"
 #include "link/transport.h"
-#include "session/polling_machine.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
 
@@ -21,44 +20,45 @@ constexpr int kAfterFastBaudWaitTicks = 3;
 constexpr int kWakeWaitTicks = 10;
 } // namespace
 
-PagedDownload::PagedDownload(const BuildProfile& profile, const LanguageTable& language, PollingMachine& polling,
-                             LoggerLink& link, Transport& transport, InstrumentState& instrument,
-                             InstrumentFileList& list, DownloadStore& store, Journal& journal, QObject* parent)
-    : QObject(parent), profile_(profile), language_(language), polling_(polling), link_(link), transport_(transport),
-      instrument_(instrument), list_(list), store_(store), journal_(journal) {
-    polling_.setExternalSteps(kFastBaudStep, kWakeStep, [this](int s) { step(s); });
-    polling_.setExternalSteps(kCancelStep, kCancelStep, [this](int) { ++polling_.cursor().step; });
-}
+PagedDownload::PagedDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
+                             Transport& transport, InstrumentState& instrument, InstrumentFileList& list,
+                             DownloadStore& store, Journal& journal, QObject* parent)
+    : QObject(parent), Exchange(link), profile_(profile), language_(language), transport_(transport),
+      instrument_(instrument), list_(list), store_(store), journal_(journal) {}
 
 QString PagedDownload::info(const char* key) const {
     return language_.text(QStringLiteral("SYSTEMINFORMATION"), QString::fromLatin1(key));
 }
 
-QString PagedDownload::timeText() const { return now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString PagedDownload::timeText() const {
+    return now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 void PagedDownload::prepareFile(int index) {
     fileIndex_ = index;
     const InstrumentFileEntry& entry = list_.at(index);
     firstPage_ = entry.firstPage;
     counter_ = 0;
+    reportedCounter_ = -1;
     total_ = entry.pageCount(instrument_.lastPage()) * geometry_.subPagesPerPage;
     buffer_.clear();
     buffer_.reserve(qsizetype(total_) * geometry_.subPageBytes);
 }
 
-void PagedDownload::startFiles(int index, bool fastBaud) {
+void PagedDownload::beginFiles(int index, bool fastBaud) {
     geometry_ = DownloadGeometry::forMemory(profile_.model, instrument_.pageMask());
     memoryMode_ = false;
     prepareFile(index);
     begin(fastBaud);
 }
 
-void PagedDownload::startMemory(bool fastBaud) {
+void PagedDownload::beginMemory(bool fastBaud) {
     geometry_ = DownloadGeometry::forMemory(profile_.model, instrument_.pageMask());
     memoryMode_ = true;
     fileIndex_ = -1;
     firstPage_ = 0;
     counter_ = 0;
+    reportedCounter_ = -1;
     total_ = (instrument_.lastPage() + 1) * geometry_.subPagesPerPage;
     buffer_.clear();
     buffer_.reserve(qsizetype(total_) * geometry_.subPageBytes);
@@ -70,66 +70,63 @@ void PagedDownload::begin(bool fastBaud) {
     failed_ = false;
     fastRetries_ = 0;
     emit progressChanged({0, QString()});
-    // The first request goes out now: a late reply to an earlier command (the list's last work-state
-    // read) would otherwise still find its command as the last one sent and advance the step.
-    polling_.start(fastBaud ? kFastBaudStep : kSubPageStep);
-    polling_.tick();
+    enter(fastBaud ? kFastBaudStep : kSubPageStep);
 }
 
 void PagedDownload::cancel() {
     if (!running_) return;
     running_ = false;
     buffer_.clear();
-    polling_.cursor().step = kCancelStep;
-    polling_.cursor().stepWait = 0;
+    goTo(kCancelStep);
     transport_.setBaudRate(kBaseBaud);
 }
 
-void PagedDownload::step(int s) {
-    PollingCursor& cursor = polling_.cursor();
-    switch (s) {
+void PagedDownload::act() {
+    switch (step()) {
     case kFastBaudStep:
         // Up to six requests for the fast line; without an answer the download runs at 9,600.
         if (++fastRetries_ <= kFastBaudAttempts) {
-            link_.sendFrame(command::setFastBaud());
+            send(command::setFastBaud(), kFastBaudWaitTicks);
             if (diagnosticMode_) journal_.append(hexDump(command::setFastBaud()));
-            cursor.stepWait = kFastBaudWaitTicks;
         } else {
             transport_.setBaudRate(kBaseBaud);
-            cursor.step = kSubPageStep;
-            cursor.stepWait = kAfterFallbackWaitTicks;
+            goTo(kSubPageStep, kAfterFallbackWaitTicks);
         }
         break;
     case kSubPageStep:
         if (!running_) {
-            polling_.end();
+            end(Ending::ClockCheck);
             break;
         }
         if (counter_ < total_) {
             int page = firstPage_ + counter_ / geometry_.subPagesPerPage;
             if (page > instrument_.lastPage()) page -= instrument_.lastPage() + 1;
-            link_.sendFrame(command::readSubPage(quint16(page), counter_ % geometry_.subPagesPerPage));
-            cursor.stepWait = kSubPageWaitTicks;
-            emit progressChanged(DownloadProgress::of(double(counter_) / total_));
+            send(command::readSubPage(quint16(page), counter_ % geometry_.subPagesPerPage),
+                 kSubPageWaitTicks);
+            // Progress moves only when a sub-page arrived, not when a lost one is asked again.
+            if (counter_ != reportedCounter_) {
+                reportedCounter_ = counter_;
+                emit progressChanged(DownloadProgress::of(double(counter_) / total_));
+            }
             break;
         }
         finishFile();
-        cursor.step = kNextFileStep;
-        cursor.stepWait = 0;
+        goTo(kNextFileStep);
         break;
     case kNextFileStep: {
         const int next = memoryMode_ || failed_ ? -1 : list_.nextChecked(fileIndex_);
         if (next >= 0) {
             prepareFile(next);
-            cursor.step = kSubPageStep;
-            QString line = info("info_start_down_next") + u'(' + QString::number(next + 1) + QStringLiteral(").");
+            goTo(kSubPageStep);
+            QString line =
+                info("info_start_down_next") + u'(' + QString::number(next + 1) + QStringLiteral(").");
             if (diagnosticMode_)
-                line += u' ' + QString::number(firstPage_) + u' ' + QString::number(list_.at(next).lastPage) + u' ' +
-                        QString::number(total_);
+                line += u' ' + QString::number(firstPage_) + u' ' + QString::number(list_.at(next).lastPage) +
+                        u' ' + QString::number(total_);
             journal_.append(line);
             break;
         }
-        cursor.step = kWakeStep;
+        goTo(kWakeStep);
         journal_.append(info("info_get_file_end") + u'(' + timeText() + QStringLiteral(")."));
         transport_.setBaudRate(kBaseBaud);
         running_ = false;
@@ -138,42 +135,56 @@ void PagedDownload::step(int s) {
         break;
     }
     case kWakeStep:
-        // The identity reply advances past this step and the polling ends.
-        link_.sendFrame(command::identify());
-        cursor.stepWait = kWakeWaitTicks;
+        // The identity reply moves past this step and the exchange ends.
+        send(command::identify(), kWakeWaitTicks);
+        break;
+    case kCancelStep:
+        goTo(kCancelStep + 1);
         break;
     default:
+        end(Ending::ClockCheck);
         break;
     }
+}
+
+void PagedDownload::react(ReplyKind kind, const QByteArray& reply) {
+    if (kind == ReplyKind::SubPage)
+        onSubPageReply(reply);
+    else if (kind == ReplyKind::FastBaudAck)
+        onFastBaudReply();
+    else if (kind == ReplyKind::Identity && step() == kWakeStep)
+        advance();
 }
 
 void PagedDownload::finishFile() {
     if (memoryMode_) {
         const QString path = store_.writeMemoryImage(buffer_);
-        if (path.isEmpty()) failed_ = true;
-        else emit fileWritten(path);
+        if (path.isEmpty())
+            failed_ = true;
+        else
+            emit fileWritten(path);
         return;
     }
     const QString path = store_.writePagedFile(list_.at(fileIndex_), buffer_);
-    if (path.isEmpty()) failed_ = true;
-    else emit fileWritten(path);
+    if (path.isEmpty())
+        failed_ = true;
+    else
+        emit fileWritten(path);
 }
 
 void PagedDownload::onSubPageReply(const QByteArray& reply) {
-    if (!running_ || polling_.cursor().step != kSubPageStep || counter_ >= total_) return;
+    if (!running_ || step() != kSubPageStep || counter_ >= total_) return;
     if (reply.size() != geometry_.replyBytes()) return;
     buffer_.append(reply.constData() + 2, geometry_.subPageBytes);
     ++counter_;
     // The next request goes out now rather than on the next 25 ms tick: the line stays busy.
-    polling_.cursor().stepWait = 0;
-    polling_.tick();
+    actNow();
 }
 
 void PagedDownload::onFastBaudReply() {
-    if (!running_ || polling_.cursor().step != kFastBaudStep) return;
+    if (!running_ || step() != kFastBaudStep) return;
     transport_.setBaudRate(kFastBaud);
-    polling_.cursor().step = kSubPageStep;
-    polling_.cursor().stepWait = kAfterFastBaudWaitTicks;
+    goTo(kSubPageStep, kAfterFastBaudWaitTicks);
 }
 
 } // namespace pelago

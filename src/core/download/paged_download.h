@@ -4,6 +4,8 @@
 #include "download_progress.h"
 #include "instrument_file_entry.h"
 
+#include "session/exchange.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
@@ -18,58 +20,62 @@ class InstrumentState;
 class Journal;
 class LanguageTable;
 class LoggerLink;
-class PollingMachine;
 class Transport;
 
-// The normal download: each page is fetched as a series of sub-page requests on the polling
-// machine's steps 199 (ask for 115,200 baud), 200 (the sub-pages), 201 (the next checked file),
-// 202 (wake the logger, then the polling ends) and 210 (cancelled). The checked files are fetched
+// The normal download: each page is fetched as a series of sub-page requests, on the steps 199
+// (ask for 115,200 baud), 200 (the sub-pages), 201 (the next checked file), 202 (wake the logger,
+// then the exchange ends with the clock check) and 210 (cancelled). The checked files are fetched
 // one after another, each into its own raw file; the whole memory goes into one memory image.
-class PagedDownload : public QObject {
+class PagedDownload : public QObject, public Exchange {
     Q_OBJECT
-public:
+  public:
     static constexpr int kFastBaudStep = 199;
     static constexpr int kSubPageStep = 200;
     static constexpr int kNextFileStep = 201;
     static constexpr int kWakeStep = 202;
     static constexpr int kCancelStep = 210;
     static constexpr int kFastBaudAttempts = 6;
-    static constexpr int kFastBaudWaitTicks = 20;  // 0.5 s between SetFastBaud attempts
-    static constexpr int kSubPageWaitTicks = 150;  // a lost sub-page is asked again after 3.75 s
+    static constexpr int kFastBaudWaitTicks = 20; // 0.5 s between SetFastBaud attempts
+    static constexpr int kSubPageWaitTicks = 150; // a lost sub-page is asked again after 3.75 s
     static constexpr int kBaseBaud = 9600;
     static constexpr int kFastBaud = 115200;
 
-    PagedDownload(const BuildProfile& profile, const LanguageTable& language, PollingMachine& polling, LoggerLink& link,
-                  Transport& transport, InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
-                  Journal& journal, QObject* parent = nullptr);
+    PagedDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
+                  Transport& transport, InstrumentState& instrument, InstrumentFileList& list,
+                  DownloadStore& store, Journal& journal, QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
-    // Starts with the list entry `index` (0-based); the checked entries after it follow.
-    void startFiles(int index, bool fastBaud);
+    // Enters with the list entry `index` (0-based); the checked entries after it follow.
+    void beginFiles(int index, bool fastBaud);
     // The whole memory, pages 0 to the last usable page, into one memory image.
-    void startMemory(bool fastBaud);
+    void beginMemory(bool fastBaud);
     // The confirmed cancel: step 210, nothing of the current file is kept.
     void cancel();
 
-    bool isRunning() const { return running_; }
+    // A download is in progress (the exchange may still be winding down after it).
+    bool isDownloading() const { return running_; }
+    // The first request goes out as soon as the line is free.
+    bool actsAtOnce() const override { return true; }
     int fileIndex() const { return fileIndex_; }
     int subPageCounter() const { return counter_; }
     int subPageTotal() const { return total_; }
     const DownloadGeometry& geometry() const { return geometry_; }
 
-    void onSubPageReply(const QByteArray& reply);
-    void onFastBaudReply();
-
-signals:
+  signals:
     void progressChanged(const pelago::DownloadProgress& progress);
     void fileWritten(const QString& path);
     // The last file is written (the port is back at 9,600 baud); the dialog closes after 100 ms.
     void finished(pelago::DownloadOutcome outcome);
 
-private:
-    void step(int step);
+  protected:
+    void act() override;
+    void react(ReplyKind kind, const QByteArray& reply) override;
+
+  private:
+    void onSubPageReply(const QByteArray& reply);
+    void onFastBaudReply();
     void begin(bool fastBaud);
     void prepareFile(int index);
     void finishFile();
@@ -78,8 +84,6 @@ private:
 
     const BuildProfile& profile_;
     const LanguageTable& language_;
-    PollingMachine& polling_;
-    LoggerLink& link_;
     Transport& transport_;
     InstrumentState& instrument_;
     InstrumentFileList& list_;
@@ -95,6 +99,7 @@ private:
     int fileIndex_ = -1;
     int firstPage_ = 0;
     int counter_ = 0;
+    int reportedCounter_ = -1; // the sub-page count last reported as progress
     int total_ = 0;
     int fastRetries_ = 0;
     QByteArray buffer_;

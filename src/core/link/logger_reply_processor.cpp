@@ -2,7 +2,6 @@
 
 #include "frame_builder.h"
 #include "instrument_state.h"
-#include "polling_cursor.h"
 #include "recording_task.h"
 
 #include "common/byte_codec.h"
@@ -20,9 +19,7 @@ namespace {
 
 constexpr qsizetype kInfoTextBytes = 64;
 constexpr int kIdentityCodeIndex = 6;
-constexpr int kFormatWaitStep = 500;
-constexpr int kWorkStateReadBackStep = 404; // the second read after a stop: no log line
-constexpr int kSmallMemoryLastPage = 8183;  // a logger reporting no page count
+constexpr int kSmallMemoryLastPage = 8183; // a logger reporting no page count
 
 // Channel bits of parameter 0x08, in the order they are reported.
 constexpr quint8 kPressureBit = 0x02;
@@ -36,35 +33,21 @@ constexpr int kTemperatureChannel = 1;
 constexpr float kPressureThresholdScale = 100.0f;
 
 QByteArray dropEcho(QByteArray reply, const QByteArray& lastCommand) {
-    if (!lastCommand.isEmpty() && reply.contains(lastCommand))
-        reply.remove(0, lastCommand.size());
+    if (!lastCommand.isEmpty() && reply.contains(lastCommand)) reply.remove(0, lastCommand.size());
     return reply;
 }
 
-QString numberText(quint32 value) { return QString::number(value); }
+QString numberText(quint32 value) {
+    return QString::number(value);
+}
 
 } // namespace
 
 LoggerReplyProcessor::LoggerReplyProcessor(const BuildProfile& profile, const LanguageTable& language,
-                                           InstrumentState& instrument, RecordingTask& task, PollingCursor& polling,
-                                           Journal& journal, QObject* parent)
+                                           InstrumentState& instrument, RecordingTask& task, Journal& journal,
+                                           QObject* parent)
     : QObject(parent), profile_(profile), language_(language), instrument_(instrument), task_(task),
-      polling_(polling), journal_(journal), now_([] { return QDateTime::currentDateTime(); }) {}
-
-void LoggerReplyProcessor::setFileScanProbe(std::function<bool()> readsHeaders,
-                                            std::function<bool()> waitsForPointer) {
-    scanReadsHeaders_ = std::move(readsHeaders);
-    scanWaitsForPointer_ = std::move(waitsForPointer);
-}
-
-MatchContext LoggerReplyProcessor::matchContext() const {
-    MatchContext context;
-    context.pollingStep = polling_.step;
-    context.headerScanActive = scanReadsHeaders_ && scanReadsHeaders_();
-    context.scanWaitsForPointer = scanWaitsForPointer_ && scanWaitsForPointer_();
-    context.pageMask = instrument_.pageMask();
-    return context;
-}
+      journal_(journal), now_([] { return QDateTime::currentDateTime(); }) {}
 
 void LoggerReplyProcessor::process(const QByteArray& received, const Pending& pending) {
     // Half-duplex cables and adapters echo the command, sometimes twice.
@@ -80,38 +63,27 @@ void LoggerReplyProcessor::process(const QByteArray& received, const Pending& pe
         pendingFragment_.clear();
     }
 
-    const ReplyKind kind = matchLoggerReply(reply, pending, matchContext());
-    apply(kind, reply, pending);
-    emit replyMatched(kind);
+    const ReplyKind kind = matchLoggerReply(reply, pending);
+    const ReplyUse use = replyUse_ ? replyUse_(kind) : ReplyUse::Apply;
+    emit replyMatched(use == ReplyUse::Own ? kind : apply(kind, reply, use), reply);
 }
 
-void LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, const Pending& pending) {
-    Q_UNUSED(pending);
+ReplyKind LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, ReplyUse use) {
     switch (kind) {
-    case ReplyKind::PageHeader:
-        emit pageHeaderReceived(reply);
-        break;
     case ReplyKind::Wake:
-        polling_.advance();
         emit writeAcknowledged();
         break;
     case ReplyKind::Identity:
-        applyIdentity(reply);
+        if (!applyIdentity(reply)) return ReplyKind::ForeignIdentity;
         break;
     case ReplyKind::Channels:
         applyChannels(reply);
         break;
-    case ReplyKind::ScanPointer:
-        emit scanPointerReceived(reply);
-        break;
     case ReplyKind::WorkState:
-        applyWorkState(reply);
+        applyWorkState(reply, use == ReplyUse::Apply);
         break;
     case ReplyKind::Clock:
         applyClock(reply);
-        break;
-    case ReplyKind::RunControl:
-        polling_.advance();
         break;
     case ReplyKind::MemorySize:
         applyMemorySize(reply);
@@ -130,7 +102,6 @@ void LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, const 
         task_.interval.recordInterval = seconds;
         task_.burst.pauseSeconds = seconds;
         task_.notifyChanged();
-        polling_.advance();
         break;
     }
     case ReplyKind::TimingReadBack:
@@ -144,7 +115,6 @@ void LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, const 
         task_.startDate = start.date();
         task_.startTime = start.time();
         task_.notifyChanged();
-        polling_.advance();
         break;
     }
     case ReplyKind::StopTimeReadBack: {
@@ -156,14 +126,12 @@ void LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, const 
             task_.stopTime = stop.time();
         }
         task_.notifyChanged();
-        polling_.advance();
         break;
     }
     case ReplyKind::WorkCount:
         if (diagnosticMode_)
             log(language_.text(QStringLiteral("MAIN"), QStringLiteral("cpt_work_times")) + u' ' +
                 QString::number(readInt32BE(reply, 2)));
-        polling_.advanceUnchecked();
         break;
     case ReplyKind::Var1ReadBack:
         applyVar(reply, true);
@@ -172,7 +140,6 @@ void LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, const 
         applyVar(reply, false);
         break;
     case ReplyKind::WriteParamAck:
-        polling_.advance();
         emit writeAcknowledged();
         break;
     case ReplyKind::WriteVarAck:
@@ -181,55 +148,44 @@ void LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, const 
     case ReplyKind::InfoBlockAck:
         emit writeChunkAcknowledged();
         break;
-    case ReplyKind::SubPage:
-        emit subPageReceived(reply);
-        break;
     case ReplyKind::LivePressure:
     case ReplyKind::LivePressureNoHistory:
     case ReplyKind::LiveTemperature:
     case ReplyKind::LiveThird: {
-        const LiveChannel channel = kind == ReplyKind::LivePressure            ? LiveChannel::Pressure
-                                    : kind == ReplyKind::LivePressureNoHistory ? LiveChannel::PressureNoHistory
-                                    : kind == ReplyKind::LiveTemperature       ? LiveChannel::Temperature
-                                                                               : LiveChannel::Third;
+        const LiveChannel channel = kind == ReplyKind::LivePressure ? LiveChannel::Pressure
+                                    : kind == ReplyKind::LivePressureNoHistory
+                                        ? LiveChannel::PressureNoHistory
+                                    : kind == ReplyKind::LiveTemperature ? LiveChannel::Temperature
+                                                                         : LiveChannel::Third;
         emit liveValueReceived(channel, readFloat32BE(reply, 2));
-        polling_.advance();
         break;
     }
     case ReplyKind::CombinedLive:
         instrument_.setCombinedReading(true);
         emit combinedLiveReceived(reply);
-        polling_.advance();
         break;
-    case ReplyKind::Ignored:
+    default:
         break;
     }
+    return kind;
 }
 
 // Identity: the sensor-configuration code tells which channels the logger carries. A code this
 // build does not handle advances nothing, so the polling and the task write stay at their step.
-void LoggerReplyProcessor::applyIdentity(const QByteArray& reply) {
-    if (polling_.step == kFormatWaitStep) {
-        polling_.step = kFormatWaitStep + 1;
-        emit formatWaitEnded();
-    }
+bool LoggerReplyProcessor::applyIdentity(const QByteArray& reply) {
     const SensorCodeRule* rule = profile_.sensorCodeRule(quint8(reply.at(kIdentityCodeIndex)));
-    if (!rule)
-        return;
+    if (!rule) return false;
     instrument_.setModelText(language_.text(QStringLiteral("MAIN"), QStringLiteral("machine_name")));
     task_.conductivityAvailable = rule->conductivityOn;
     task_.salinityAvailable = rule->salinityOn;
-    if (!rule->conductivityOn)
-        task_.channels.conductivity = false;
-    if (!rule->salinityOn)
-        task_.channels.salinity = false;
+    if (!rule->conductivityOn) task_.channels.conductivity = false;
+    if (!rule->salinityOn) task_.channels.salinity = false;
     task_.notifyChanged();
     log(language_.text(QStringLiteral("SUB"), rule->channelLogKey));
     instrument_.setSensorConfig(rule->sensorConfig);
-    if (rule->restartsLayout)
-        emit layoutRestartRequested();
-    polling_.advance();
+    if (rule->restartsLayout) emit layoutRestartRequested();
     emit writeAcknowledged();
+    return true;
 }
 
 void LoggerReplyProcessor::applyChannels(const QByteArray& reply) {
@@ -257,10 +213,9 @@ void LoggerReplyProcessor::applyChannels(const QByteArray& reply) {
     task_.channels = channels;
     task_.notifyChanged();
     log(text);
-    polling_.advance();
 }
 
-void LoggerReplyProcessor::applyWorkState(const QByteArray& reply) {
+void LoggerReplyProcessor::applyWorkState(const QByteArray& reply, bool logged) {
     const bool circular = quint8(reply.at(2)) == 1;
     instrument_.setCircularUse(circular, sub(circular ? "sub_yes" : "sub_no"));
     task_.circularMemory = circular;
@@ -272,14 +227,11 @@ void LoggerReplyProcessor::applyWorkState(const QByteArray& reply) {
                                                                      : "sub_now_work_stop";
     const QString field = sub("sub_now_workmode2") + u' ' + sub(stateKey);
     instrument_.setWorkState(bits, field);
-    if (polling_.step != kWorkStateReadBackStep)
-        log(sub("sub_now_workmode1") + u' ' + field + u'.');
+    if (logged) log(sub("sub_now_workmode1") + u' ' + field + u'.');
 
     const int pointer = readUInt16BE(reply, 5);
     instrument_.setPagePointer(pointer);
-    if (diagnosticMode_)
-        log(sub("sub_page_point") + u' ' + QString::number(pointer));
-    polling_.advance();
+    if (diagnosticMode_) log(sub("sub_page_point") + u' ' + QString::number(pointer));
 }
 
 void LoggerReplyProcessor::applyMemorySize(const QByteArray& reply) {
@@ -289,37 +241,33 @@ void LoggerReplyProcessor::applyMemorySize(const QByteArray& reply) {
         lastPage = kSmallMemoryLastPage;
     else if (instrument_.hardwareVersion().startsWith(u'2'))
         lastPage = pageMask - 8; // version 2 boards keep their top pages for themselves
-    const QString text = pageMask == InstrumentState::kLargeMemoryMask ? QStringLiteral("268435456")
-                                                                       : QString::number(qint64(pageMask) * 4096);
+    const QString text = pageMask == InstrumentState::kLargeMemoryMask
+                             ? QStringLiteral("268435456")
+                             : QString::number(qint64(pageMask) * 4096);
     instrument_.setMemory(pageMask, lastPage, text);
     if (diagnosticMode_)
-        log(QStringLiteral("页面总数: ") + QString::number(pageMask + 1) + QStringLiteral("  可用存储页面数: ") +
-            QString::number(lastPage + 1));
-    polling_.advance();
+        log(QStringLiteral("页面总数: ") + QString::number(pageMask + 1) +
+            QStringLiteral("  可用存储页面数: ") + QString::number(lastPage + 1));
 }
 
 void LoggerReplyProcessor::applyClock(const QByteArray& reply) {
     const qint32 loggerClock = readInt32BE(reply, 2);
     instrument_.setLoggerClock(loggerClock, secondsSince2000(now_()));
     instrument_.setClockText(timeText(loggerClock));
-    polling_.advance();
 }
 
 void LoggerReplyProcessor::applyInfoBlock(const QByteArray& reply, bool identifier) {
     QByteArray bytes = reply.mid(2, kInfoTextBytes);
     const qsizetype end = bytes.indexOf(char(0xFF));
-    if (end >= 0)
-        bytes.truncate(end);
+    if (end >= 0) bytes.truncate(end);
     const QString text = decodeText(bytes);
-    if (!text.isEmpty())
-        log(sub(identifier ? "sub_mac_id" : "sub_mac_note") + u' ' + text + u'.');
+    if (!text.isEmpty()) log(sub(identifier ? "sub_mac_id" : "sub_mac_note") + u' ' + text + u'.');
     if (identifier) {
         instrument_.setIdentifierText(text);
     } else {
         task_.taskName = text.left(RecordingTask::kTaskNameMaxLength);
         task_.notifyChanged();
     }
-    polling_.advanceUnchecked();
 }
 
 void LoggerReplyProcessor::applyMaxPressure(const QByteArray& reply) {
@@ -327,8 +275,7 @@ void LoggerReplyProcessor::applyMaxPressure(const QByteArray& reply) {
     // A value that does not format leaves the field as it was.
     if (std::isfinite(kPa))
         instrument_.setMaxPressureText(QString::number(double(kPa), 'f', 2) + QStringLiteral("kPa@") +
-                                   timeText(readInt32BE(reply, 6)));
-    polling_.advanceUnchecked();
+                                       timeText(readInt32BE(reply, 6)));
 }
 
 void LoggerReplyProcessor::applyTiming(const QByteArray& reply) {
@@ -345,13 +292,11 @@ void LoggerReplyProcessor::applyTiming(const QByteArray& reply) {
     task_.event.averageCount = count;
     task_.threshold.averageCount = count;
     task_.notifyChanged();
-    polling_.advance();
 }
 
 void LoggerReplyProcessor::applyWorkMode(const QByteArray& reply) {
     const int mode = RecordingTask::modeIndexForCode(quint8(reply.at(3)));
-    if (mode != RecordingTask::kNoChoice)
-        task_.workMode = mode;
+    if (mode != RecordingTask::kNoChoice) task_.workMode = mode;
     const int code = quint8(reply.at(4));
     if (code >= 1 && code <= 4) {
         task_.continuous.sampleRate = code - 1;
@@ -366,7 +311,6 @@ void LoggerReplyProcessor::applyWorkMode(const QByteArray& reply) {
     }
     task_.notifyChanged();
     task_.notifyWorkModeReadBack();
-    polling_.advance();
 }
 
 void LoggerReplyProcessor::applyVar(const QByteArray& reply, bool var1) {
@@ -382,13 +326,14 @@ void LoggerReplyProcessor::applyVar(const QByteArray& reply, bool var1) {
         task_.event.var2 = shown(task_.event.eventChannel);
     }
     task_.notifyChanged();
-    polling_.advance();
 }
 
 QString LoggerReplyProcessor::sub(const char* key) const {
     return language_.text(QStringLiteral("SUB"), QString::fromLatin1(key));
 }
 
-void LoggerReplyProcessor::log(const QString& line) { journal_.append(line); }
+void LoggerReplyProcessor::log(const QString& line) {
+    journal_.append(line);
+}
 
 } // namespace pelago

@@ -13,85 +13,74 @@ QByteArray prefix(std::initializer_list<quint8> values) {
     return out;
 }
 
-QByteArray command(LoggerCommand cmd) { return prefix({kLoggerAddress, quint8(cmd)}); }
-QByteArray param(LoggerParam p) { return prefix({kLoggerAddress, quint8(LoggerCommand::ReadParam), quint8(p)}); }
-QByteArray floatSlot(FloatSlot s) { return prefix({kLoggerAddress, quint8(LoggerCommand::ReadVar), quint8(s)}); }
-QByteArray live(LiveChannel c) { return prefix({kLoggerAddress, quint8(LoggerCommand::ReadLiveChannel), quint8(c)}); }
+QByteArray command(LoggerCommand cmd) {
+    return prefix({kLoggerAddress, quint8(cmd)});
+}
+QByteArray param(LoggerParam p) {
+    return prefix({kLoggerAddress, quint8(LoggerCommand::ReadParam), quint8(p)});
+}
+QByteArray floatSlot(FloatSlot s) {
+    return prefix({kLoggerAddress, quint8(LoggerCommand::ReadVar), quint8(s)});
+}
+QByteArray live(LiveChannel c) {
+    return prefix({kLoggerAddress, quint8(LoggerCommand::ReadLiveChannel), quint8(c)});
+}
 
 // Sub-page replies: 1,024 data bytes, or 1,056 on the large memory.
 constexpr qsizetype kSubPageReply = 1028;
 constexpr qsizetype kLargeSubPageReply = 1060;
 constexpr qsizetype kQuarterPageReply = 2116; // the PelagoA build reads a large page in four pieces
-constexpr int kLargeMemoryMask = 0x7FFF;
+constexpr int kHeaderKindIndex = 4;           // FA 44 page-high page-low kind CRC CRC
+constexpr quint8 kHeaderKind = 0x00;
+
+bool isHeaderRequest(const Pending& pending) {
+    return pending.lastCommand.size() == 7 && quint8(pending.lastCommand.at(kHeaderKindIndex)) == kHeaderKind;
+}
 
 } // namespace
 
-ReplyKind matchLoggerReply(const QByteArray& reply, const Pending& pending, const MatchContext& context) {
+ReplyKind matchLoggerReply(const QByteArray& reply, const Pending& pending) {
     const qsizetype n = reply.size();
     const bool paramReply = n == 9;
 
-    if (context.headerScanActive && n == 12 && reply.startsWith(command(LoggerCommand::ReadPage)))
+    if (n == 12 && reply.startsWith(command(LoggerCommand::ReadPage)) && isHeaderRequest(pending))
         return ReplyKind::PageHeader;
-    if (n == 8 && reply.startsWith(command(LoggerCommand::Wake)))
-        return ReplyKind::Wake;
-    if (n == 10 && reply.startsWith(command(LoggerCommand::Identify)))
-        return ReplyKind::Identity;
-    if (paramReply && pending.startsWith(param(LoggerParam::Channels)))
-        return ReplyKind::Channels;
-    if (paramReply && pending.startsWith(param(LoggerParam::WorkState)))
-        return context.scanWaitsForPointer ? ReplyKind::ScanPointer : ReplyKind::WorkState;
-    if (paramReply && pending.startsWith(param(LoggerParam::Clock)))
-        return ReplyKind::Clock;
-    if (paramReply && pending.startsWith(param(LoggerParam::RunControl)))
-        return ReplyKind::RunControl;
-    if (paramReply && pending.startsWith(param(LoggerParam::MemorySize)))
-        return ReplyKind::MemorySize;
+    if (n == 8 && reply.startsWith(command(LoggerCommand::Wake))) return ReplyKind::Wake;
+    if (n == 10 && reply.startsWith(command(LoggerCommand::Identify))) return ReplyKind::Identity;
+    if (paramReply && pending.startsWith(param(LoggerParam::Channels))) return ReplyKind::Channels;
+    if (paramReply && pending.startsWith(param(LoggerParam::WorkState))) return ReplyKind::WorkState;
+    if (paramReply && pending.startsWith(param(LoggerParam::Clock))) return ReplyKind::Clock;
+    if (paramReply && pending.startsWith(param(LoggerParam::RunControl))) return ReplyKind::RunControl;
+    if (paramReply && pending.startsWith(param(LoggerParam::MemorySize))) return ReplyKind::MemorySize;
 
-    const bool pollingReadsBlocks = context.pollingStep >= 2 && context.pollingStep <= 99;
-    if (pollingReadsBlocks && n == 68 && pending.lastCommand.size() > 3) {
+    if (n == 68 && pending.startsWith(command(LoggerCommand::ReadPage)) && pending.lastCommand.size() > 3) {
         if (quint8(pending.lastCommand.at(3)) == quint8(InfoBlock::Identifier))
             return ReplyKind::IdentifierBlock;
-        if (quint8(pending.lastCommand.at(3)) == quint8(InfoBlock::Note))
-            return ReplyKind::NoteBlock;
+        if (quint8(pending.lastCommand.at(3)) == quint8(InfoBlock::Note)) return ReplyKind::NoteBlock;
     }
-    if (n == 12 && pending.startsWith(command(LoggerCommand::Extended)))
-        return ReplyKind::MaxPressure;
-    if (paramReply && pending.startsWith(param(LoggerParam::Interval)))
-        return ReplyKind::IntervalReadBack;
-    if (paramReply && pending.startsWith(param(LoggerParam::Timing)))
-        return ReplyKind::TimingReadBack;
-    if (paramReply && pending.startsWith(param(LoggerParam::WorkMode)))
-        return ReplyKind::WorkModeReadBack;
-    if (paramReply && pending.startsWith(param(LoggerParam::StartTime)))
-        return ReplyKind::StartTimeReadBack;
-    if (paramReply && pending.startsWith(param(LoggerParam::StopTime)))
-        return ReplyKind::StopTimeReadBack;
-    if (paramReply && pending.startsWith(param(LoggerParam::WorkCount)))
-        return ReplyKind::WorkCount;
-    if (n == 8 && pending.startsWith(floatSlot(FloatSlot::Var1)))
-        return ReplyKind::Var1ReadBack;
-    if (n == 8 && pending.startsWith(floatSlot(FloatSlot::Var2)))
-        return ReplyKind::Var2ReadBack;
-    if (n == 5 && pending.startsWith(command(LoggerCommand::WriteParam)))
-        return ReplyKind::WriteParamAck;
-    if (n == 5 && pending.startsWith(command(LoggerCommand::WriteVar)))
-        return ReplyKind::WriteVarAck;
-    if (n == 5 && pending.startsWith(command(LoggerCommand::WriteInfoBlock)))
-        return ReplyKind::InfoBlockAck;
+    if (n == 12 && pending.startsWith(command(LoggerCommand::Extended))) return ReplyKind::MaxPressure;
+    if (paramReply && pending.startsWith(param(LoggerParam::Interval))) return ReplyKind::IntervalReadBack;
+    if (paramReply && pending.startsWith(param(LoggerParam::Timing))) return ReplyKind::TimingReadBack;
+    if (paramReply && pending.startsWith(param(LoggerParam::WorkMode))) return ReplyKind::WorkModeReadBack;
+    if (paramReply && pending.startsWith(param(LoggerParam::StartTime))) return ReplyKind::StartTimeReadBack;
+    if (paramReply && pending.startsWith(param(LoggerParam::StopTime))) return ReplyKind::StopTimeReadBack;
+    if (paramReply && pending.startsWith(param(LoggerParam::WorkCount))) return ReplyKind::WorkCount;
+    if (n == 8 && pending.startsWith(floatSlot(FloatSlot::Var1))) return ReplyKind::Var1ReadBack;
+    if (n == 8 && pending.startsWith(floatSlot(FloatSlot::Var2))) return ReplyKind::Var2ReadBack;
+    if (n == 5 && pending.startsWith(command(LoggerCommand::WriteParam))) return ReplyKind::WriteParamAck;
+    if (n == 5 && pending.startsWith(command(LoggerCommand::WriteVar))) return ReplyKind::WriteVarAck;
+    if (n == 5 && pending.startsWith(command(LoggerCommand::WriteInfoBlock))) return ReplyKind::InfoBlockAck;
     if (n >= 69 && pending.startsWith(command(LoggerCommand::ReadPage))) {
-        const bool large = context.pageMask == kLargeMemoryMask;
-        if ((large && (n == kLargeSubPageReply || n == kQuarterPageReply)) || (!large && n == kSubPageReply))
+        // Which of the lengths the memory gives, the download checks.
+        if (n == kSubPageReply || n == kLargeSubPageReply || n == kQuarterPageReply)
             return ReplyKind::SubPage;
         return ReplyKind::Ignored;
     }
-    if (paramReply && pending.startsWith(live(LiveChannel::Pressure)))
-        return ReplyKind::LivePressure;
+    if (paramReply && pending.startsWith(live(LiveChannel::Pressure))) return ReplyKind::LivePressure;
     if (paramReply && pending.startsWith(live(LiveChannel::PressureNoHistory)))
         return ReplyKind::LivePressureNoHistory;
-    if (paramReply && pending.startsWith(live(LiveChannel::Temperature)))
-        return ReplyKind::LiveTemperature;
-    if (paramReply && pending.startsWith(live(LiveChannel::Third)))
-        return ReplyKind::LiveThird;
+    if (paramReply && pending.startsWith(live(LiveChannel::Temperature))) return ReplyKind::LiveTemperature;
+    if (paramReply && pending.startsWith(live(LiveChannel::Third))) return ReplyKind::LiveThird;
     if (n >= 20 &&
         pending.startsWith(command(LoggerCommand::Extended) + char(quint8(ExtendedCommand::LiveReading))))
         return ReplyKind::CombinedLive;

@@ -6,14 +6,14 @@
 
 namespace pelago {
 
-// What a checked logger reply is, known only from the last command and the reply's length.
+// What a checked reply is, known only from the last command and the reply's length.
 enum class ReplyKind {
-    PageHeader,        // the file-list scan's page header
+    PageHeader, // the file-list scan's page header
     Wake,
     Identity,
+    ForeignIdentity, // an identity with a sensor code this build does not handle
     Channels,
     WorkState,
-    ScanPointer,       // work state, while the file-list scan waits for the page pointer
     Clock,
     RunControl,
     MemorySize,
@@ -37,19 +37,21 @@ enum class ReplyKind {
     LiveTemperature,
     LiveThird,
     CombinedLive,
+    // Register replies
+    SerialNumber, // a programmed serial number
+    HardwareVersion,
+    FirmwareVersion,
+    WorkCounter,
+    Supply,
+    CondCoefficients,
+    CondCoefficientsWritten,
+    FastBaudAck, // the logger agreed to the fast line
     Ignored,
 };
 
-// The state of other exchanges that decides between readings of the same bytes.
-struct MatchContext {
-    int pollingStep = 10000;
-    bool headerScanActive = false;  // the file-list scan reads page headers
-    bool scanWaitsForPointer = false; // the file-list scan asked for the page pointer
-    int pageMask = 0;
-};
-
-// First matching rule wins; the order matters (a 12-byte FA 44 reply is a page header only while
-// the scan reads headers, a 9-byte reply is told apart by the parameter asked for).
-ReplyKind matchLoggerReply(const QByteArray& reply, const Pending& pending, const MatchContext& context);
+// A logger-frame reply (starting with the logger's address). First matching rule wins; the order
+// matters (a 9-byte reply is told apart by the parameter asked for). A pure function: it reads
+// nothing but its arguments.
+ReplyKind matchLoggerReply(const QByteArray& reply, const Pending& pending);
 
 } // namespace pelago

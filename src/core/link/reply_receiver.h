@@ -3,6 +3,7 @@
 #include "register_reply_assembler.h"
 
 #include "loader_reply.h"
+#include "reply_matcher.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,7 +19,6 @@ class Journal;
 class LanguageTable;
 class LoggerLink;
 class LoggerReplyProcessor;
-class PollingCursor;
 class RecordingTask;
 
 // Takes each received chunk and decides which conversation it belongs to: the firmware loader, a
@@ -27,16 +27,13 @@ class RecordingTask;
 // register reply, decoded here. The first branch that takes a chunk ends its handling.
 class ReplyReceiver : public QObject {
     Q_OBJECT
-public:
-    // Polling steps this receiver looks at.
-    static constexpr int kFastBaudStep = 199;
-    static constexpr int kCondCoefficientsStep = 700;
+  public:
     // The battery is nearly empty below this supply voltage.
     static constexpr double kLowBatteryVolts = 2.9;
 
     ReplyReceiver(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                  LoggerReplyProcessor& processor, ConnectionState& connection, PollingCursor& polling,
-                  InstrumentState& instrument, RecordingTask& task, Journal& journal, QObject* parent = nullptr);
+                  LoggerReplyProcessor& processor, ConnectionState& connection, InstrumentState& instrument,
+                  RecordingTask& task, Journal& journal, QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on);
     // The firmware update is talking to the loader (its state is 10 to 100).
@@ -45,31 +42,36 @@ public:
     void setFastBlockProbe(std::function<bool()> expected) { fastBlockExpected_ = std::move(expected); }
 
     void onReceive(const QByteArray& chunk);
+    // A new connection: the low-battery warning may be shown again.
+    void startConnection() { lowBatteryWarned_ = false; }
 
     const QByteArray& lastReply() const { return lastReply_; }
 
-signals:
+  signals:
     // A valid identity answered the search while no port was held.
     void loggerFound();
     void loaderReplyReceived(pelago::LoaderReply reply);
     void fastStreamReceived(const QByteArray& chunk);
-    void fastBaudReplyReceived();
+    // A register reply or the fast-baud answer, typed, after the instrument state took it.
+    void replyMatched(pelago::ReplyKind kind, const QByteArray& reply);
     // Every logger frame reply, after it was processed (ends the wait after a memory format).
     void loggerReplyHandled();
     // Six coefficients; the first equal to -500 means "not used".
     void condCoefficientsReceived(const QList<float>& coefficients);
     void calibrationWriteAcknowledged();
+    // Once per connection, after the exchange has taken the supply reply.
     void lowBatteryWarning(const QString& message);
 
-private:
+  private:
     bool takeSearchReply(QByteArray& chunk);
     void noteAdapterText(const QByteArray& chunk);
     bool takeFastBaudReply(const QByteArray& chunk);
     void processRegisterReply(const QByteArray& chunk);
-    void applySerialNumber(const QByteArray& reply);
+    bool applySerialNumber(const QByteArray& reply);
     void applyWorkCounter(const QByteArray& reply);
     void applyVersion(const QByteArray& reply, bool hardware);
-    void applySupply(const QByteArray& reply);
+    // True when the internal cell is nearly empty.
+    bool applySupply(const QByteArray& reply);
     void reportBattery(int percent);
     void log(const QString& line);
 
@@ -78,7 +80,6 @@ private:
     LoggerLink& link_;
     LoggerReplyProcessor& processor_;
     ConnectionState& connection_;
-    PollingCursor& polling_;
     InstrumentState& instrument_;
     RecordingTask& task_;
     Journal& journal_;
@@ -86,6 +87,7 @@ private:
     std::function<bool()> loaderActive_;
     std::function<bool()> fastBlockExpected_;
     QByteArray lastReply_;
+    bool lowBatteryWarned_ = false;
     RegisterReplyAssembler registerReply_;
 };
 

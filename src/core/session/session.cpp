@@ -9,6 +9,7 @@
 #include "shell/journal.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 
 namespace pelago {
 
@@ -23,10 +24,10 @@ constexpr int kScanRestartFrom = 21; // a search this long without success start
 Session::Session(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
                  Journal& journal, Transport& transport, QObject* parent)
     : QObject(parent), profile_(profile), settings_(settings), language_(language), journal_(journal),
-      transport_(transport), link_(&transport),
-      processor_(profile, language, instrument_, task_, cursor_, journal),
-      receiver_(profile, language, link_, processor_, connection_, cursor_, instrument_, task_, journal),
-      polling_(link_, cursor_, instrument_), clockCheck_(instrument_, journal, language),
+      transport_(transport), link_(&transport), processor_(profile, language, instrument_, task_, journal),
+      receiver_(profile, language, link_, processor_, connection_, instrument_, task_, journal),
+      sequence_(link_, instrument_), stopRecording_(link_), clockSetting_(link_), formatWait_(link_),
+      condRead_(link_), clockCheck_(instrument_, journal, language),
       portScan_(connection_, link_, transport, status_, language) {
     chunker_.attach(&transport_);
     connect(&chunker_, &ReplyChunker::chunkReady, &receiver_, &ReplyReceiver::onReceive);
@@ -35,19 +36,19 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
         chunker_.expectReply(replyLength_ ? replyLength_(frame) : 0, frame);
     });
 
-    pollingTimer_.setInterval(PollingMachine::kTickMs);
-    connect(&pollingTimer_, &QTimer::timeout, &polling_, &PollingMachine::tick);
-    connect(&polling_, &PollingMachine::activeChanged, this, [this](bool on) {
-        if (on) pollingTimer_.start();
-        else pollingTimer_.stop();
-    });
+    // Typed replies go to the running exchange; bytes on their way restart its wait.
+    connect(&processor_, &LoggerReplyProcessor::replyMatched, &runner_, &ExchangeRunner::onReply);
+    connect(&receiver_, &ReplyReceiver::replyMatched, &runner_, &ExchangeRunner::onReply);
+    connect(&transport_, &Transport::bytesReceived, &runner_, &ExchangeRunner::onBytesArrived);
+    processor_.setReplyUse([this](ReplyKind kind) { return runner_.replyUse(kind); });
+
     clockCheckTimer_.setInterval(kClockCheckDelayMs);
     clockCheckTimer_.setSingleShot(true);
-    connect(&polling_, &PollingMachine::ended, &clockCheckTimer_, qOverload<>(&QTimer::start));
+    connect(&runner_, &ExchangeRunner::ended, &clockCheckTimer_, qOverload<>(&QTimer::start));
     connect(&clockCheckTimer_, &QTimer::timeout, &clockCheck_, &ClockCheck::check);
-    connect(&polling_, &PollingMachine::fileListScanRequested, this, &Session::fileListScanRequested);
+    connect(&sequence_, &ConnectionSequence::fileListScanRequested, this, &Session::fileListScanRequested);
 
-    // The confirmed clock correction: set the clock, then read it back through the polling machine.
+    // The confirmed clock correction: set the clock, then read it back and set the registers.
     writeTimer_.setInterval(kWriteTickMs);
     connect(&clockCheck_, &ClockCheck::correctionRequested, this, [this] {
         link_.sendFrame(command::setClock(now_()));
@@ -64,7 +65,7 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
     connect(&transport_, &Transport::errorOccurred, this, [this] {
         if (!connection_.isConnected()) return;
         connection_.heldPort.clear();
-        polling_.halt();
+        runner_.reset();
         status_.setLinkStateText(comlink("com_link_not"));
         emit connectionLost();
     });
@@ -78,7 +79,7 @@ QString Session::comlink(const char* key) const {
 void Session::setClock(std::function<QDateTime()> now) {
     now_ = now;
     processor_.setClock(now);
-    polling_.setClock(now);
+    clockSetting_.setClock(now);
     clockCheck_.setClock(std::move(now));
 }
 
@@ -93,16 +94,18 @@ void Session::startPortScan() {
 }
 
 void Session::onLoggerFound() {
-    const bool searching = connection_.scanCounter == ConnectionState::kManualConnecting || connection_.isScanning();
+    const bool searching =
+        connection_.scanCounter == ConnectionState::kManualConnecting || connection_.isScanning();
     if (!searching || connection_.isConnected()) return;
     const QString port = transport_.portName();
     connection_.scanCounter = ConnectionState::kFound;
     status_.setLinkStateText(comlink("com_link_ok"));
-    status_.setConnectionText(comlink("com_link_find1") + u' ' + port + QStringLiteral(", ") + comlink("com_link_find2") +
-                              u' ' + QString::number(transport_.baudRate()) + QStringLiteral(" bps"));
+    status_.setConnectionText(comlink("com_link_find1") + u' ' + port + QStringLiteral(", ") +
+                              comlink("com_link_find2") + u' ' + QString::number(transport_.baudRate()) +
+                              QStringLiteral(" bps"));
     connection_.heldPort = port;
     secondsHeld_ = 0;
-    polling_.start(PollingMachine::kConnect);
+    startConnectionSequence();
     emit loggerFound(port);
 }
 
@@ -110,6 +113,7 @@ void Session::connectManual(const QString& port, const QString& baudText) {
     connection_.heldPort.clear();
     transport_.close();
     chunker_.discard();
+    runner_.reset();
     if (port.size() <= 1 || baudText.size() <= 1) return;
     bool ok = false;
     const int baud = baudText.toInt(&ok);
@@ -120,16 +124,35 @@ void Session::connectManual(const QString& port, const QString& baudText) {
         clearInstrumentView();
         link_.sendFrame(command::identify());
         setAutomatic(false);
-        polling_.start(PollingMachine::kConnect);
-        cursor_.retryCounter = 0;
+        startConnectionSequence();
         emit highSpeedButtonHidden();
         connection_.adapterState = ConnectionState::kAdapterIdle;
     });
 }
 
+void Session::startConnectionSequence() {
+    sequence_.begin();
+    runner_.start(sequence_);
+}
+
+void Session::setLoggerClockNow() {
+    clockSetting_.beginSetNow();
+    runner_.start(clockSetting_);
+}
+
+void Session::startFormatWait() {
+    formatWait_.begin();
+    runner_.start(formatWait_);
+}
+
+void Session::startCondCoefficientsRead() {
+    condRead_.begin();
+    runner_.start(condRead_);
+}
+
 void Session::disconnectLogger() {
     connection_.heldPort.clear();
-    polling_.halt();
+    runner_.reset();
     link_.sendFrame(command::adapterDisconnect());
     QTimer::singleShot(kAdapterGoodbyeMs, this, [this] {
         transport_.close();
@@ -152,7 +175,7 @@ void Session::shutDown() {
     connection_.scanCounter = ConnectionState::kClosing;
     connection_.heldPort.clear();
     scanTimer_.stop();
-    polling_.halt();
+    runner_.reset();
     transport_.close();
 }
 
@@ -160,7 +183,8 @@ void Session::setAutomatic(bool on) {
     connection_.adapterState = ConnectionState::kAdapterIdle;
     automatic_ = on;
     if (!on) {
-        if (connection_.scanCounter != ConnectionState::kManualConnecting) connection_.scanCounter = ConnectionState::kIdle;
+        if (connection_.scanCounter != ConnectionState::kManualConnecting)
+            connection_.scanCounter = ConnectionState::kIdle;
     } else {
         transport_.close();
         chunker_.discard();
@@ -176,7 +200,7 @@ void Session::setAutomatic(bool on) {
 void Session::clearInstrumentView() {
     instrument_.clearView();
     journal_.clear();
-    cursor_.step = 0;
+    receiver_.startConnection();
     writeStep_ = 0;
     emit transientMessageCleared();
     emit instrumentViewCleared();
@@ -196,19 +220,29 @@ void Session::autoConnectTick() {
     }
 }
 
+// The held port is there while the system lists it or its device exists (a path given by hand, a
+// pseudo-terminal or a link listed in the settings); a transport error reports the rest at once.
+bool Session::heldPortPresent() const {
+    const QString port = connection_.heldPort;
+    if (portScan_.readSystemPorts().contains(port)) return true;
+    return QFileInfo::exists(port.startsWith(u'/') ? port : QStringLiteral("/dev/") + port);
+}
+
 void Session::checkLostPort() {
-    const QString shown = portScan_.selectedPort().isEmpty() ? transport_.portName() : portScan_.selectedPort();
-    if (portScan_.readSystemPorts().contains(shown)) return;
+    if (heldPortPresent()) return;
     connection_.heldPort.clear();
     portScan_.clearPorts();
-    polling_.halt();
+    runner_.reset();
     transport_.close();
     status_.setLinkStateText(comlink("com_link_not"));
     emit connectionLost();
 }
 
 void Session::onWriteTick() {
-    if (writeStep_ == 501) polling_.start(PollingMachine::kClockCorrection);
+    if (writeStep_ == 501) {
+        clockSetting_.beginCorrection();
+        runner_.start(clockSetting_);
+    }
     writeStep_ = 0;
     writeTimer_.stop();
 }
@@ -222,7 +256,8 @@ void Session::secondElapsed() {
     if (instrument_.clockText().size() == 19)
         instrument_.setClockText(
             timeText(secondsSince2000(now_()) + instrument_.loggerClock() - instrument_.pcClockAtRead()));
-    if (connection_.scanCounter >= kScanRestartFrom && connection_.scanCounter < ConnectionState::kScanLimit) {
+    if (connection_.scanCounter >= kScanRestartFrom &&
+        connection_.scanCounter < ConnectionState::kScanLimit) {
         connection_.scanCounter = 0;
         portScan_.clearPorts();
     }

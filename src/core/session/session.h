@@ -1,17 +1,21 @@
 #pragma once
 
 #include "clock_check.h"
+#include "clock_setting.h"
+#include "cond_coefficients_read.h"
+#include "connection_sequence.h"
+#include "exchange_runner.h"
+#include "format_wait.h"
 #include "link/connection_state.h"
 #include "link/instrument_state.h"
 #include "link/logger_link.h"
 #include "link/logger_reply_processor.h"
-#include "link/polling_cursor.h"
 #include "link/recording_task.h"
 #include "link/reply_chunker.h"
 #include "link/reply_receiver.h"
 #include "link_status.h"
-#include "polling_machine.h"
 #include "port_scan.h"
+#include "stop_recording.h"
 
 #include <QTimer>
 
@@ -24,11 +28,12 @@ class LanguageTable;
 class Transport;
 
 // One connection to the logger and everything that drives it: the transport with its chunker, the
-// link, reply reception and processing, the instrument state, the polling machine, the clock check
-// and the port search, with their timers. The window, the command line and the tests all use it.
+// link, reply reception and processing, the instrument state, the exchange runner with the link's
+// own exchanges, the clock check and the port search. The window, the command line and the tests
+// all use it.
 class Session : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kOpenSettleMs = 200;     // after opening a port by hand
     static constexpr int kAdapterGoodbyeMs = 360; // after telling the adapter to disconnect
     static constexpr int kLostPortGraceS = 30;
@@ -49,7 +54,12 @@ public:
     void secondElapsed();
     void clearInstrumentView();
     // Direct clock setting (double-click on the clock field).
-    void setLoggerClockNow() { polling_.start(PollingMachine::kSetClock); }
+    void setLoggerClockNow();
+    // Reads the whole logger again (the connection sequence from its first step).
+    void startConnectionSequence();
+    // Waits for the logger to answer after a memory format.
+    void startFormatWait();
+    void startCondCoefficientsRead();
     void setDiagnosticMode(bool on);
     bool diagnosticMode() const { return diagnosticMode_; }
     void setClock(std::function<QDateTime()> now);
@@ -60,13 +70,15 @@ public:
     ConnectionState& connection() { return connection_; }
     InstrumentState& instrument() { return instrument_; }
     RecordingTask& task() { return task_; }
-    PollingMachine& polling() { return polling_; }
+    ExchangeRunner& runner() { return runner_; }
+    ConnectionSequence& connectionSequence() { return sequence_; }
+    StopRecording& stopRecording() { return stopRecording_; }
+    FormatWait& formatWait() { return formatWait_; }
     ClockCheck& clockCheck() { return clockCheck_; }
     PortScan& portScan() { return portScan_; }
     LinkStatus& status() { return status_; }
     ReplyReceiver& receiver() { return receiver_; }
     LoggerReplyProcessor& processor() { return processor_; }
-    QTimer& pollingTimer() { return pollingTimer_; }
     QTimer& clockCheckTimer() { return clockCheckTimer_; }
     QTimer& writeTimer() { return writeTimer_; }
     QTimer& scanTimer() { return scanTimer_; }
@@ -80,7 +92,7 @@ public:
     // Starts the automatic search's timer (once, at the end of start-up).
     void startPortScan();
 
-signals:
+  signals:
     void loggerFound(const QString& port);
     void connectionLost();
     void automaticChanged(bool on);
@@ -89,10 +101,11 @@ signals:
     void instrumentViewCleared();
     void transientMessageCleared();
 
-private:
+  private:
     void onLoggerFound();
     void autoConnectTick();
     void checkLostPort();
+    bool heldPortPresent() const;
     void onWriteTick();
     QString comlink(const char* key) const;
 
@@ -104,16 +117,19 @@ private:
     ReplyChunker chunker_;
     LoggerLink link_;
     ConnectionState connection_;
-    PollingCursor cursor_;
     InstrumentState instrument_;
     RecordingTask task_;
     LoggerReplyProcessor processor_;
     ReplyReceiver receiver_;
-    PollingMachine polling_;
+    ExchangeRunner runner_;
+    ConnectionSequence sequence_;
+    StopRecording stopRecording_;
+    ClockSetting clockSetting_;
+    FormatWait formatWait_;
+    CondCoefficientsRead condRead_;
     ClockCheck clockCheck_;
     LinkStatus status_;
     PortScan portScan_;
-    QTimer pollingTimer_;
     QTimer clockCheckTimer_;
     QTimer writeTimer_;
     QTimer scanTimer_;

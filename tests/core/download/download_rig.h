@@ -35,8 +35,9 @@ inline sim::VirtualLoggerOptions loggerFor(const BuildProfile& profile, bool lar
 // application folder, the PC clock pinned. Everything is driven tick by tick.
 struct DownloadRig {
     explicit DownloadRig(const BuildProfile& profile, sim::VirtualLoggerOptions options)
-        : logger((options.logger.pcClock = [] { return kRigNow; }, options)), transport(logger),
-          folder(dir.path()), session(profile, settings, language, journal, transport),
+        : logger((
+              options.logger.pcClock = [] { return kRigNow; }, options)),
+          transport(logger), folder(dir.path()), session(profile, settings, language, journal, transport),
           controller(session, folder, profile, settings, language, journal) {
         language.load(stagedAppFolder() + QStringLiteral("/chinese.lag"));
         session.setClock([this] { return now; });
@@ -60,36 +61,36 @@ struct DownloadRig {
     // Runs the download up to its first sub-pages at 115,200 baud.
     void startSubPages(int pieces) {
         for (int i = 0; i < 100 && controller.paged().subPageCounter() == 0; ++i) {
-            session.polling().tick();
+            session.runner().tick();
             deliverSome(1);
         }
         deliverSome(pieces);
     }
-    void runPolling(int maxTicks = 200000) {
-        for (int i = 0; i < maxTicks && session.polling().isActive(); ++i) {
-            session.polling().tick();
+    // Runs the exchanges until none is left.
+    void runExchanges(int maxTicks = 200000) {
+        for (int i = 0; i < maxTicks && session.runner().isActive(); ++i) {
+            session.runner().tick();
             deliver();
         }
     }
     void runScan(int maxTicks = 100000) {
-        for (int i = 0; i < maxTicks && controller.scan().isActive(); ++i) {
-            controller.scan().tick();
+        for (int i = 0; i < maxTicks && controller.scan().isRunning(); ++i) {
+            session.runner().tick();
             deliver();
         }
     }
     void runFast(int maxTicks = 100000) {
-        for (int i = 0; i < maxTicks && controller.fast().isRunning(); ++i) {
-            controller.fast().tick();
+        for (int i = 0; i < maxTicks && controller.fast().isDownloading(); ++i) {
+            session.runner().tick();
             deliver();
         }
     }
     // Connects, reads the logger and builds the file list.
     void connectAndList() {
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.polling().isActive());
+        QTRY_VERIFY(session.runner().isActive());
         deliver();
-        runPolling();
-        runScan();
+        runExchanges();
     }
     // The logger's pages first..last (wrapping), as the raw file must hold them.
     QByteArray pages(int first, int last) const {
@@ -104,7 +105,8 @@ struct DownloadRig {
     QStringList rawFiles() const {
         QStringList out;
         QDirIterator it(folder.rawFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) out << it.next();
+        while (it.hasNext())
+            out << it.next();
         out.sort();
         return out;
     }

@@ -39,7 +39,7 @@ void craftMemory(sim::VirtualLogger& logger, const QList<Run>& runs, int pointer
 
 class DownloadScanTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void scan_listsEveryFileNewestFirst_data();
     void scan_listsEveryFileNewestFirst();
     void scan_erasedNewestPage_listsNothing();
@@ -55,7 +55,8 @@ void DownloadScanTest::scan_listsEveryFileNewestFirst_data() {
     QTest::addColumn<int>("layout");
     for (const char* build : {"A", "B"})
         for (bool large : {true, false})
-            for (auto layout : {sim::MemoryLayout::Standard, sim::MemoryLayout::WrapAround, sim::MemoryLayout::CircularFull})
+            for (auto layout : {sim::MemoryLayout::Standard, sim::MemoryLayout::WrapAround,
+                                sim::MemoryLayout::CircularFull})
                 QTest::addRow("%s %s layout %d", build, large ? "large" : "small", int(layout))
                     << QString::fromLatin1(build) << large << int(layout);
 }
@@ -82,13 +83,14 @@ void DownloadScanTest::scan_listsEveryFileNewestFirst() {
     }
     if (layout == int(sim::MemoryLayout::WrapAround)) {
         // One file crosses the end of memory: its range runs backwards.
-        const bool anyWraps = std::any_of(list.entries().begin(), list.entries().end(),
-                                          [](const InstrumentFileEntry& e) { return e.firstPage > e.lastPage; });
+        const bool anyWraps =
+            std::any_of(list.entries().begin(), list.entries().end(),
+                        [](const InstrumentFileEntry& e) { return e.firstPage > e.lastPage; });
         QVERIFY(anyWraps);
     }
     if (layout == int(sim::MemoryLayout::CircularFull))
         QCOMPARE(list.at(list.count() - 1).firstPage, rig.logger.memory().pagePointer() + 1);
-    QVERIFY(!rig.controller.scan().isActive());
+    QVERIFY(!rig.controller.scan().isRunning());
     QVERIFY(rig.journal.lines().last().size() > 0);
 }
 
@@ -119,11 +121,12 @@ void DownloadScanTest::scan_singlePageFile_hasEqualRangeAndSmallestShare() {
 void DownloadScanTest::scan_manyFiles_stopsAtCapacity() {
     DownloadRig rig(BuildProfile::pelagoB(), loggerFor(BuildProfile::pelagoB(), true));
     QList<Run> runs;
-    for (int i = 0; i < InstrumentFileList::kCapacity + 3; ++i) runs << Run{100 + i, 1, 1000 + i};
+    for (int i = 0; i < InstrumentFileList::kCapacity + 3; ++i)
+        runs << Run{100 + i, 1, 1000 + i};
     craftMemory(rig.logger, runs, 100 + int(runs.size()) - 1);
     rig.connectAndList();
     QCOMPARE(rig.controller.list().count(), InstrumentFileList::kCapacity);
-    QVERIFY(!rig.controller.scan().isActive());
+    QVERIFY(!rig.controller.scan().isRunning());
 }
 
 void DownloadScanTest::doubleClick_checksAllOrNone() {
@@ -145,7 +148,10 @@ void DownloadScanTest::stopRecording_readsTheListAgain() {
     QVERIFY(rig.logger.model().isRunning());
     rig.controller.setConfirm([](const QString&) { return true; });
     rig.controller.stopRecording();
-    rig.runPolling();
+    for (int i = 0; i < 10000 && rig.session.stopRecording().isRunning(); ++i) {
+        rig.session.runner().tick();
+        rig.deliver();
+    }
     QVERIFY(!rig.logger.model().isRunning());
     QCOMPARE(rig.controller.list().count(), 0);
     QVERIFY(rig.controller.scan().waitsForPointer());

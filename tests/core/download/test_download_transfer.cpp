@@ -23,10 +23,13 @@ QByteArray readAll(const QString& path) {
 
 class DownloadTransferTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void paged_twoCheckedFiles_writtenInListOrder_data();
     void paged_twoCheckedFiles_writtenInListOrder();
     void paged_headerIsByteExact();
+    void paged_firstRequest_waitsForTheListsLastReply_data();
+    void paged_firstRequest_waitsForTheListsLastReply();
+    void paged_lostSubPage_askedAgainWithoutProgress();
     void paged_fastBaudUnanswered_fallsBackAfterSixAttempts();
     void paged_cancelNo_keepsRunning_cancelYes_writesNothing();
     void paged_portLost_endsWithoutFileAtBaseBaud();
@@ -67,7 +70,7 @@ void DownloadTransferTest::paged_twoCheckedFiles_writtenInListOrder() {
     QSignalSpy finished(&rig.controller, &DownloadController::downloadFinished);
     rig.controller.get();
     QVERIFY(rig.controller.isDownloading());
-    rig.runPolling();
+    rig.runExchanges();
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).value<DownloadOutcome>(), DownloadOutcome::Completed);
     QCOMPARE(written.size(), 2);
@@ -81,7 +84,81 @@ void DownloadTransferTest::paged_twoCheckedFiles_writtenInListOrder() {
         QCOMPARE(HeaderBlock::parse(file).dataLength, quint32(expected.size()));
     }
     QCOMPARE(rig.transport.baudRate(), 9600);
-    QVERIFY(!rig.session.polling().isActive());
+    QVERIFY(!rig.session.runner().isActive());
+}
+
+void DownloadTransferTest::paged_firstRequest_waitsForTheListsLastReply_data() {
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the reply arrives") << true;
+    QTest::newRow("no reply: the line's wait runs out") << false;
+}
+
+// The list ends by reading the work state; a download started at once must not put its first
+// request on the line beside that question, or both replies arrive as one unreadable chunk.
+void DownloadTransferTest::paged_firstRequest_waitsForTheListsLastReply() {
+    QFETCH(bool, answered);
+    DownloadRig rig(BuildProfile::pelagoB(), loggerFor(BuildProfile::pelagoB(), true));
+    QSignalSpy listed(&rig.controller.scan(), &FileListScan::finished);
+    rig.session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
+    QTRY_VERIFY(rig.session.runner().isActive());
+    for (int i = 0; i < 200000 && listed.isEmpty(); ++i) {
+        rig.session.runner().tick();
+        if (listed.isEmpty()) rig.deliver();
+    }
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(rig.transport.written().last(), command::readWorkState());
+    QVERIFY(rig.transport.hasPendingReply());
+
+    const InstrumentFileEntry e = rig.controller.list().at(0);
+    const QByteArray firstRequest = command::readSubPage(quint16(e.firstPage), 0);
+    rig.controller.list().setChecked(0, true);
+    rig.controller.get();
+    QVERIFY(rig.controller.isDownloading());
+    QVERIFY(!rig.transport.written().contains(firstRequest));
+    if (answered) {
+        rig.deliverSome(1);
+    } else {
+        rig.transport.dropPendingReplies();
+        for (int i = 0; i < ExchangeRunner::kLineWaitTicks - 1; ++i)
+            rig.session.runner().tick();
+        QVERIFY(!rig.transport.written().contains(firstRequest));
+        rig.session.runner().tick();
+    }
+    QCOMPARE(rig.transport.written().last(), firstRequest);
+
+    rig.runExchanges();
+    QCOMPARE(rig.controller.list().at(0).firstPage, e.firstPage);
+    // Every sub-page was asked for once.
+    QCOMPARE(rig.transport.written().count(firstRequest), 1);
+    const int subPages = e.pageCount(rig.session.instrument().lastPage()) * 8;
+    qsizetype requests = 0;
+    for (const QByteArray& frame : rig.transport.written())
+        if (frame.size() == 7 && frame.startsWith("\xFA\x44") && quint8(frame.at(4)) >= 100) ++requests;
+    QCOMPARE(requests, subPages);
+}
+
+// A logger that stops answering: the request goes out again after its wait, but the progress
+// stands still, so a watcher of the progress sees the download stall.
+void DownloadTransferTest::paged_lostSubPage_askedAgainWithoutProgress() {
+    DownloadRig rig(BuildProfile::pelagoB(), loggerFor(BuildProfile::pelagoB(), true));
+    rig.connectAndList();
+    rig.controller.list().setChecked(0, true);
+    rig.controller.get();
+    rig.startSubPages(2);
+    const int received = rig.controller.paged().subPageCounter();
+    QVERIFY(received > 0 && received < 8);
+    const InstrumentFileEntry e = rig.controller.list().at(0);
+    const QByteArray next = command::readSubPage(quint16(e.firstPage), received);
+    rig.transport.dropPendingReplies(); // the reply to the next request is lost
+    rig.transport.setSilentFor([](const QByteArray&) { return true; });
+    QSignalSpy progress(&rig.controller, &DownloadController::progressChanged);
+    for (int i = 0; i < 4 * (PagedDownload::kSubPageWaitTicks + 1); ++i) {
+        rig.session.runner().tick();
+        rig.deliver();
+    }
+    QCOMPARE(rig.transport.written().count(next), 5);
+    QCOMPARE(progress.size(), 0);
+    QCOMPARE(rig.controller.paged().subPageCounter(), received);
 }
 
 void DownloadTransferTest::paged_headerIsByteExact() {
@@ -91,7 +168,7 @@ void DownloadTransferTest::paged_headerIsByteExact() {
     rig.controller.list().setChecked(0, true);
     QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
     rig.controller.get();
-    rig.runPolling();
+    rig.runExchanges();
     QCOMPARE(written.size(), 1);
     const QString path = written.at(0).at(0).toString();
     const InstrumentFileEntry& e = rig.controller.list().at(0);
@@ -99,7 +176,8 @@ void DownloadTransferTest::paged_headerIsByteExact() {
     QByteArray expected(HeaderBlock::kSize, '\0');
     expected[0] = 1;
     const quint32 length = quint32(e.pageCount(32767) * 8448);
-    for (int i = 0; i < 4; ++i) expected[1 + i] = char(length >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        expected[1 + i] = char(length >> (24 - 8 * i));
     expected[13] = 0x7F;
     expected[14] = char(0xFF);
     expected[16] = 2;
@@ -108,8 +186,8 @@ void DownloadTransferTest::paged_headerIsByteExact() {
     expected.replace(300, 7, "Harbour");
     QCOMPARE(header.toHex(), expected.toHex());
     QCOMPARE(QFileInfo(path).dir().dirName(), QStringLiteral("0212345678"));
-    QCOMPARE(QFileInfo(path).fileName(),
-             RawDataFile::startTimePart(e.displayText()) + QStringLiteral("_SIM-01_20261216100000_Harbour.hyr"));
+    QCOMPARE(QFileInfo(path).fileName(), RawDataFile::startTimePart(e.displayText()) +
+                                             QStringLiteral("_SIM-01_20261216100000_Harbour.hyr"));
 }
 
 void DownloadTransferTest::paged_fastBaudUnanswered_fallsBackAfterSixAttempts() {
@@ -120,7 +198,7 @@ void DownloadTransferTest::paged_fastBaudUnanswered_fallsBackAfterSixAttempts() 
     rig.controller.list().setChecked(0, true);
     QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
     rig.controller.get();
-    rig.runPolling();
+    rig.runExchanges();
     QCOMPARE(rig.transport.written().count(command::setFastBaud()), 6);
     QCOMPARE(written.size(), 1);
     QCOMPARE(rig.transport.baudRate(), 9600);
@@ -145,11 +223,11 @@ void DownloadTransferTest::paged_cancelNo_keepsRunning_cancelYes_writesNothing()
     QSignalSpy finished(&rig.controller, &DownloadController::downloadFinished);
     rig.controller.setConfirm([](const QString&) { return true; });
     rig.controller.requestCancel();
-    rig.runPolling();
+    rig.runExchanges();
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).value<DownloadOutcome>(), DownloadOutcome::Cancelled);
     QVERIFY(!rig.controller.isDownloading());
-    QVERIFY(!rig.session.polling().isActive());
+    QVERIFY(!rig.session.runner().isActive());
     QCOMPARE(rig.transport.baudRate(), 9600);
     QVERIFY(rig.rawFiles().isEmpty());
 }
@@ -179,14 +257,14 @@ void DownloadTransferTest::getAll_smallMemory_writesOneImageAndEnds() {
     rig.connectAndList();
     QSignalSpy finished(&rig.controller, &DownloadController::downloadFinished);
     rig.controller.getAll();
-    rig.runPolling();
+    rig.runExchanges();
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).value<DownloadOutcome>(), DownloadOutcome::Completed);
     const QStringList files = rig.rawFiles();
     QCOMPARE(files.size(), 1);
     QVERIFY(files.first().endsWith(QStringLiteral("bakhyr/20261216100000.bak")));
     QVERIFY(readAll(files.first()) == rig.pages(0, 0x01FF));
-    QVERIFY(!rig.session.polling().isActive());
+    QVERIFY(!rig.session.runner().isActive());
 }
 
 // A small memory over 20,000,000 bytes: the high-speed blocks do not fit its 4,096-byte pages.
@@ -201,9 +279,9 @@ void DownloadTransferTest::getAll_largeSmallMemory_readsPageByPage() {
     rig.startSubPages(3);
     QVERIFY(!asked); // no high-speed question
     QVERIFY(rig.transport.written().contains(command::readSubPage(0, 0)));
-    QVERIFY(!rig.controller.fast().isRunning());
+    QVERIFY(!rig.controller.fast().isDownloading());
     rig.controller.requestCancel();
-    rig.runPolling();
+    rig.runExchanges();
     QVERIFY(rig.rawFiles().isEmpty());
 }
 
@@ -232,7 +310,8 @@ void DownloadTransferTest::fast_file_holdsTheLoggersPages() {
     const InstrumentFileEntry& e = rig.controller.list().at(index);
     const QByteArray file = readAll(written.at(0).at(0).toString());
     const HeaderBlock header = HeaderBlock::parse(file);
-    QCOMPARE(header.kind, profile.model == LoggerModel::PelagoB ? HeaderBlock::kHighSpeed : HeaderBlock::kPaged60A);
+    QCOMPARE(header.kind,
+             profile.model == LoggerModel::PelagoB ? HeaderBlock::kHighSpeed : HeaderBlock::kPaged60A);
     QCOMPARE(header.highSpeedMark, profile.model == LoggerModel::PelagoB);
     QVERIFY(file.mid(HeaderBlock::kSize) == rig.pages(e.firstPage, e.lastPage));
     QCOMPARE(rig.transport.baudRate(), 9600);
@@ -247,16 +326,18 @@ void DownloadTransferTest::fast_streamWithOneSurplusByte_isAccepted() {
     QVERIFY(e.lastPage / 128 == e.firstPage / 128); // one block
     QVERIFY(rig.controller.startFast(0));
     FastDownload& fast = rig.controller.fast();
-    fast.tick(); // sends the request
+    rig.session.runner().tick(); // sends the request
     rig.transport.dropPendingReplies();
     const int block = e.firstPage / 128;
     QByteArray stream(1, 'a');
-    for (int p = block * 128; p < block * 128 + 128; ++p) stream += rig.logger.memory().page(p);
+    for (int p = block * 128; p < block * 128 + 128; ++p)
+        stream += rig.logger.memory().page(p);
     stream += '\x00'; // the surplus byte
     QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
     fast.onStream(stream);
     QCOMPARE(written.size(), 1);
-    QVERIFY(readAll(written.at(0).at(0).toString()).mid(HeaderBlock::kSize) == rig.pages(e.firstPage, e.lastPage));
+    QVERIFY(readAll(written.at(0).at(0).toString()).mid(HeaderBlock::kSize) ==
+            rig.pages(e.firstPage, e.lastPage));
 }
 
 void DownloadTransferTest::names_emptyIdAndTaskName() {
@@ -268,10 +349,11 @@ void DownloadTransferTest::names_emptyIdAndTaskName() {
     rig.controller.list().setChecked(0, true);
     QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
     rig.controller.get();
-    rig.runPolling();
+    rig.runExchanges();
     QCOMPARE(written.size(), 1);
     const QString start = RawDataFile::startTimePart(rig.controller.list().at(0).displayText());
-    QCOMPARE(QFileInfo(written.at(0).at(0).toString()).fileName(), start + QStringLiteral("__20261216100000_.hyr"));
+    QCOMPARE(QFileInfo(written.at(0).at(0).toString()).fileName(),
+             start + QStringLiteral("__20261216100000_.hyr"));
 }
 
 void DownloadTransferTest::chunker_handsOnCompleteReplyAtOnce() {

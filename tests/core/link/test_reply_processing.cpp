@@ -27,112 +27,122 @@ QByteArray paramReply(quint8 command, const QByteArray& values) {
 
 class ReplyProcessingTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     // The matcher knows a reply only by the last command and the reply's length, first rule wins.
     void matcher_byLastCommandAndLength_data() {
         QTest::addColumn<QByteArray>("lastCommand");
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<int>("pollingStep");
-        QTest::addColumn<bool>("headerScan");
-        QTest::addColumn<int>("pageMask");
         QTest::addColumn<ReplyKind>("kind");
         const QByteArray readHeader = command::readPageHeader(5);
-        QTest::newRow("page header in header scan") << readHeader << reply("FA44", 12) << 10000 << true << 0 << ReplyKind::PageHeader;
-        QTest::newRow("page header outside scan") << readHeader << reply("FA44", 12) << 10000 << false << 0 << ReplyKind::Ignored;
-        QTest::newRow("wake, whatever was sent") << command::readClock() << reply("FA45", 8) << 1 << false << 0 << ReplyKind::Wake;
-        QTest::newRow("identity") << command::identify() << reply("FA30", 10) << 0 << false << 0 << ReplyKind::Identity;
-        QTest::newRow("identity too short") << command::identify() << reply("FA30", 9) << 0 << false << 0 << ReplyKind::Ignored;
-        QTest::newRow("channels") << command::readChannels() << reply("FA5C", 9) << 16 << false << 0 << ReplyKind::Channels;
-        QTest::newRow("work state") << command::readWorkState() << reply("FA5C", 9) << 6 << false << 0 << ReplyKind::WorkState;
-        QTest::newRow("clock") << command::readClock() << reply("FA5C", 9) << 5 << false << 0 << ReplyKind::Clock;
-        QTest::newRow("clock of wrong length") << command::readClock() << reply("FA5C", 10) << 5 << false << 0 << ReplyKind::Ignored;
-        QTest::newRow("run control") << command::readRunControl() << reply("FA5C", 9) << 7 << false << 0 << ReplyKind::RunControl;
-        QTest::newRow("memory size") << command::readMemorySize() << reply("FA5C", 9) << 8 << false << 0 << ReplyKind::MemorySize;
-        QTest::newRow("identifier block") << command::readInfoBlock(InfoBlock::Identifier, 8183) << reply("FA44", 68) << 9 << false << 0 << ReplyKind::IdentifierBlock;
-        QTest::newRow("note block") << command::readInfoBlock(InfoBlock::Note, 8183) << reply("FA44", 68) << 10 << false << 0 << ReplyKind::NoteBlock;
-        QTest::newRow("text block outside polling") << command::readInfoBlock(InfoBlock::Note, 8183) << reply("FA44", 68) << 10000 << false << 0 << ReplyKind::Ignored;
-        QTest::newRow("text block at step 1") << command::readInfoBlock(InfoBlock::Note, 8183) << reply("FA44", 68) << 1 << false << 0 << ReplyKind::Ignored;
-        QTest::newRow("maximum pressure") << command::readMaxPressure() << reply("FAEF", 12) << 20 << false << 0 << ReplyKind::MaxPressure;
-        QTest::newRow("interval") << command::readInterval() << reply("FA5C", 9) << 11 << false << 0 << ReplyKind::IntervalReadBack;
-        QTest::newRow("timing") << command::readTiming() << reply("FA5C", 9) << 12 << false << 0 << ReplyKind::TimingReadBack;
-        QTest::newRow("work mode") << command::readWorkMode() << reply("FA5C", 9) << 13 << false << 0 << ReplyKind::WorkModeReadBack;
-        QTest::newRow("start time") << command::readStartTime() << reply("FA5C", 9) << 14 << false << 0 << ReplyKind::StartTimeReadBack;
-        QTest::newRow("stop time") << command::readStopTime() << reply("FA5C", 9) << 17 << false << 0 << ReplyKind::StopTimeReadBack;
-        QTest::newRow("work count") << command::readWorkCount() << reply("FA5C", 9) << 22 << false << 0 << ReplyKind::WorkCount;
-        QTest::newRow("var1") << command::readVar(FloatSlot::Var1) << reply("FA1E", 8) << 18 << false << 0 << ReplyKind::Var1ReadBack;
-        QTest::newRow("var2") << command::readVar(FloatSlot::Var2) << reply("FA1E", 8) << 19 << false << 0 << ReplyKind::Var2ReadBack;
-        QTest::newRow("param write ack") << command::stopRecording() << reply("FA5D", 5) << 402 << false << 0 << ReplyKind::WriteParamAck;
-        QTest::newRow("var write ack") << command::writeVar(FloatSlot::Var1, 1) << reply("FA1F", 5) << 10000 << false << 0 << ReplyKind::WriteVarAck;
-        QTest::newRow("text write ack") << command::writeInfoBlockFrames(InfoBlock::Note, 0, "A")[0] << reply("FA24", 5) << 10000 << false << 0 << ReplyKind::InfoBlockAck;
-        QTest::newRow("sub-page 1028") << command::readSubPage(9, 0) << reply("FA44", 1028) << 201 << false << 8191 << ReplyKind::SubPage;
-        QTest::newRow("sub-page 1060 on large memory") << command::readSubPage(9, 0) << reply("FA44", 1060) << 201 << false << 0x7FFF << ReplyKind::SubPage;
-        QTest::newRow("sub-page 1060 on small memory") << command::readSubPage(9, 0) << reply("FA44", 1060) << 201 << false << 8191 << ReplyKind::Ignored;
-        QTest::newRow("sub-page 1028 on large memory") << command::readSubPage(9, 0) << reply("FA44", 1028) << 201 << false << 0x7FFF << ReplyKind::Ignored;
-        QTest::newRow("live pressure") << command::readLiveChannel(LiveChannel::Pressure) << reply("FA49", 9) << 420 << false << 0 << ReplyKind::LivePressure;
-        QTest::newRow("live pressure, no history") << command::readLiveChannel(LiveChannel::PressureNoHistory) << reply("FA49", 9) << 420 << false << 0 << ReplyKind::LivePressureNoHistory;
-        QTest::newRow("live temperature") << command::readLiveChannel(LiveChannel::Temperature) << reply("FA49", 9) << 421 << false << 0 << ReplyKind::LiveTemperature;
-        QTest::newRow("live third") << command::readLiveChannel(LiveChannel::Third) << reply("FA49", 9) << 422 << false << 0 << ReplyKind::LiveThird;
-        QTest::newRow("combined live") << command::readLive() << reply("FAEF", 20) << 430 << false << 0 << ReplyKind::CombinedLive;
-        QTest::newRow("combined live too short") << command::readLive() << reply("FAEF", 19) << 430 << false << 0 << ReplyKind::Ignored;
-        QTest::newRow("12 bytes after ReadLive") << command::readLive() << reply("FAEF", 12) << 23 << false << 0 << ReplyKind::MaxPressure;
+        QTest::newRow("page header") << readHeader << reply("FA44", 12) << ReplyKind::PageHeader;
+        QTest::newRow("12 bytes after a sub-page request")
+            << command::readSubPage(9, 0) << reply("FA44", 12) << ReplyKind::Ignored;
+        QTest::newRow("wake, whatever was sent")
+            << command::readClock() << reply("FA45", 8) << ReplyKind::Wake;
+        QTest::newRow("identity") << command::identify() << reply("FA30", 10) << ReplyKind::Identity;
+        QTest::newRow("identity too short") << command::identify() << reply("FA30", 9) << ReplyKind::Ignored;
+        QTest::newRow("channels") << command::readChannels() << reply("FA5C", 9) << ReplyKind::Channels;
+        QTest::newRow("work state") << command::readWorkState() << reply("FA5C", 9) << ReplyKind::WorkState;
+        QTest::newRow("clock") << command::readClock() << reply("FA5C", 9) << ReplyKind::Clock;
+        QTest::newRow("clock of wrong length")
+            << command::readClock() << reply("FA5C", 10) << ReplyKind::Ignored;
+        QTest::newRow("run control") << command::readRunControl() << reply("FA5C", 9)
+                                     << ReplyKind::RunControl;
+        QTest::newRow("memory size") << command::readMemorySize() << reply("FA5C", 9)
+                                     << ReplyKind::MemorySize;
+        QTest::newRow("identifier block") << command::readInfoBlock(InfoBlock::Identifier, 8183)
+                                          << reply("FA44", 68) << ReplyKind::IdentifierBlock;
+        QTest::newRow("note block") << command::readInfoBlock(InfoBlock::Note, 8183) << reply("FA44", 68)
+                                    << ReplyKind::NoteBlock;
+        QTest::newRow("68 bytes after a header request")
+            << readHeader << reply("FA44", 68) << ReplyKind::Ignored;
+        QTest::newRow("maximum pressure")
+            << command::readMaxPressure() << reply("FAEF", 12) << ReplyKind::MaxPressure;
+        QTest::newRow("interval") << command::readInterval() << reply("FA5C", 9)
+                                  << ReplyKind::IntervalReadBack;
+        QTest::newRow("timing") << command::readTiming() << reply("FA5C", 9) << ReplyKind::TimingReadBack;
+        QTest::newRow("work mode") << command::readWorkMode() << reply("FA5C", 9)
+                                   << ReplyKind::WorkModeReadBack;
+        QTest::newRow("start time") << command::readStartTime() << reply("FA5C", 9)
+                                    << ReplyKind::StartTimeReadBack;
+        QTest::newRow("stop time") << command::readStopTime() << reply("FA5C", 9)
+                                   << ReplyKind::StopTimeReadBack;
+        QTest::newRow("work count") << command::readWorkCount() << reply("FA5C", 9) << ReplyKind::WorkCount;
+        QTest::newRow("var1") << command::readVar(FloatSlot::Var1) << reply("FA1E", 8)
+                              << ReplyKind::Var1ReadBack;
+        QTest::newRow("var2") << command::readVar(FloatSlot::Var2) << reply("FA1E", 8)
+                              << ReplyKind::Var2ReadBack;
+        QTest::newRow("param write ack")
+            << command::stopRecording() << reply("FA5D", 5) << ReplyKind::WriteParamAck;
+        QTest::newRow("var write ack")
+            << command::writeVar(FloatSlot::Var1, 1) << reply("FA1F", 5) << ReplyKind::WriteVarAck;
+        QTest::newRow("text write ack") << command::writeInfoBlockFrames(InfoBlock::Note, 0, "A")[0]
+                                        << reply("FA24", 5) << ReplyKind::InfoBlockAck;
+        QTest::newRow("sub-page 1028")
+            << command::readSubPage(9, 0) << reply("FA44", 1028) << ReplyKind::SubPage;
+        QTest::newRow("sub-page 1060")
+            << command::readSubPage(9, 0) << reply("FA44", 1060) << ReplyKind::SubPage;
+        QTest::newRow("quarter page 2116")
+            << command::readSubPage(9, 0) << reply("FA44", 2116) << ReplyKind::SubPage;
+        QTest::newRow("sub-page of no known length")
+            << command::readSubPage(9, 0) << reply("FA44", 1040) << ReplyKind::Ignored;
+        QTest::newRow("live pressure")
+            << command::readLiveChannel(LiveChannel::Pressure) << reply("FA49", 9) << ReplyKind::LivePressure;
+        QTest::newRow("live pressure, no history") << command::readLiveChannel(LiveChannel::PressureNoHistory)
+                                                   << reply("FA49", 9) << ReplyKind::LivePressureNoHistory;
+        QTest::newRow("live temperature") << command::readLiveChannel(LiveChannel::Temperature)
+                                          << reply("FA49", 9) << ReplyKind::LiveTemperature;
+        QTest::newRow("live third") << command::readLiveChannel(LiveChannel::Third) << reply("FA49", 9)
+                                    << ReplyKind::LiveThird;
+        QTest::newRow("combined live") << command::readLive() << reply("FAEF", 20) << ReplyKind::CombinedLive;
+        QTest::newRow("combined live too short")
+            << command::readLive() << reply("FAEF", 19) << ReplyKind::Ignored;
+        QTest::newRow("12 bytes after ReadLive")
+            << command::readLive() << reply("FAEF", 12) << ReplyKind::MaxPressure;
     }
     void matcher_byLastCommandAndLength() {
         QFETCH(QByteArray, lastCommand);
         QFETCH(QByteArray, reply);
-        QFETCH(int, pollingStep);
-        QFETCH(bool, headerScan);
-        QFETCH(int, pageMask);
         QFETCH(ReplyKind, kind);
-        const MatchContext context{pollingStep, headerScan, false, pageMask};
-        QCOMPARE(matchLoggerReply(reply, Pending{lastCommand}, context), kind);
-    }
-
-    void matcher_workStateGoesToWaitingScan() {
-        const MatchContext context{10000, false, true, 0};
-        QCOMPARE(matchLoggerReply(reply("FA5C", 9), Pending{command::readWorkState()}, context), ReplyKind::ScanPointer);
+        QCOMPARE(matchLoggerReply(reply, Pending{lastCommand}), kind);
     }
 
     // The command's echo in front of the reply is dropped before the CRC check.
     void clock_withEchoInFront_isDecoded() {
         LinkRig rig;
-        rig.polling.step = 5;
         const qint32 seconds = 770'000'000;
         const QByteArray clockReply = paramReply(0x5C, wire::be32(seconds) + '\0');
         rig.processor.process(hex("FA5C03F028") + clockReply, Pending{command::readClock()});
         QCOMPARE(rig.instrument.loggerClock(), seconds);
         QCOMPARE(rig.instrument.pcClockAtRead(), secondsSince2000(rig.now));
         QCOMPARE(rig.instrument.clockText(), timeText(seconds));
-        QCOMPARE(rig.polling.step, 6);
-        QCOMPARE(rig.polling.stepWait, -1);
+        QCOMPARE(rig.matched, QList<ReplyKind>{ReplyKind::Clock});
     }
 
     void wrongCrc_waitsAsFragment_untilGoodReplyArrives() {
         LinkRig rig;
-        rig.polling.step = 5;
-        rig.polling.stepWait = 7;
         QByteArray damaged = paramReply(0x5C, wire::be32(1000) + '\0');
         damaged[4] = char(damaged[4] ^ 0x01);
         rig.processor.process(damaged, Pending{command::readClock()});
         QCOMPARE(rig.processor.pendingFragment(), damaged);
-        QCOMPARE(rig.polling.step, 5);
+        QVERIFY(rig.matched.isEmpty());
         QCOMPARE(rig.instrument.clockText(), QString());
 
         rig.processor.process(paramReply(0x5C, wire::be32(2000) + '\0'), Pending{command::readClock()});
         QVERIFY(rig.processor.pendingFragment().isEmpty());
         QCOMPARE(rig.instrument.loggerClock(), 2000);
-        QCOMPARE(rig.polling.step, 6);
+        QCOMPARE(rig.matched, QList<ReplyKind>{ReplyKind::Clock});
     }
 
     // A reply too long to be waited for is taken as it is, and the fragment store starts afresh.
     void oversizedReplyWithWrongCrc_isProcessedAnyway() {
         LinkRig rig;
         rig.instrument.setMemory(0x7FFF, 0x7FFF, QString());
-        QSignalSpy subPages(&rig.processor, &LoggerReplyProcessor::subPageReceived);
         QByteArray longReply = reply("FA44", 2116);
         rig.processor.process(longReply, Pending{command::readSubPage(1, 0)});
         QVERIFY(rig.processor.pendingFragment().isEmpty());
-        QCOMPARE(subPages.count(), 1); // a quarter of a large page, as the PelagoA build reads it
-        QCOMPARE(rig.polling.step, 2);
+        // a quarter of a large page, as the PelagoA build reads it
+        QCOMPARE(rig.matched, QList<ReplyKind>{ReplyKind::SubPage});
     }
 
     void memorySize_setsGeometry_data() {
@@ -142,11 +152,15 @@ private slots:
         QTest::addColumn<int>("lastPage");
         QTest::addColumn<QString>("memoryText");
         QTest::addColumn<bool>("fault");
-        QTest::newRow("large memory") << "1.0.0.0" << quint16(0x7FFF) << 0x7FFF << 0x7FFF << "268435456" << false;
-        QTest::newRow("top bit is not part of it") << "1.0.0.0" << quint16(0x9FFF) << 0x1FFF << 0x1FFF << "33550336" << false;
+        QTest::newRow("large memory")
+            << "1.0.0.0" << quint16(0x7FFF) << 0x7FFF << 0x7FFF << "268435456" << false;
+        QTest::newRow("top bit is not part of it")
+            << "1.0.0.0" << quint16(0x9FFF) << 0x1FFF << 0x1FFF << "33550336" << false;
         QTest::newRow("no pages") << "1.0.0.0" << quint16(0) << 0 << 8183 << "0" << true;
-        QTest::newRow("version 2 board keeps 8 pages") << "2.1.0.3" << quint16(8191) << 8191 << 8183 << "33550336" << false;
-        QTest::newRow("version 12 is not version 2") << "12.0.0.0" << quint16(8191) << 8191 << 8191 << "33550336" << false;
+        QTest::newRow("version 2 board keeps 8 pages")
+            << "2.1.0.3" << quint16(8191) << 8191 << 8183 << "33550336" << false;
+        QTest::newRow("version 12 is not version 2")
+            << "12.0.0.0" << quint16(8191) << 8191 << 8191 << "33550336" << false;
     }
     void memorySize_setsGeometry() {
         QFETCH(QString, hardware);
@@ -156,37 +170,44 @@ private slots:
         QFETCH(QString, memoryText);
         QFETCH(bool, fault);
         LinkRig rig;
-        rig.polling.step = 8;
         rig.instrument.setHardwareVersion(hardware);
-        rig.processor.process(paramReply(0x5C, hex("0000") + wire::be16(word) + '\0'), Pending{command::readMemorySize()});
+        rig.processor.process(paramReply(0x5C, hex("0000") + wire::be16(word) + '\0'),
+                              Pending{command::readMemorySize()});
         QCOMPARE(rig.instrument.pageMask(), pageMask);
         QCOMPARE(rig.instrument.lastPage(), lastPage);
         QCOMPARE(rig.instrument.memoryText(), memoryText);
         QCOMPARE(rig.instrument.memoryFault(), fault);
-        QCOMPARE(rig.polling.step, 9);
+        QCOMPARE(rig.lastKind(), ReplyKind::MemorySize);
     }
 
     void workState_setsStateCircularAndPointer_data() {
         QTest::addColumn<quint8>("circularByte");
         QTest::addColumn<quint8>("bits");
-        QTest::addColumn<int>("step");
+        QTest::addColumn<ReplyUse>("use");
         QTest::addColumn<InstrumentState::WorkState>("state");
         QTest::addColumn<QString>("stateKey");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("recording, circular") << quint8(1) << quint8(0x40) << 6 << InstrumentState::WorkState::Recording << "sub_now_work_rec" << true;
-        QTest::newRow("waiting wins over recording") << quint8(0) << quint8(0x60) << 6 << InstrumentState::WorkState::Waiting << "sub_now_work_wait" << true;
-        QTest::newRow("stopped") << quint8(2) << quint8(0x01) << 6 << InstrumentState::WorkState::Stopped << "sub_now_work_stop" << true;
-        QTest::newRow("second read after a stop is not logged") << quint8(0) << quint8(0) << 404 << InstrumentState::WorkState::Stopped << "sub_now_work_stop" << false;
+        QTest::newRow("recording, circular")
+            << quint8(1) << quint8(0x40) << ReplyUse::Apply << InstrumentState::WorkState::Recording
+            << "sub_now_work_rec" << true;
+        QTest::newRow("waiting wins over recording")
+            << quint8(0) << quint8(0x60) << ReplyUse::Apply << InstrumentState::WorkState::Waiting
+            << "sub_now_work_wait" << true;
+        QTest::newRow("stopped") << quint8(2) << quint8(0x01) << ReplyUse::Apply
+                                 << InstrumentState::WorkState::Stopped << "sub_now_work_stop" << true;
+        QTest::newRow("second read after a stop is not logged")
+            << quint8(0) << quint8(0) << ReplyUse::ApplyQuietly << InstrumentState::WorkState::Stopped
+            << "sub_now_work_stop" << false;
     }
     void workState_setsStateCircularAndPointer() {
         QFETCH(quint8, circularByte);
         QFETCH(quint8, bits);
-        QFETCH(int, step);
+        QFETCH(ReplyUse, use);
         QFETCH(InstrumentState::WorkState, state);
         QFETCH(QString, stateKey);
         QFETCH(bool, logged);
         LinkRig rig;
-        rig.polling.step = step;
+        rig.use = use;
         rig.task.circularMemory = circularByte != 1;
         const QByteArray values = QByteArray() + char(circularByte) + char(bits) + '\0' + wire::be16(4660);
         rig.processor.process(paramReply(0x5C, values), Pending{command::readWorkState()});
@@ -198,16 +219,14 @@ private slots:
         QCOMPARE(rig.instrument.workStateText(), field);
         QCOMPARE(rig.instrument.pagePointer(), 4660);
         QCOMPARE(rig.journal.lines().contains(rig.sub("sub_now_workmode1") + ' ' + field + '.'), logged);
-        QCOMPARE(rig.polling.step, step + 1);
+        QCOMPARE(rig.lastKind(), ReplyKind::WorkState);
     }
 
-    void workState_whileScanWaitsForPointer_goesToScanOnly() {
+    void workState_ownedByExchange_goesToItOnly() {
         LinkRig rig;
-        rig.scanWaitsForPointer = true;
-        rig.polling.step = 10000;
-        QSignalSpy pointer(&rig.processor, &LoggerReplyProcessor::scanPointerReceived);
+        rig.use = ReplyUse::Own;
         rig.processor.process(paramReply(0x5C, hex("0140001000")), Pending{command::readWorkState()});
-        QCOMPARE(pointer.count(), 1);
+        QCOMPARE(rig.matched, QList<ReplyKind>{ReplyKind::WorkState});
         QCOMPARE(rig.instrument.workState(), InstrumentState::WorkState::Unknown);
         QCOMPARE(rig.instrument.pagePointer(), 0);
     }
@@ -216,9 +235,11 @@ private slots:
         QTest::addColumn<bool>("identifier");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("text");
-        QTest::newRow("identifier") << true << QByteArray("BAY-3") + char(0xFF) + "junk" << "BAY-3";
+        QTest::newRow("identifier") << true << QByteArray("BAY-3") + char(0xFF) + "junk"
+                                    << "BAY-3";
         QTest::newRow("empty identifier") << true << QByteArray(1, char(0xFF)) << "";
-        QTest::newRow("note fills the task name") << false << QByteArray("Harbour test") + char(0xFF) << "Harbour test";
+        QTest::newRow("note fills the task name")
+            << false << QByteArray("Harbour test") + char(0xFF) << "Harbour test";
         QTest::newRow("note of 64 bytes without end") << false << QByteArray(64, 'N') << QString(64, 'N');
     }
     void infoBlock_textUpToFirstFf() {
@@ -226,19 +247,18 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, text);
         LinkRig rig;
-        rig.polling.step = identifier ? 9 : 10;
         QByteArray page = content.leftJustified(64, char(0xFF));
         const QByteArray frame = wire::logger(hex("FA44") + page);
         QCOMPARE(frame.size(), 68);
-        rig.processor.process(frame, Pending{command::readInfoBlock(identifier ? InfoBlock::Identifier : InfoBlock::Note, 8183)});
+        rig.processor.process(frame, Pending{command::readInfoBlock(
+                                         identifier ? InfoBlock::Identifier : InfoBlock::Note, 8183)});
         if (identifier)
             QCOMPARE(rig.instrument.identifierText(), text);
         else
             QCOMPARE(rig.task.taskName, text);
         const QString line = rig.sub(identifier ? "sub_mac_id" : "sub_mac_note") + ' ' + text + '.';
         QCOMPARE(rig.journal.lines(), text.isEmpty() ? QStringList() : QStringList{line});
-        QCOMPARE(rig.polling.step, identifier ? 10 : 11);
-        QCOMPARE(rig.polling.stepWait, -1);
+        QCOMPARE(rig.lastKind(), identifier ? ReplyKind::IdentifierBlock : ReplyKind::NoteBlock);
     }
 
     // Both builds: the accepted codes, what each says about the channels, and that any other code
@@ -267,30 +287,21 @@ private slots:
         QFETCH(bool, salinity);
         QFETCH(QString, logKey);
         LinkRig rig(pelagoA ? BuildProfile::pelagoA() : BuildProfile::pelagoB());
-        rig.polling.step = 0;
         rig.task.channels = {true, true, true, true};
         QSignalSpy acks(&rig.processor, &LoggerReplyProcessor::writeAcknowledged);
-        rig.processor.process(wire::logger(hex("FA3000000000") + char(code) + hex("00")), Pending{command::identify()});
+        rig.processor.process(wire::logger(hex("FA3000000000") + char(code) + hex("00")),
+                              Pending{command::identify()});
         const bool accepted = sensorConfig != 0;
         QCOMPARE(rig.instrument.sensorConfig(), sensorConfig);
-        QCOMPARE(rig.polling.step, accepted ? 1 : 0);
+        QCOMPARE(rig.lastKind(), accepted ? ReplyKind::Identity : ReplyKind::ForeignIdentity);
         QCOMPARE(acks.count(), accepted ? 1 : 0);
         QCOMPARE(rig.task.conductivityAvailable, conductivity);
         QCOMPARE(rig.task.salinityAvailable, salinity);
         QCOMPARE(rig.task.channels.conductivity, conductivity);
         QCOMPARE(rig.task.channels.salinity, salinity);
-        QCOMPARE(rig.journal.lines(), accepted ? QStringList{rig.language.text("SUB", logKey)} : QStringList());
-        if (accepted)
-            QCOMPARE(rig.instrument.modelText(), rig.language.text("MAIN", "machine_name"));
-    }
-
-    void identity_afterFormat_endsTheWait() {
-        LinkRig rig;
-        rig.polling.step = 500;
-        QSignalSpy ended(&rig.processor, &LoggerReplyProcessor::formatWaitEnded);
-        rig.processor.process(wire::logger("FA30000000000D00"), Pending{command::identify()});
-        QCOMPARE(ended.count(), 1);
-        QCOMPARE(rig.polling.step, 501);
+        QCOMPARE(rig.journal.lines(),
+                 accepted ? QStringList{rig.language.text("SUB", logKey)} : QStringList());
+        if (accepted) QCOMPARE(rig.instrument.modelText(), rig.language.text("MAIN", "machine_name"));
     }
 
     void channels_tickRecordedChannels_data() {
@@ -298,10 +309,14 @@ private slots:
         QTest::addColumn<quint8>("bits");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QList<bool>>("ticked"); // pressure, temperature, conductivity, salinity
-        QTest::newRow("B pressure and temperature") << false << quint8(0x12) << "2  5" << QList<bool>{true, true, false, false};
-        QTest::newRow("B ignores conductivity bits") << false << quint8(0x1E) << "2  5" << QList<bool>{true, true, false, false};
-        QTest::newRow("A all four") << true << quint8(0x1E) << "2  3  4  5" << QList<bool>{true, true, true, true};
-        QTest::newRow("A temperature and salinity") << true << quint8(0x18) << "  4  5" << QList<bool>{false, true, false, true};
+        QTest::newRow("B pressure and temperature")
+            << false << quint8(0x12) << "2  5" << QList<bool>{true, true, false, false};
+        QTest::newRow("B ignores conductivity bits")
+            << false << quint8(0x1E) << "2  5" << QList<bool>{true, true, false, false};
+        QTest::newRow("A all four") << true << quint8(0x1E) << "2  3  4  5"
+                                    << QList<bool>{true, true, true, true};
+        QTest::newRow("A temperature and salinity")
+            << true << quint8(0x18) << "  4  5" << QList<bool>{false, true, false, true};
     }
     void channels_tickRecordedChannels() {
         QFETCH(bool, pelagoA);
@@ -309,24 +324,26 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QList<bool>, ticked);
         LinkRig rig(pelagoA ? BuildProfile::pelagoA() : BuildProfile::pelagoB());
-        rig.polling.step = 16;
         rig.task.channels = {true, true, true, true};
-        rig.processor.process(paramReply(0x5C, QByteArray(1, '\0') + char(bits) + hex("00125B")), Pending{command::readChannels()});
+        rig.processor.process(paramReply(0x5C, QByteArray(1, '\0') + char(bits) + hex("00125B")),
+                              Pending{command::readChannels()});
         const auto& c = rig.task.channels;
         QCOMPARE((QList<bool>{c.pressure, c.temperature, c.conductivity, c.salinity}), ticked);
         QCOMPARE(rig.journal.lines(), QStringList{rig.sub("sub_rec_channel_now") + ' ' + suffix});
-        QCOMPARE(rig.polling.step, 17);
+        QCOMPARE(rig.lastKind(), ReplyKind::Channels);
     }
 
     void taskReadBack_fillsEveryCopy() {
         LinkRig rig;
-        rig.polling.step = 11;
         rig.processor.process(paramReply(0x5C, wire::be32(1288) + '\0'), Pending{command::readInterval()});
-        rig.processor.process(paramReply(0x5C, wire::be16(512) + wire::be16(900) + char(12)), Pending{command::readTiming()});
+        rig.processor.process(paramReply(0x5C, wire::be16(512) + wire::be16(900) + char(12)),
+                              Pending{command::readTiming()});
         rig.processor.process(paramReply(0x5C, hex("0080020000")), Pending{command::readWorkMode()});
         const QDateTime start(QDate(2024, 7, 1), QTime(8, 30, 0));
-        rig.processor.process(paramReply(0x5C, wire::be32(quint32(secondsSince2000(start))) + '\0'), Pending{command::readStartTime()});
-        QCOMPARE(rig.polling.step, 15);
+        rig.processor.process(paramReply(0x5C, wire::be32(quint32(secondsSince2000(start))) + '\0'),
+                              Pending{command::readStartTime()});
+        QCOMPARE(rig.matched, (QList<ReplyKind>{ReplyKind::IntervalReadBack, ReplyKind::TimingReadBack,
+                                                ReplyKind::WorkModeReadBack, ReplyKind::StartTimeReadBack}));
 
         QCOMPARE(rig.task.interval.recordInterval, "1288");
         QCOMPARE(rig.task.burst.pauseSeconds, "1288");
@@ -339,16 +356,15 @@ private slots:
         QCOMPARE(rig.task.average.averageCount, "12");
         QCOMPARE(rig.task.threshold.averageCount, "12");
         QCOMPARE(rig.task.workMode, 7);
-        QCOMPARE(rig.task.burst.sampleRate, 1);      // code 2: 4 Hz
+        QCOMPARE(rig.task.burst.sampleRate, 1); // code 2: 4 Hz
         QCOMPARE(rig.task.continuous.sampleRate, 1);
-        QCOMPARE(rig.task.event.eventChannel, 0);    // code 2 also means the pressure channel
+        QCOMPARE(rig.task.event.eventChannel, 0); // code 2 also means the pressure channel
         QCOMPARE(rig.task.startDate, start.date());
         QCOMPARE(rig.task.startTime, start.time());
     }
 
     void taskReadBack_stopTimeAndThresholds() {
         LinkRig rig;
-        rig.polling.step = 13;
         QSignalSpy modeReadBack(&rig.task, &RecordingTask::workModeReadBack);
         rig.processor.process(paramReply(0x5C, hex("0004100000")), Pending{command::readWorkMode()});
         QCOMPARE(modeReadBack.count(), 1);
@@ -360,40 +376,37 @@ private slots:
         QVERIFY(!rig.task.stopEnabled);
 
         // Temperature thresholds come back as they are; pressure ones in hundreds of kPa.
-        rig.processor.process(wire::logger(hex("FA1E") + hex("41480000")), Pending{command::readVar(FloatSlot::Var1)});
+        rig.processor.process(wire::logger(hex("FA1E") + hex("41480000")),
+                              Pending{command::readVar(FloatSlot::Var1)});
         QCOMPARE(rig.task.event.var1, "12.500");
         rig.task.event.eventChannel = 0;
-        rig.processor.process(wire::logger(hex("FA1E") + hex("40200000")), Pending{command::readVar(FloatSlot::Var2)});
+        rig.processor.process(wire::logger(hex("FA1E") + hex("40200000")),
+                              Pending{command::readVar(FloatSlot::Var2)});
         QCOMPARE(rig.task.event.var2, "250.000");
-        QCOMPARE(rig.polling.step, 17);
+        QCOMPARE(rig.matched, (QList<ReplyKind>{ReplyKind::WorkModeReadBack, ReplyKind::StopTimeReadBack,
+                                                ReplyKind::Var1ReadBack, ReplyKind::Var2ReadBack}));
     }
 
-    void maxPressure_andWorkCount_advanceWithoutRangeCheck() {
+    void maxPressure_andWorkCount() {
         LinkRig rig;
-        rig.polling.step = 20;
-        rig.processor.process(wire::logger(hex("FAEF") + hex("42C80000") + wire::be32(100)), Pending{command::readMaxPressure()});
+        rig.processor.process(wire::logger(hex("FAEF") + hex("42C80000") + wire::be32(100)),
+                              Pending{command::readMaxPressure()});
         QCOMPARE(rig.instrument.maxPressureText(), "100.00kPa@" + timeText(100));
-        QCOMPARE(rig.polling.step, 21);
-        rig.polling.step = 2000;
         rig.processor.process(paramReply(0x5C, wire::be32(77) + '\0'), Pending{command::readWorkCount()});
-        QCOMPARE(rig.polling.step, 2001);
-        // An ordinary reply leaves a step beyond the polling range alone.
-        rig.processor.process(wire::logger("FA4500000000"), Pending{command::wake()});
-        QCOMPARE(rig.polling.step, 2001);
+        QCOMPARE(rig.matched, (QList<ReplyKind>{ReplyKind::MaxPressure, ReplyKind::WorkCount}));
     }
 
     void writeAcknowledgements_byLastCommand() {
         LinkRig rig;
-        rig.polling.step = 10000;
         QSignalSpy acks(&rig.processor, &LoggerReplyProcessor::writeAcknowledged);
         QSignalSpy chunks(&rig.processor, &LoggerReplyProcessor::writeChunkAcknowledged);
         const QByteArray ack = wire::logger("FA5D00");
         rig.processor.process(ack, Pending{command::stopRecording()});
         rig.processor.process(wire::logger("FA1F00"), Pending{command::writeVar(FloatSlot::Var1, 1.0f)});
-        rig.processor.process(wire::logger("FA2400"), Pending{command::writeInfoBlockFrames(InfoBlock::Note, 0, "A")[0]});
+        rig.processor.process(wire::logger("FA2400"),
+                              Pending{command::writeInfoBlockFrames(InfoBlock::Note, 0, "A")[0]});
         QCOMPARE(acks.count(), 2);
         QCOMPARE(chunks.count(), 1);
-        QCOMPARE(rig.polling.step, 10000);
     }
 };
 

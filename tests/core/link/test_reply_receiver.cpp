@@ -12,14 +12,18 @@ using namespace pelago;
 using wire::hex;
 
 namespace {
-QByteArray identityReply(quint8 code) { return wire::logger(hex("FA3000000000") + char(code) + hex("00")); }
+QByteArray identityReply(quint8 code) {
+    return wire::logger(hex("FA3000000000") + char(code) + hex("00"));
+}
 // A register reply to a two-register read: 01 03 04 and the four value bytes.
-QByteArray twoRegisterReply(quint32 value) { return wire::modbus(hex("010304") + wire::be32(value)); }
+QByteArray twoRegisterReply(quint32 value) {
+    return wire::modbus(hex("010304") + wire::be32(value));
+}
 } // namespace
 
 class ReplyReceiverTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void search_findsLoggerByIdentityCode_data() {
         QTest::addColumn<bool>("pelagoA");
         QTest::addColumn<int>("scanCounter");
@@ -31,7 +35,8 @@ private slots:
         QTest::newRow("B scan, code 0x10") << false << 3 << echo + identityReply(0x10) << false;
         QTest::newRow("A scan, code 0x15") << true << 3 << identityReply(0x15) << false;
         QTest::newRow("A scan, code 0x13") << true << 3 << identityReply(0x13) << true;
-        QTest::newRow("B manual connect") << false << ConnectionState::kManualConnecting << identityReply(0x15) << true;
+        QTest::newRow("B manual connect")
+            << false << ConnectionState::kManualConnecting << identityReply(0x15) << true;
         QTest::newRow("B scan, reply split") << false << 3 << identityReply(0x15).left(9) << false;
         QTest::newRow("B idle") << false << ConnectionState::kIdle << identityReply(0x15) << false;
     }
@@ -43,7 +48,6 @@ private slots:
         LinkRig rig(pelagoA ? BuildProfile::pelagoA() : BuildProfile::pelagoB());
         rig.connection.scanCounter = scanCounter;
         rig.connection.heldPort.clear();
-        rig.polling.step = 10000;
         QSignalSpy spy(&rig.receiver, &ReplyReceiver::loggerFound);
         rig.send(command::identify());
         rig.receive(chunk);
@@ -54,12 +58,11 @@ private slots:
     void search_withHeldPort_takesReplyWithoutFinding() {
         LinkRig rig;
         rig.connection.scanCounter = ConnectionState::kManualConnecting;
-        rig.polling.step = 0;
         QSignalSpy spy(&rig.receiver, &ReplyReceiver::loggerFound);
         rig.send(command::identify());
         rig.receive(identityReply(0x15));
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(rig.polling.step, 0); // not passed on to the polling
+        QVERIFY(rig.matched.isEmpty()); // not passed on to the exchanges
     }
 
     // Echo, pieces and damage on the way to the decoder.
@@ -71,10 +74,13 @@ private slots:
         damaged[3] = char(damaged[3] ^ 0x40);
         QTest::newRow("plain") << QList<QByteArray>{good} << qint64(5000);
         QTest::newRow("echo in front") << QList<QByteArray>{command::readClock() + good} << qint64(5000);
-        QTest::newRow("echo twice") << QList<QByteArray>{command::readClock() + command::readClock() + good} << qint64(5000);
-        QTest::newRow("echo as its own chunk") << QList<QByteArray>{command::readClock(), good} << qint64(5000);
+        QTest::newRow("echo twice") << QList<QByteArray>{command::readClock() + command::readClock() + good}
+                                    << qint64(5000);
+        QTest::newRow("echo as its own chunk")
+            << QList<QByteArray>{command::readClock(), good} << qint64(5000);
         QTest::newRow("split in two") << QList<QByteArray>{good.left(4), good.mid(4)} << qint64(5000);
-        QTest::newRow("split in three") << QList<QByteArray>{good.left(2), good.mid(2, 3), good.mid(5)} << qint64(5000);
+        QTest::newRow("split in three")
+            << QList<QByteArray>{good.left(2), good.mid(2, 3), good.mid(5)} << qint64(5000);
         QTest::newRow("damaged") << QList<QByteArray>{damaged} << qint64(-1);
         QTest::newRow("damaged, then a new good reply") << QList<QByteArray>{damaged, good} << qint64(5000);
         QTest::newRow("cut short") << QList<QByteArray>{good.left(7)} << qint64(-1);
@@ -83,17 +89,16 @@ private slots:
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(qint64, clock);
         LinkRig rig;
-        rig.polling.step = 5;
         rig.send(command::readClock());
         for (const QByteArray& chunk : chunks)
             rig.receive(chunk);
         QCOMPARE(rig.instrument.clockText().isEmpty(), clock < 0);
         if (clock >= 0) {
             QCOMPARE(rig.instrument.loggerClock(), clock);
-            QCOMPARE(rig.polling.step, 6);
+            QCOMPARE(rig.matched, QList<ReplyKind>{ReplyKind::Clock});
             QVERIFY(rig.processor.pendingFragment().isEmpty());
         } else {
-            QCOMPARE(rig.polling.step, 5);
+            QVERIFY(!rig.matched.contains(ReplyKind::Clock));
         }
     }
 
@@ -105,12 +110,13 @@ private slots:
             body.append(char(0x10 + i % 0x30)); // data that never starts a chunk with FA 44 or 01 03
         const QByteArray page = wire::logger(body);
         QCOMPARE(page.size(), 1060);
-        QSignalSpy pages(&rig.processor, &LoggerReplyProcessor::subPageReceived);
+        QSignalSpy pages(&rig.processor, &LoggerReplyProcessor::replyMatched);
         rig.send(command::readSubPage(40, 3));
         for (qsizetype at = 0; at < page.size(); at += 300)
             rig.receive(page.mid(at, 300));
         QCOMPARE(pages.count(), 1);
-        QCOMPARE(pages.at(0).at(0).toByteArray(), page);
+        QCOMPARE(pages.at(0).at(0).value<ReplyKind>(), ReplyKind::SubPage);
+        QCOMPARE(pages.at(0).at(1).toByteArray(), page);
     }
 
     void serialNumber_acceptsOnlyPlausibleNumbers_data() {
@@ -128,7 +134,7 @@ private slots:
         rig.send(command::readSerialNumber());
         rig.receive(command::readSerialNumber() + twoRegisterReply(value)); // with the echo in front
         QCOMPARE(rig.instrument.serialText(), serial);
-        QCOMPARE(rig.polling.step, serial.isEmpty() ? 2 : 3);
+        QCOMPARE(rig.lastKind(), serial.isEmpty() ? ReplyKind::Ignored : ReplyKind::SerialNumber);
     }
 
     void workCounter_givesBatteryPercent_data() {
@@ -149,16 +155,16 @@ private slots:
         QFETCH(int, percent);
         QFETCH(InstrumentState::BatteryLevel, level);
         LinkRig rig;
-        rig.polling.step = 15;
         rig.instrument.setSensorConfig(21);
         rig.send(command::readWorkCounter());
         rig.receive(twoRegisterReply(count));
         QCOMPARE(rig.instrument.workCount(), count);
         QCOMPARE(rig.instrument.batteryPercent(), percent);
         QCOMPARE(rig.instrument.batteryLevel(), level);
-        QCOMPARE(rig.journal.lines(), QStringList{rig.sub("sub_bat_left") + ' ' + QString::number(percent) + '%'});
+        QCOMPARE(rig.journal.lines(),
+                 QStringList{rig.sub("sub_bat_left") + ' ' + QString::number(percent) + '%'});
         QVERIFY(rig.task.stopAvailable);
-        QCOMPARE(rig.polling.step, 16);
+        QCOMPARE(rig.lastKind(), ReplyKind::WorkCounter);
     }
 
     void workCounter_voltageLoggers_keepBatteryForSupplyReply() {
@@ -176,13 +182,19 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("percent"); // -1: not reported
         QTest::addColumn<bool>("warning");
-        QTest::newRow("9 bytes, voltage logger, SN 201") << 13 << "0180000201" << wire::modbus("01030400000000") << 0 << true;
-        QTest::newRow("9 bytes, voltage logger, SN 200") << 13 << "0180000200" << wire::modbus("01030400000000") << 0 << false;
+        QTest::newRow("9 bytes, voltage logger, SN 201")
+            << 13 << "0180000201" << wire::modbus("01030400000000") << 0 << true;
+        QTest::newRow("9 bytes, voltage logger, SN 200")
+            << 13 << "0180000200" << wire::modbus("01030400000000") << 0 << false;
         QTest::newRow("9 bytes, no SN yet") << 13 << "" << wire::modbus("01030400000000") << 0 << false;
-        QTest::newRow("7 bytes 4.000 V") << 14 << "0180000300" << wire::modbus(hex("010302") + wire::be16(4000)) << 80 << false;
-        QTest::newRow("7 bytes 4.100 V") << 15 << "0180000300" << wire::modbus(hex("010302") + wire::be16(4100)) << 99 << false;
-        QTest::newRow("7 bytes 3.350 V is below 10") << 15 << "0180000300" << wire::modbus(hex("010302") + wire::be16(3350)) << 0 << false;
-        QTest::newRow("7 bytes 2.800 V, counter logger") << 21 << "0180000300" << wire::modbus(hex("010302") + wire::be16(2800)) << -1 << true;
+        QTest::newRow("7 bytes 4.000 V")
+            << 14 << "0180000300" << wire::modbus(hex("010302") + wire::be16(4000)) << 80 << false;
+        QTest::newRow("7 bytes 4.100 V")
+            << 15 << "0180000300" << wire::modbus(hex("010302") + wire::be16(4100)) << 99 << false;
+        QTest::newRow("7 bytes 3.350 V is below 10")
+            << 15 << "0180000300" << wire::modbus(hex("010302") + wire::be16(3350)) << 0 << false;
+        QTest::newRow("7 bytes 2.800 V, counter logger")
+            << 21 << "0180000300" << wire::modbus(hex("010302") + wire::be16(2800)) << -1 << true;
     }
     void supply_batteryAndLowBatteryWarning() {
         QFETCH(int, sensorConfig);
@@ -191,7 +203,6 @@ private slots:
         QFETCH(int, percent);
         QFETCH(bool, warning);
         LinkRig rig(BuildProfile::pelagoA());
-        rig.polling.step = 21;
         rig.instrument.setSensorConfig(sensorConfig);
         rig.instrument.setSerialText(serial);
         QSignalSpy warnings(&rig.receiver, &ReplyReceiver::lowBatteryWarning);
@@ -201,15 +212,36 @@ private slots:
         QCOMPARE(warnings.count(), warning ? 1 : 0);
         if (warning)
             QCOMPARE(warnings.at(0).at(0).toString(), QStringLiteral("仪器内部电池电量即将耗尽.       "));
-        QCOMPARE(rig.polling.step, 22);
+        QCOMPARE(rig.lastKind(), ReplyKind::Supply);
+    }
+
+    // The warning box is modal: it comes after the exchange took the reply, once per connection.
+    void supply_lowBatteryWarning_afterTheReply_oncePerConnection() {
+        LinkRig rig(BuildProfile::pelagoA());
+        rig.instrument.setSensorConfig(13);
+        rig.instrument.setSerialText("0180000201");
+        QList<ReplyKind> seenAtWarning;
+        QObject::connect(&rig.receiver, &ReplyReceiver::lowBatteryWarning,
+                         [&] { seenAtWarning = rig.matched; });
+        QSignalSpy warnings(&rig.receiver, &ReplyReceiver::lowBatteryWarning);
+        for (int i = 0; i < 3; ++i) {
+            rig.send(command::readSupply());
+            rig.receive(wire::modbus("01030400000000"));
+        }
+        QCOMPARE(warnings.count(), 1);
+        QCOMPARE(seenAtWarning, QList<ReplyKind>{ReplyKind::Supply});
+        rig.receiver.startConnection();
+        rig.send(command::readSupply());
+        rig.receive(wire::modbus("01030400000000"));
+        QCOMPARE(warnings.count(), 2);
     }
 
     void supply_21ByteReply_logsClimate() {
         LinkRig rig;
         rig.send(command::readSupply());
         // battery 3.600 V, work 5.010 V, 21.5 ℃, 40.25 %RH
-        rig.receive(wire::modbus(hex("010310") + wire::be16(3600) + wire::be16(5010) + hex("41AC0000") + hex("42210000") +
-                                 hex("00000000")));
+        rig.receive(wire::modbus(hex("010310") + wire::be16(3600) + wire::be16(5010) + hex("41AC0000") +
+                                 hex("42210000") + hex("00000000")));
         const QString volts = rig.language.text("SYSTEMINFORMATION", "info_vol_work");
         QCOMPARE(rig.journal.lines(), (QStringList{volts + " 5.010 V", "Voltage Battery: 3.600 V",
                                                    QStringLiteral("Internal Temperature: 21.50 ℃"),
@@ -224,7 +256,7 @@ private slots:
         rig.send(command::readFirmwareVersion());
         rig.receive(wire::modbus("01030401030006") + hex("00")); // 10 bytes: not a version reply
         QCOMPARE(rig.instrument.firmwareVersion(), QString());
-        QCOMPARE(rig.polling.step, 3);
+        QCOMPARE(rig.matched, (QList<ReplyKind>{ReplyKind::HardwareVersion, ReplyKind::Ignored}));
     }
 
     void adapter_statesFollowItsAnswers() {
@@ -247,15 +279,13 @@ private slots:
         QCOMPARE(rig.connection.adapterState, ConnectionState::kAdapterIdle);
     }
 
-    void fastBaud_answerAtItsStep() {
+    void fastBaud_answerAfterItsRequest() {
         LinkRig rig;
-        rig.polling.step = ReplyReceiver::kFastBaudStep;
-        QSignalSpy spy(&rig.receiver, &ReplyReceiver::fastBaudReplyReceived);
         rig.send(command::setFastBaud());
         rig.receive(command::setFastBaud() + hex("FAEF00"));
-        QCOMPARE(spy.count(), 1);
+        QCOMPARE(rig.matched, QList<ReplyKind>{ReplyKind::FastBaudAck});
         rig.receive(hex("FAEF01"));
-        QCOMPARE(spy.count(), 1);
+        QCOMPARE(rig.matched, QList<ReplyKind>{ReplyKind::FastBaudAck});
     }
 
     void fastBlock_dropsEchoAndPassesData() {
@@ -294,9 +324,8 @@ private slots:
         QCOMPARE(rig.journal.lines(), QStringList{"01 02 (2) FA 5C 03 F0 28"});
     }
 
-    void conductivityCoefficients_atTheirStep() {
+    void conductivityCoefficients_readAndWritten() {
         LinkRig rig;
-        rig.polling.step = ReplyReceiver::kCondCoefficientsStep;
         QSignalSpy coefficients(&rig.receiver, &ReplyReceiver::condCoefficientsReceived);
         rig.send(command::readCondCoefficients());
         QByteArray values;
@@ -304,8 +333,9 @@ private slots:
             values += hex(v);
         rig.receive(wire::modbus(hex("010318") + values));
         QCOMPARE(coefficients.count(), 1);
-        QCOMPARE(coefficients.at(0).at(0).value<QList<float>>(), (QList<float>{-500.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f}));
-        QCOMPARE(rig.polling.step, 701);
+        QCOMPARE(coefficients.at(0).at(0).value<QList<float>>(),
+                 (QList<float>{-500.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f}));
+        QCOMPARE(rig.lastKind(), ReplyKind::CondCoefficients);
 
         QSignalSpy written(&rig.receiver, &ReplyReceiver::calibrationWriteAcknowledged);
         rig.send(command::writeCondCoefficients({}));

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "common/byte_codec.h"
+#include "common/logger_time.h"
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "session/session.h"
@@ -9,6 +10,7 @@
 #include "simulated_transport.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pelago;
@@ -20,12 +22,13 @@ const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0, 0));
 // A session on the in-process virtual logger, with the PC clock pinned.
 struct Rig {
     explicit Rig(const BuildProfile& profile, sim::VirtualLoggerOptions options = {})
-        : logger((options.logger.pcClock = [] { return kNow; }, options)), transport(logger),
-          session(profile, settings, language, journal, transport) {
+        : logger((
+              options.logger.pcClock = [] { return kNow; }, options)),
+          transport(logger), session(profile, settings, language, journal, transport) {
         language.load(test::stagedAppFolder() + QStringLiteral("/chinese.lag"));
         session.setClock([this] { return now; });
         transport.setPorts({QStringLiteral("/dev/ttySIM0")});
-        session.portScan().setPortSource([this] { return transport.isOpen() || true ? ports : QStringList(); });
+        session.portScan().setPortSource([this] { return ports; });
     }
 
     // Delivers every queued reply piece as its own received chunk.
@@ -35,11 +38,11 @@ struct Rig {
             session.chunker().flush();
         }
     }
-    // Runs the polling machine tick by tick until it stops (or `maxTicks` pass).
-    int runPolling(int maxTicks = 20000) {
+    // Runs the exchanges tick by tick until none is left (or `maxTicks` pass).
+    int runExchanges(int maxTicks = 20000) {
         int ticks = 0;
-        while (session.polling().isActive() && ticks < maxTicks) {
-            session.polling().tick();
+        while (session.runner().isActive() && ticks < maxTicks) {
+            session.runner().tick();
             deliver();
             ++ticks;
         }
@@ -48,9 +51,9 @@ struct Rig {
     // Connects by hand and runs the connection sequence to its end.
     void connect() {
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.polling().isActive());
+        QTRY_VERIFY(session.runner().isActive());
         deliver();
-        runPolling();
+        runExchanges();
     }
     bool sent(const QByteArray& frame) const { return transport.written().contains(frame); }
     int countSent(const QByteArray& frame) const { return transport.written().count(frame); }
@@ -80,7 +83,7 @@ sim::VirtualLoggerOptions optionsFor(const BuildProfile& profile) {
 
 class SessionTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void connectionSequence_fillsInstrumentState_data() {
         QTest::addColumn<bool>("pelagoB");
         QTest::addColumn<bool>("echo");
@@ -106,21 +109,57 @@ private slots:
         rig.connect();
 
         const InstrumentState& state = rig.session.instrument();
-        QVERIFY2(scanRequested.count() == 1, qPrintable(QStringLiteral("stalled at step %1, last %2").arg(rig.session.polling().cursor().step).arg(QString::fromLatin1(rig.transport.written().last().toHex(32)))));
+        QVERIFY2(scanRequested.count() == 1,
+                 qPrintable(QStringLiteral("stalled at step %1, last %2")
+                                .arg(rig.session.connectionSequence().step())
+                                .arg(QString::fromLatin1(rig.transport.written().last().toHex(32)))));
         QVERIFY(rig.session.connection().isConnected());
         QCOMPARE(rig.session.status().linkStateText(),
                  rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_ok")));
         QCOMPARE(state.serialText(), QStringLiteral("0212345678"));
-        QVERIFY(!state.modelText().isEmpty());
-        QVERIFY(!state.hardwareVersion().isEmpty());
-        QVERIFY(!state.firmwareVersion().isEmpty());
-        QVERIFY(!state.memoryText().isEmpty());
+        QCOMPARE(state.modelText(),
+                 rig.language.text(QStringLiteral("MAIN"), QStringLiteral("machine_name")));
+        QCOMPARE(state.sensorConfig(), pelagoB ? 21 : 12);
+        QCOMPARE(state.hardwareVersion(), QStringLiteral("3.2.0.1"));
+        QCOMPARE(state.firmwareVersion(), QStringLiteral("1.8.0.4"));
+        QCOMPARE(state.memoryText(), pelagoB ? QStringLiteral("268435456") : QStringLiteral("16773120"));
         QCOMPARE(state.clockText(), QStringLiteral("2026-12-16 10:00:00"));
-        QVERIFY(!state.maxPressureText().isEmpty());
-        QVERIFY(state.batteryPercent() >= 0);
+        const sim::LoggerModel& model = rig.logger.model();
+        QCOMPARE(state.maxPressureText(), QString::number(double(model.maxPressureKPa()), 'f', 2) +
+                                              QStringLiteral("kPa@") +
+                                              timeText(qint32(model.maxPressureTime())));
+        QCOMPARE(state.workCount(), 9'000'000u);
+        QCOMPARE(state.batteryPercent(), 75); // (36,000,000 - 9,000,000) / 360,000
         QCOMPARE(state.identifierText(), QStringLiteral("SIM-01"));
-        QVERIFY(rig.journal.lines().size() > 3);
-        QVERIFY(rig.session.polling().cursor().isIdle());
+        QCOMPARE(rig.session.task().taskName, QStringLiteral("Harbour"));
+        QVERIFY(rig.journal.lines().contains(
+            rig.language.text(QStringLiteral("SUB"), QStringLiteral("sub_bat_left")) +
+            QStringLiteral(" 75%")));
+        QVERIFY(!rig.session.runner().isActive());
+    }
+
+    // Replies that trickle in byte by byte take longer than a step's wait; the wait counts from
+    // the last byte, so no command is asked again while its reply is still arriving.
+    void slowReplies_eachCommandSentOnce() {
+        sim::VirtualLoggerOptions options;
+        options.faults.splitBytes = 1;
+        Rig rig(BuildProfile::pelagoB(), options);
+        QSignalSpy scanRequested(&rig.session, &Session::fileListScanRequested);
+        rig.session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
+        QTRY_VERIFY(rig.session.runner().isActive());
+        for (int tick = 1; tick < 100000 && rig.session.runner().isActive(); ++tick) {
+            rig.session.runner().tick();
+            if (tick % 4 == 0 && rig.transport.hasPendingReply()) { // a byte every 100 ms
+                rig.transport.deliverNext();
+                rig.session.chunker().flush();
+            }
+        }
+        QCOMPARE(scanRequested.count(), 1);
+        for (const QByteArray& frame :
+             {command::readSerialNumber(), command::readClock(), command::readMemorySize(),
+              command::readInfoBlock(InfoBlock::Identifier, 0x7FFF), command::readSupply()})
+            QCOMPARE(rig.countSent(frame), 1);
+        QCOMPARE(rig.session.instrument().identifierText(), QStringLiteral("SIM-01"));
     }
 
     void unansweredMaxPressure_givesUpAfterThreeSends() {
@@ -147,13 +186,13 @@ private slots:
         QTRY_COMPARE(asked, 1); // 300 ms after the polling ended
         QCOMPARE(rig.session.clockCheck().correctionCountdownS(), 600);
         QVERIFY(rig.sent(command::setClock(kNow)));
-        // The correction reads the clock back through the polling machine.
-        QTRY_VERIFY(rig.session.polling().isActive());
-        rig.runPolling();
+        // The correction reads the clock back and sets the clock registers.
+        QTRY_VERIFY(rig.session.runner().isActive());
+        rig.runExchanges();
         QVERIFY(rig.sent(command::setClockRegisters(kNow)));
         // Still 301 s apart in the clock field (the simulated clock keeps its offset): no question for 600 s.
-        rig.session.polling().start(PollingMachine::kSetClock + 1);
-        rig.runPolling();
+        rig.session.startFormatWait(); // another exchange that ends with the clock check
+        rig.runExchanges();
         QTest::qWait(400);
         QCOMPARE(asked, 1);
     }
@@ -170,14 +209,15 @@ private slots:
         rig.connect();
         QTRY_COMPARE(asked, 1);
         QVERIFY(!rig.sent(command::setClock(kNow)));
-        rig.session.polling().start(PollingMachine::kSetClock + 1); // reads the clock, then ends
-        rig.runPolling();
+        rig.session.startFormatWait(); // asks for the identity, then ends with the clock check
+        rig.runExchanges();
         QTRY_COMPARE(asked, 2);
     }
 
     void portScan_findsLoggerOnThirdPort() {
         Rig rig(BuildProfile::pelagoB());
-        rig.ports = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1"), QStringLiteral("/dev/ttyUSB0")};
+        rig.ports = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1"),
+                     QStringLiteral("/dev/ttyUSB0")};
         rig.transport.setPorts(rig.ports, QStringLiteral("/dev/ttyUSB0"));
         rig.session.setAutomatic(true);
         rig.session.secondElapsed(); // refills the port list and starts the search
@@ -192,7 +232,7 @@ private slots:
         QCOMPARE(rig.session.connection().heldPort, QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(rig.session.status().linkStateText(),
                  rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_ok")));
-        QVERIFY(rig.session.polling().isActive());
+        QVERIFY(rig.session.runner().isActive());
     }
 
     void portScan_noPortsShowsNoneFound() {
@@ -238,8 +278,9 @@ private slots:
         Rig rig(BuildProfile::pelagoB());
         rig.connect();
         QSignalSpy lost(&rig.session, &Session::connectionLost);
-        rig.ports.clear(); // the cable was pulled
-        for (int s = 0; s < Session::kLostPortGraceS; ++s) rig.session.secondElapsed();
+        rig.ports.clear(); // the cable was pulled: the system lists it no more, its device is gone
+        for (int s = 0; s < Session::kLostPortGraceS; ++s)
+            rig.session.secondElapsed();
         QVERIFY(rig.session.connection().isConnected()); // not within the first 30 s
         rig.session.secondElapsed();
         QVERIFY(!rig.session.connection().isConnected());
@@ -248,15 +289,38 @@ private slots:
                  rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
     }
 
+    // A port that the system does not list (a path given by hand, a pseudo-terminal) stays held
+    // while its device exists; it is lost when the device goes.
+    void lostPort_unlistedPath_heldWhileItsDeviceExists() {
+        QTemporaryDir dir;
+        const QString device = dir.filePath(QStringLiteral("virtual-logger"));
+        QFile(device).open(QIODevice::WriteOnly);
+        Rig rig(BuildProfile::pelagoB());
+        rig.transport.setPorts({device});
+        rig.ports.clear();
+        rig.session.connectManual(device, QStringLiteral("9600"));
+        QTRY_VERIFY(rig.session.runner().isActive());
+        rig.deliver();
+        rig.runExchanges();
+        QSignalSpy lost(&rig.session, &Session::connectionLost);
+        for (int s = 0; s < 3 * Session::kLostPortGraceS; ++s)
+            rig.session.secondElapsed();
+        QVERIFY(rig.session.connection().isConnected());
+        QFile::remove(device);
+        rig.session.secondElapsed();
+        QVERIFY(!rig.session.connection().isConnected());
+        QCOMPARE(lost.count(), 1);
+    }
+
     void unansweredIdentity_mixesAdapterCommandsIntoRetries() {
         Rig rig(BuildProfile::pelagoB());
         rig.transport.setSilentFor([](const QByteArray&) { return true; });
         rig.session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(rig.session.polling().isActive());
-        rig.runPolling(20 * 11);
+        QTRY_VERIFY(rig.session.runner().isActive());
+        rig.runExchanges(20 * 11);
         QCOMPARE(rig.countSent(command::adapterInquire()), 1);
         QCOMPARE(rig.countSent(command::adapterConnect()), 1);
-        QCOMPARE(rig.session.polling().cursor().step, 0);
+        QCOMPARE(rig.session.connectionSequence().step(), ConnectionSequence::kIdentify);
     }
 };
 
