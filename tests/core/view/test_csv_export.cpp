@@ -20,6 +20,8 @@
 
 #include <bit>
 
+#include <unistd.h>
+
 using namespace pelago;
 using namespace pelago::test;
 
@@ -229,6 +231,8 @@ class CsvExportTest : public QObject {
     void export_notRawOrMissing_givesNoCsv();
     void export_writeFailure_leavesNoCsvAndReports();
     void export_toChosenFile_andCopy();
+    void export_toTheRawFileItself_isRefused_data();
+    void export_toTheRawFileItself_isRefused();
     void job_runsOffTheWindowThread_reportsProgressAndResult();
     void job_cancel_leavesNoCsv();
 
@@ -432,6 +436,38 @@ void CsvExportTest::export_writeFailure_leavesNoCsvAndReports() {
     QVERIFY(outcome.csvPath.isEmpty());
     QVERIFY(outcome.errorText.startsWith(QStringLiteral("The data file could not be saved.")));
     QCOMPARE(QDir(root_->path() + "/H_recoder").entryList(QDir::Files), QStringList{"PB0042"});
+}
+
+void CsvExportTest::export_toTheRawFileItself_isRefused_data() {
+    QTest::addColumn<QString>("outName"); // relative to the raw file's folder
+    QTest::addColumn<QString>("linkKind");
+    QTest::newRow("its own path") << QStringLiteral("raw.hyr") << QString();
+    QTest::newRow("through a parent folder") << QStringLiteral("../PB0042/./raw.hyr") << QString();
+    QTest::newRow("a symbolic link to it") << QStringLiteral("link.hyr") << QStringLiteral("symbolic");
+    QTest::newRow("a hard link to it") << QStringLiteral("hard.csv") << QStringLiteral("hard");
+}
+
+void CsvExportTest::export_toTheRawFileItself_isRefused() {
+    QFETCH(QString, outName);
+    QFETCH(QString, linkKind);
+    const QByteArray data = page(4096, 800000000, {floatWord(0x10, 2.0f)});
+    const QString raw = rawPath(QStringLiteral("raw.hyr"));
+    QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
+    QFile rawFile(raw);
+    QVERIFY(rawFile.open(QIODevice::ReadOnly));
+    const QByteArray rawBytes = rawFile.readAll();
+    rawFile.close();
+    const QString out = QFileInfo(raw).dir().filePath(outName);
+    if (linkKind == QLatin1String("symbolic"))
+        QVERIFY(QFile::link(raw, out));
+    else if (linkKind == QLatin1String("hard"))
+        QCOMPARE(::link(QFile::encodeName(raw).constData(), QFile::encodeName(out).constData()), 0);
+
+    const ExportOutcome outcome = ExportJob::exportFile(*folder_, settings_, language_, raw, out);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.errorText, QStringLiteral("the output file is the raw data file itself: ") + out);
+    QVERIFY(rawFile.open(QIODevice::ReadOnly));
+    QCOMPARE(rawFile.readAll(), rawBytes);
 }
 
 void CsvExportTest::export_toChosenFile_andCopy() {
