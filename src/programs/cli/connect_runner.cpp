@@ -10,9 +10,10 @@ namespace {
 constexpr int kSecondMs = 1000;
 } // namespace
 
-ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
-                             const QString& settingsPath, QObject* parent)
-    : QObject(parent), settingsPath_(settingsPath), session_(profile, settings, language, journal_, transport_) {
+ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& settings,
+                             const LanguageTable& language, const QString& settingsPath, QObject* parent)
+    : QObject(parent), settingsPath_(settingsPath),
+      session_(profile, settings, language, journal_, transport_) {
     // A port given by hand counts as present while its device exists, so that the lost-port check
     // of a long connection does not drop a path that is not in the system's list.
     session_.portScan().setPortSource([this] {
@@ -30,9 +31,10 @@ ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& set
         if (!session_.connection().isConnected()) {
             finish(Outcome::NoAnswer);
         } else {
-            failure_ = QStringLiteral("the logger on %1 stopped answering during the connection sequence (step %2)")
-                           .arg(shownPort())
-                           .arg(stepNow);
+            failure_ =
+                QStringLiteral("the logger on %1 stopped answering during the connection sequence (step %2)")
+                    .arg(shownPort())
+                    .arg(stepNow);
             finish(Outcome::Stalled);
         }
     });
@@ -54,8 +56,9 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs) {
     if (port.isEmpty()) {
         const QStringList ports = listPorts(settingsPath_);
         if (ports.isEmpty()) {
-            failure_ = QStringLiteral("no serial ports to search (none on the system, no CONFIG EXTRAPORTS in %1)")
-                           .arg(settingsPath_);
+            failure_ =
+                QStringLiteral("no serial ports to search (none on the system, no CONFIG EXTRAPORTS in %1)")
+                    .arg(settingsPath_);
             return Outcome::NoPorts;
         }
         emit progress(QStringLiteral("searching for the logger on %1").arg(ports.join(QStringLiteral(", "))));
@@ -71,8 +74,10 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs) {
         }
     }
     if (failure_.isEmpty())
-        failure_ = port.isEmpty() ? QStringLiteral("no logger answered within %1 s").arg(timeoutMs / 1000.0)
-                                  : QStringLiteral("no logger answered on %1 within %2 s").arg(port).arg(timeoutMs / 1000.0);
+        failure_ =
+            port.isEmpty()
+                ? QStringLiteral("no logger answered within %1 s").arg(timeoutMs / 1000.0)
+                : QStringLiteral("no logger answered on %1 within %2 s").arg(port).arg(timeoutMs / 1000.0);
     secondTimer_.start();
     deadline_.start(timeoutMs);
     if (!finished_) loop_.exec();

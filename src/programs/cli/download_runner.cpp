@@ -6,9 +6,10 @@
 
 namespace pelago {
 
-DownloadRunner::DownloadRunner(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
-                               const AppFolder& folder, QObject* parent)
-    : QObject(parent), settingsPath_(folder.settingsPath()), session_(profile, settings, language, journal_, transport_),
+DownloadRunner::DownloadRunner(const BuildProfile& profile, const AppSettings& settings,
+                               const LanguageTable& language, const AppFolder& folder, QObject* parent)
+    : QObject(parent), settingsPath_(folder.settingsPath()),
+      session_(profile, settings, language, journal_, transport_),
       controller_(session_, folder, profile, settings, language, journal_) {
     session_.portScan().setPortSource([this] { return listPorts(settingsPath_); });
     secondTimer_.setInterval(1000);
@@ -19,7 +20,9 @@ DownloadRunner::DownloadRunner(const BuildProfile& profile, const AppSettings& s
             [this] { session_.clockCheck().answer(false); });
 }
 
-DownloadRunner::~DownloadRunner() { close(); }
+DownloadRunner::~DownloadRunner() {
+    close();
+}
 
 bool DownloadRunner::connectAndList(const QString& port, int timeoutMs) {
     QEventLoop loop;
@@ -74,13 +77,13 @@ DownloadOutcome DownloadRunner::download(const std::function<bool()>& start, int
     QTimer stall;
     stall.setSingleShot(true);
     stall.setInterval(stallMs);
-    const auto finished = connect(&controller_, &DownloadController::downloadFinished, &loop,
-                                  [&](DownloadOutcome o) {
-                                      outcome = o;
-                                      loop.quit();
-                                  });
-    const auto moving = connect(&controller_, &DownloadController::progressChanged, &stall,
-                                qOverload<>(&QTimer::start));
+    const auto finished =
+        connect(&controller_, &DownloadController::downloadFinished, &loop, [&](DownloadOutcome o) {
+            outcome = o;
+            loop.quit();
+        });
+    const auto moving =
+        connect(&controller_, &DownloadController::progressChanged, &stall, qOverload<>(&QTimer::start));
     connect(&stall, &QTimer::timeout, &loop, [&] {
         failure_ = QStringLiteral("the logger stopped answering during the download");
         controller_.cancel();
