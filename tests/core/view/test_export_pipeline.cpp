@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeZone>
 
 using namespace pelago;
 using namespace pelago::test;
@@ -167,7 +166,7 @@ void ExportPipelineTest::timeColumn_acrossChunks_isTheRecordTime() {
     const QString path =
         dir_.filePath(QStringLiteral("SN/time_%1.hyr").arg(QTest::currentDataTag()).replace(' ', '_'));
     QVERIFY(writeRaw(path, headerFor(kSmallMask, data.size()), data));
-    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), QTimeZone::UTC);
+    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     QStringList expected;
     for (qint64 s : seconds)
         expected << epoch.addSecs(s).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
