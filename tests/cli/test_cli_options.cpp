@@ -56,6 +56,15 @@ class CliOptionsTest : public QObject {
         QTest::newRow("run.sh: home, ports")
             << "--home HOME ports"
             << "ports" << QStringList() << none << false << 20000 << QStringList();
+        QTest::newRow("README: list")
+            << "--home HOME --port /dev/ttyUSB0 list --json"
+            << "list" << QStringList() << "/dev/ttyUSB0" << true << 20000 << QStringList();
+        QTest::newRow("README: download")
+            << "download 1 3 --port /dev/ttyUSB0"
+            << "download" << QStringList{"1", "3"} << "/dev/ttyUSB0" << false << 20000 << QStringList();
+        QTest::newRow("README: export") << "export bakhyr/0212345678/file.hyr --out file.csv"
+                                        << "export" << QStringList{"bakhyr/0212345678/file.hyr"} << none
+                                        << false << 20000 << QStringList{"out=file.csv"};
         // list with the global options in every place.
         QTest::newRow("globals first") << "--home HOME --port P1 list --json"
                                        << "list" << QStringList() << "P1" << true << 20000 << QStringList();
@@ -172,6 +181,9 @@ class CliOptionsTest : public QObject {
             << "-h download"
             << QStringList{"download N... | --all [--fast] | --memory", "  --memory", "--timeout SECONDS"}
             << QStringList{"--density"};
+        QTest::newRow("README: waves")
+            << "waves --help" << QStringList{"waves DATAFILE [--density D]", "--gravity G"}
+            << QStringList{"--all"};
         QTest::newRow("waves") << "waves -h" << QStringList{"--interval 1..7", "--seabed H", "--port PATH"}
                                << QStringList{"--memory"};
     }
