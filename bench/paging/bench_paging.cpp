@@ -2,7 +2,7 @@
 // once, then times showing the first, a middle and the last page of the data table through the
 // index, and the last page by a plain read that skips the pages before it.
 
-#include "view/line_index.h"
+#include "common/line_index.h"
 #include "view/table_page.h"
 
 #include <QCoreApplication>
@@ -35,8 +35,8 @@ bool writeCsv(const QString& path, qint64 dataLines) {
         const qint64 seconds = n / 4; // four records a second
         const QDate day = startDay.addDays(seconds / 86400);
         const int s = int(seconds % 86400);
-        std::snprintf(line, sizeof line, "%lld,%04d-%02d-%02d %02d:%02d:%02d,", static_cast<long long>(n), day.year(),
-                      day.month(), day.day(), s / 3600, s / 60 % 60, s % 60);
+        std::snprintf(line, sizeof line, "%lld,%04d-%02d-%02d %02d:%02d:%02d,", static_cast<long long>(n),
+                      day.year(), day.month(), day.day(), s / 3600, s / 60 % 60, s % 60);
         block += line;
         block += QByteArray::number(100.0 + double(n % 1000) / 997.0, 'f', 4);
         block += ',';
@@ -53,8 +53,7 @@ bool writeCsv(const QString& path, qint64 dataLines) {
 }
 
 // The median of `repeats` timings of `run`, in milliseconds.
-template <typename F>
-double medianMs(F run, int repeats = kRepeats) {
+template <typename F> double medianMs(F run, int repeats = kRepeats) {
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer timer;
@@ -72,7 +71,8 @@ QStringList plainPage(const QString& path, int page) {
     QStringList lines;
     if (!file.open(QIODevice::ReadOnly)) return lines;
     const qint64 first = TablePage::firstLineOf(kRowsPerPage, page);
-    for (qint64 i = 0; i < first && !file.atEnd(); ++i) file.readLine();
+    for (qint64 i = 0; i < first && !file.atEnd(); ++i)
+        file.readLine();
     while (lines.size() < kRowsPerPage && !file.atEnd())
         lines.append(QString::fromUtf8(file.readLine()).trimmed().left(TablePage::kLineChars));
     return lines;
@@ -99,14 +99,17 @@ int main(int argc, char** argv) {
     const double buildMs = medianMs([&] { index.build(csv); }, 3);
     const TablePageLayout last = TablePage::layout(kRowsPerPage, index.lineCount(), INT_MAX);
     const int middle = last.page / 2;
-    std::printf("lines: %lld, pages of %d rows: %d\n", static_cast<long long>(index.lineCount()), kRowsPerPage,
-                last.page);
+    std::printf("lines: %lld, pages of %d rows: %d\n", static_cast<long long>(index.lineCount()),
+                kRowsPerPage, last.page);
     std::printf("index build (once per csv):     %9.1f ms\n", buildMs);
 
     int sink = 0;
-    const double firstMs = medianMs([&] { sink += int(TablePage::read(index, kRowsPerPage, 1).lines.size()); });
-    const double middleMs = medianMs([&] { sink += int(TablePage::read(index, kRowsPerPage, middle).lines.size()); });
-    const double lastMs = medianMs([&] { sink += int(TablePage::read(index, kRowsPerPage, last.page).lines.size()); });
+    const double firstMs =
+        medianMs([&] { sink += int(TablePage::read(index, kRowsPerPage, 1).lines.size()); });
+    const double middleMs =
+        medianMs([&] { sink += int(TablePage::read(index, kRowsPerPage, middle).lines.size()); });
+    const double lastMs =
+        medianMs([&] { sink += int(TablePage::read(index, kRowsPerPage, last.page).lines.size()); });
     const double plainMs = medianMs([&] { sink += int(plainPage(csv, last.page).size()); }, 3);
     // What the table shows: the page read and every line split into its cells, decimals cut.
     const double cellsMs = medianMs([&] {

@@ -3,7 +3,10 @@
 #include "app_fixture.h"
 #include "sim_process.h"
 
+#include "../core/wave/wave_fixture.h"
+
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -56,23 +59,26 @@ bool makeHome(const QString& dir, const QString& extraPorts) {
 
 class CliPtyTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void info_json_byPort_printsOneObject() {
         QTemporaryDir home;
         QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
         pelago::test::SimProcess sim({});
         QVERIFY(!sim.devicePath().isEmpty());
-        const CliRun run = runCli({QStringLiteral("--port"), sim.devicePath(), QStringLiteral("info"), QStringLiteral("--json")},
-                                  home.path());
+        const CliRun run = runCli(
+            {QStringLiteral("--port"), sim.devicePath(), QStringLiteral("info"), QStringLiteral("--json")},
+            home.path());
         QVERIFY2(run.exitCode == 0, run.err.constData());
 
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
         QVERIFY2(error.error == QJsonParseError::NoError && doc.isObject(), run.out.constData());
         const QJsonObject info = doc.object();
-        const QStringList keys{"serial", "model", "hardwareVersion", "firmwareVersion", "memory", "circular",
-                               "maxPressure", "workCount", "clock", "workState", "batteryPercent", "sensorConfig",
-                               "pageMask", "lastPage", "pagePointer", "identifier", "note"};
+        const QStringList keys{"serial",   "model",     "hardwareVersion", "firmwareVersion",
+                               "memory",   "circular",  "maxPressure",     "workCount",
+                               "clock",    "workState", "batteryPercent",  "sensorConfig",
+                               "pageMask", "lastPage",  "pagePointer",     "identifier",
+                               "note"};
         QStringList actual = info.keys();
         QStringList expected = keys;
         actual.sort();
@@ -107,8 +113,8 @@ private slots:
         QCOMPARE(ports.exitCode, 0);
         QVERIFY(QString::fromUtf8(ports.out).split(u'\n').contains(link));
 
-        const CliRun run = runCli({QStringLiteral("--home"), home.path(), QStringLiteral("--timeout"), QStringLiteral("45"),
-                                   QStringLiteral("info")});
+        const CliRun run = runCli({QStringLiteral("--home"), home.path(), QStringLiteral("--timeout"),
+                                   QStringLiteral("45"), QStringLiteral("info")});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QVERIFY(run.err.contains("found logger on " + link.toUtf8()));
         // Plain text, one "caption: value" line per field, the captions from the shipped chinese.lag.
@@ -132,16 +138,114 @@ private slots:
         QVERIFY2(run.elapsedMs < 3000 + 2500, qPrintable(QString::number(run.elapsedMs)));
     }
 
+    // The global options before, after and around the command word.
+    void list_json_anyArgumentOrder_data() {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("globals first") << "--home H --port P list --json";
+        QTest::newRow("globals after") << "list --home H --port P --json";
+        QTest::newRow("globals around") << "--json --home H list --port P";
+    }
+    void list_json_anyArgumentOrder() {
+        QFETCH(QString, order);
+        QTemporaryDir home;
+        QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
+        pelago::test::SimProcess sim({});
+        QVERIFY(!sim.devicePath().isEmpty());
+        QStringList arguments;
+        for (const QString& a : order.split(u' '))
+            arguments << (a == QLatin1String("H")   ? home.path()
+                          : a == QLatin1String("P") ? sim.devicePath()
+                                                    : a);
+        const CliRun run = runCli(arguments);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonArray files = QJsonDocument::fromJson(run.out).array();
+        QVERIFY2(!files.isEmpty(), run.out.constData());
+        QCOMPARE(files.first().toObject().value("number").toInt(), 1);
+    }
+
+    // A scripted application folder without language files: the texts beside the program serve.
+    void info_homeWithoutLanguageFiles_takesThoseBesideTheProgram() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        pelago::test::SimProcess sim({});
+        QVERIFY(!sim.devicePath().isEmpty());
+        const CliRun run = runCli({QStringLiteral("info"), QStringLiteral("--home"), home.path(),
+                                   QStringLiteral("--port"), sim.devicePath()});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QVERIFY2(QString::fromUtf8(run.out).split(u'\n').contains(QStringLiteral("仪器SN: 0212345678")),
+                 run.out.constData());
+    }
+
+    void export_outIsTheRawFile_refusedAndKept() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid() && QDir(home.path()).mkpath(QStringLiteral("bakhyr/SN")));
+        const QString raw = home.filePath(QStringLiteral("bakhyr/SN/x.hyr"));
+        QFile file(raw);
+        const QByteArray bytes(2048, 'r');
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        // The same file by a relative path from another folder.
+        QProcess cli;
+        cli.setWorkingDirectory(home.filePath(QStringLiteral("bakhyr")));
+        cli.start(QStringLiteral(PELAGO_CLI_PROGRAM),
+                  {QStringLiteral("--home"), home.path(), QStringLiteral("export"), raw,
+                   QStringLiteral("--out"), QStringLiteral("SN/../SN/x.hyr")});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 3);
+        QVERIFY(cli.readAllStandardOutput().isEmpty());
+        const QByteArray err = cli.readAllStandardError();
+        QVERIFY2(err.contains("export of " + raw.toUtf8() +
+                              " failed: the output file is the raw data file itself"),
+                 err.constData());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    // A line-count file that disagrees with its data file: the data file's own count is used.
+    void waves_hostileLineCount_givesTheResultsOfTheRightOne_data() {
+        QTest::addColumn<QByteArray>("count");
+        QTest::newRow("largest 64-bit") << QByteArray("9223372036854775807");
+        QTest::newRow("largest 32-bit") << QByteArray("2147483647");
+        QTest::newRow("stale") << QByteArray("40000");
+    }
+    void waves_hostileLineCount_givesTheResultsOfTheRightOne() {
+        QFETCH(QByteArray, count);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString base = home.filePath(QStringLiteral("rec"));
+        QVERIFY(wave_fixture::writeDataFiles(base, wave_fixture::bursts(4, 2048, 1800, 300, 3)));
+        const QStringList arguments{QStringLiteral("--home"), home.path(), QStringLiteral("waves"),
+                                    base + QStringLiteral(".CSV")};
+        const CliRun right = runCli(arguments);
+        QVERIFY2(right.exitCode == 0, right.err.constData());
+        QFile wave(base + QStringLiteral("_wave.csv"));
+        QVERIFY(wave.open(QIODevice::ReadOnly));
+        const QByteArray expected = wave.readAll();
+        wave.close();
+        QCOMPARE(expected.count('\n'), 1 + 3);
+
+        QFile cache(base + QStringLiteral(".CS_")); // as the data page names it
+        QVERIFY(cache.open(QIODevice::WriteOnly) && cache.write(count + "\r\n") > 0);
+        cache.close();
+        const CliRun hostile = runCli(arguments, QString(), 30000);
+        QVERIFY2(hostile.exitCode == 0, hostile.err.constData());
+        QVERIFY2(hostile.err.contains("says " + count + " lines"), hostile.err.constData());
+        QVERIFY(wave.open(QIODevice::ReadOnly));
+        QCOMPARE(wave.readAll(), expected);
+    }
+
     void badUsage_exitsWithStatus1AndUsage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no command") << QStringList();
         QTest::newRow("unknown command") << QStringList{QStringLiteral("download")};
         QTest::newRow("two commands") << QStringList{QStringLiteral("info"), QStringLiteral("ports")};
-        QTest::newRow("bad model") << QStringList{QStringLiteral("--model"), QStringLiteral("C"), QStringLiteral("info")};
-        QTest::newRow("bad timeout") << QStringList{QStringLiteral("--timeout"), QStringLiteral("-1"), QStringLiteral("info")};
+        QTest::newRow("bad model") << QStringList{QStringLiteral("--model"), QStringLiteral("C"),
+                                                  QStringLiteral("info")};
+        QTest::newRow("bad timeout") << QStringList{QStringLiteral("--timeout"), QStringLiteral("-1"),
+                                                    QStringLiteral("info")};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), QStringLiteral("info")};
-        QTest::newRow("missing home") << QStringList{QStringLiteral("--home"), QStringLiteral("/nonexistent/pelago"),
-                                                     QStringLiteral("ports")};
+        QTest::newRow("missing home") << QStringList{
+            QStringLiteral("--home"), QStringLiteral("/nonexistent/pelago"), QStringLiteral("ports")};
     }
     void badUsage_exitsWithStatus1AndUsage() {
         QFETCH(QStringList, arguments);

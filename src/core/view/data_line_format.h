@@ -16,7 +16,7 @@ namespace pelago {
 // word order, depth and the seawater quantities, the internal value when shown, CR LF. Each
 // formatter remembers the last day it wrote, so give every thread its own.
 class DataLineFormat {
-public:
+  public:
     // A record line has at least this many fields (six separators).
     static constexpr int kMinimumFields = 7;
     // Number and time.
@@ -24,7 +24,12 @@ public:
     // The internal value, when shown, is this field.
     static constexpr int kInternalField = 11;
 
-    DataLineFormat(const WaterParameters& water, bool showInternal) : water_(water), showInternal_(showInternal) {}
+    DataLineFormat(const WaterParameters& water, bool showInternal)
+        : water_(water), showInternal_(showInternal) {
+        // The kept time text always matches lastSeconds_, so that stepping it is right from the first line
+        // on.
+        setTimeText(lastSeconds_);
+    }
 
     // Bounds of what the pieces of a line below write.
     static constexpr qint64 kMaxBeginBytes = 64;
@@ -36,8 +41,7 @@ public:
 
     // A line written piece by piece, as its words are decoded: the number and the time (two fields),
     // then every value, then the end, which needs the count of fields so far and the record's quantities.
-    char* beginLine(char* out, qint64 number, qint64 timeSeconds)
-    {
+    char* beginLine(char* out, qint64 number, qint64 timeSeconds) {
         out = writeNumber(out, number);
         *out++ = ',';
         return writeTime(out, timeSeconds);
@@ -45,18 +49,14 @@ public:
     // "," and the text of a value; nothing for an internal value, which has a field of its own at the end.
     static char* addValue(char* out, quint8 tag, quint32 raw, double value, int& fields);
     // The same for a value of `Channel`, with the text format chosen at compile time.
-    template <quint8 Channel>
-    static char* addValue(char* out, quint32 raw, double value, int& fields)
-    {
-        if constexpr (Channel == record_tag::kInternal)
-            return out;
+    template <quint8 Channel> static char* addValue(char* out, quint32 raw, double value, int& fields) {
+        if constexpr (Channel == record_tag::kInternal) return out;
         *out++ = ',';
         ++fields;
         return writeValue<Channel>(out, raw, value);
     }
     // Depth and the seawater quantities, the internal value when shown, CR LF.
-    char* endLine(char* out, int fields, const RecordQuantities& quantities) const
-    {
+    char* endLine(char* out, int fields, const RecordQuantities& quantities) const {
         // Each derived number follows the first six fields: depth is the seventh.
         forEachDerived(quantities, water_, [&](const DerivedNumber& number) {
             out = separatorsUpTo(out, fields, std::max(fields + 1, kMinimumFields));
@@ -76,9 +76,7 @@ public:
     char* writeNoRecordLine(char* out, qint64 firstPageTime);
 
     // The text of a value of `Channel` (see number_text for the room it needs).
-    template <quint8 Channel>
-    static char* writeValue(char* out, quint32 raw, double value)
-    {
+    template <quint8 Channel> static char* writeValue(char* out, quint32 raw, double value) {
         using namespace record_tag;
         constexpr int decimals = decimalsOf(Channel);
         if constexpr (Channel == kConductivity) // u24 / 100,000 shown with four decimals, the half rounded up
@@ -91,16 +89,16 @@ public:
             return number_text::writeFixed<decimals>(out, value);
     }
 
-private:
+  private:
     static constexpr int kNumberRoom = 24;
 
     // The separators that bring a line of `fields` fields up to `count` fields (none when it has as many).
-    static char* separatorsUpTo(char* out, int& fields, int count)
-    {
+    static char* separatorsUpTo(char* out, int& fields, int count) {
         static constexpr char kSeparators[] = ",,,,,,,,,,,,,,,,";
         static_assert(kInternalField <= sizeof kSeparators - 1);
         if (fields < count) {
-            std::memcpy(out, kSeparators, sizeof kSeparators - 1); // a fixed-size copy is cheaper than an exact one
+            std::memcpy(out, kSeparators,
+                        sizeof kSeparators - 1); // a fixed-size copy is cheaper than an exact one
             out += count - fields;
             fields = count;
         }
@@ -108,8 +106,7 @@ private:
     }
     static constexpr int kTimeChars = 19; // "yyyy-mm-dd hh:mm:ss"
 
-    char* writeNumber(char* out, qint64 number)
-    {
+    char* writeNumber(char* out, qint64 number) {
         // Mostly the next number, ending in a digit other than 9.
         if (number == lastNumber_ + 1 && number > 0 && numberText_[numberLength_ - 1] != '9')
             ++numberText_[numberLength_ - 1];
@@ -119,10 +116,10 @@ private:
         std::memcpy(out, numberText_, kNumberRoom); // a fixed-size copy is cheaper than an exact one
         return out + numberLength_;
     }
-    char* writeTime(char* out, qint64 secondsSince2000)
-    {
+    char* writeTime(char* out, qint64 secondsSince2000) {
         if (secondsSince2000 != lastSeconds_) {
-            if (secondsSince2000 == lastSeconds_ + 1 && timeText_[kTimeChars - 1] != '9') // the next second, same minute
+            if (secondsSince2000 == lastSeconds_ + 1 &&
+                timeText_[kTimeChars - 1] != '9') // the next second, same minute
                 ++timeText_[kTimeChars - 1];
             else
                 setTimeText(secondsSince2000);
@@ -141,7 +138,7 @@ private:
     qint64 lastNumber_ = -2;
     int numberLength_ = 0;
     char numberText_[kNumberRoom] = {};
-    qint64 lastSeconds_ = -1;
+    qint64 lastSeconds_ = 0;
     qint64 lastDay_ = -1;
     char timeText_[kTimeChars + 1] = {};
 };

@@ -1,100 +1,103 @@
 #include "export_job.h"
 
+#include "common/replacing_file.h"
 #include "csv_export_pipeline.h"
 #include "data_csv_writer.h"
 #include "data_line_format.h"
-#include "line_count_file.h"
-#include "common/replacing_file.h"
 #include "lang/language_table.h"
+#include "line_count_file.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QFile>
 #include <QThread>
+
+#include <filesystem>
 
 namespace pelago {
 
-ExportJob::ExportJob(const AppFolder& folder, const AppSettings& settings, const LanguageTable& language,
-                     QObject* parent)
-    : QObject(parent), folder_(folder), settings_(settings), language_(language)
-{
+namespace {
+
+// Whether two paths name one file, through links and relative parts; false when either does not exist.
+bool isSameFile(const QString& a, const QString& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(QFileInfo(a).filesystemAbsoluteFilePath(),
+                                       QFileInfo(b).filesystemAbsoluteFilePath(), error);
 }
 
-ExportJob::~ExportJob()
-{
+} // namespace
+
+ExportJob::ExportJob(const AppFolder& folder, const AppSettings& settings, const LanguageTable& language,
+                     QObject* parent)
+    : QObject(parent), folder_(folder), settings_(settings), language_(language) {}
+
+ExportJob::~ExportJob() {
     if (worker_) {
         cancel();
         worker_->wait();
     }
 }
 
-QString ExportJob::csvPathFor(const AppFolder& folder, const QString& rawFilePath)
-{
+QString ExportJob::csvPathFor(const AppFolder& folder, const QString& rawFilePath) {
     const QFileInfo raw(resolveRawPath(folder, rawFilePath));
     const QString name = raw.fileName();
-    if (!name.endsWith(QLatin1String(".hyr"), Qt::CaseInsensitive))
-        return {};
+    if (!name.endsWith(QLatin1String(".hyr"), Qt::CaseInsensitive)) return {};
     const QString serialFolder = raw.absoluteDir().dirName();
-    return QDir(folder.exportFolder()).filePath(serialFolder + QLatin1Char('/') + name.chopped(4) + QLatin1String(".CSV"));
+    return QDir(folder.exportFolder())
+        .filePath(serialFolder + QLatin1Char('/') + name.chopped(4) + QLatin1String(".CSV"));
 }
 
-bool ExportJob::isRunning() const
-{
+bool ExportJob::isRunning() const {
     return worker_ != nullptr;
 }
 
-void ExportJob::cancel()
-{
+void ExportJob::cancel() {
     cancelRequested_ = true;
 }
 
-void ExportJob::start(const QString& rawFilePath)
-{
-    if (worker_)
-        return;
+void ExportJob::start(const QString& rawFilePath) {
+    if (worker_) return;
     cancelRequested_ = false;
     outcome_ = {};
     // The worker gets its own copies, so editing the water parameters or switching the language
     // meanwhile cannot race with it (the export uses the values of the moment it started).
-    worker_ = QThread::create([this, rawFilePath, folder = folder_, settings = settings_, language = language_] {
-        outcome_ = exportFile(folder, settings, language, rawFilePath, {},
-                              [this](qint64 done, qint64 total) { emit progress(done, total); }, &cancelRequested_);
-    });
+    worker_ =
+        QThread::create([this, rawFilePath, folder = folder_, settings = settings_, language = language_] {
+            outcome_ = exportFile(
+                folder, settings, language, rawFilePath, {},
+                [this](qint64 done, qint64 total) { emit progress(done, total); }, &cancelRequested_);
+        });
     connect(worker_, &QThread::finished, this, &ExportJob::onWorkerDone);
     worker_->start();
 }
 
-void ExportJob::onWorkerDone()
-{
+void ExportJob::onWorkerDone() {
     worker_->deleteLater();
     worker_ = nullptr;
     const ExportOutcome outcome = outcome_;
     emit finished(outcome.ok, outcome.csvPath, outcome.errorText);
 }
 
-ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& settings, const LanguageTable& language,
-                                    const QString& rawFilePath, const QString& outPath,
-                                    std::function<void(qint64, qint64)> progress)
-{
+ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& settings,
+                                    const LanguageTable& language, const QString& rawFilePath,
+                                    const QString& outPath, std::function<void(qint64, qint64)> progress) {
     return exportFile(folder, settings, language, rawFilePath, outPath, std::move(progress), nullptr);
 }
 
-QString ExportJob::resolveRawPath(const AppFolder& folder, const QString& rawFilePath)
-{
+QString ExportJob::resolveRawPath(const AppFolder& folder, const QString& rawFilePath) {
     QString path = rawFilePath;
     if (QFileInfo(path).isRelative()) // a local-list text: "SN\\name.hyr" or "SN/name.hyr" under bakhyr
         path = QDir(folder.rawFolder()).filePath(path.replace(QLatin1Char('\\'), QLatin1Char('/')));
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& settings, const LanguageTable& language,
-                                    const QString& rawFilePath, const QString& outPath,
-                                    std::function<void(qint64, qint64)> progress,
-                                    const std::atomic_bool* cancelRequested)
-{
+ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& settings,
+                                    const LanguageTable& language, const QString& rawFilePath,
+                                    const QString& outPath, std::function<void(qint64, qint64)> progress,
+                                    const std::atomic_bool* cancelRequested) {
     ExportOutcome outcome;
     const QString rawPath = resolveRawPath(folder, rawFilePath);
     if (!rawPath.endsWith(QLatin1String(".hyr"), Qt::CaseInsensitive)) {
@@ -107,6 +110,10 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     }
     const bool toCache = outPath.isEmpty();
     const QString csvPath = toCache ? csvPathFor(folder, rawPath) : outPath;
+    if (!toCache && isSameFile(rawPath, csvPath)) { // the CSV would replace the downloaded data
+        outcome.errorText = QStringLiteral("the output file is the raw data file itself: %1").arg(csvPath);
+        return outcome;
+    }
     QDir().mkpath(QFileInfo(csvPath).absolutePath());
     if (toCache && QFileInfo(csvPath).size() > 0) {
         // Complete by construction: a data CSV only ever appears under its name when fully written.
@@ -118,21 +125,22 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     }
 
     auto failure = [&](const QString& why) {
-        outcome.errorText = language.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")) +
-                            QLatin1Char(' ') + csvPath + QLatin1String(": ") + why;
+        outcome.errorText =
+            language.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")) +
+            QLatin1Char(' ') + csvPath + QLatin1String(": ") + why;
         return outcome;
     };
     // The data CSV is made again from its raw file whenever it is missing, so it is not forced to
     // the disk (that would double the export's time); a file the user chose is, like any saved file.
     ReplacingFile file(csvPath, toCache ? ReplacingFile::Flush::Skip : ReplacingFile::Flush::ToDisk);
-    if (!file.open())
-        return failure(file.errorString());
+    if (!file.open()) return failure(file.errorString());
 
     DataCsvWriter writer(file.device());
     const DataLineFormat lineFormat(WaterParameters::from(settings), settings.disInside == 1);
     const DecodeResult decoded = CsvExportPipeline::run(
-        rawPath, writer, lineFormat, [&](const DecodeResult& start) { writer.writeHeader(start.channels, language); },
-        progress, cancelRequested);
+        rawPath, writer, lineFormat,
+        [&](const DecodeResult& start) { writer.writeHeader(start.channels, language); }, progress,
+        cancelRequested);
     if (!decoded.opened) {
         file.cancelWriting();
         return failure(decoded.errorText);
@@ -144,15 +152,15 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     }
     if (decoded.recordCount == 0) {
         char line[64];
-        writer.writeLines(line, DataLineFormat(lineFormat).writeNoRecordLine(line, decoded.firstPageTime) - line, 1);
+        writer.writeLines(
+            line, DataLineFormat(lineFormat).writeNoRecordLine(line, decoded.firstPageTime) - line, 1);
     }
     if (writer.failed()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return failure(why);
     }
-    if (!file.commit())
-        return failure(file.errorString());
+    if (!file.commit()) return failure(file.errorString());
     if (toCache) // a count left from an earlier CSV of the same name would be stale now
         LineCountFile::write(csvPath, writer.linesWritten());
     outcome.ok = true;
@@ -161,18 +169,15 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     return outcome;
 }
 
-bool ExportJob::copyCsvTo(const QString& csvPath, const QString& targetPath, QString* errorText)
-{
+bool ExportJob::copyCsvTo(const QString& csvPath, const QString& targetPath, QString* errorText) {
     QFile source(csvPath);
     if (!source.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = source.errorString();
+        if (errorText) *errorText = source.errorString();
         return false;
     }
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = target.errorString();
+        if (errorText) *errorText = target.errorString();
         return false;
     }
     constexpr qint64 kChunkBytes = 1 << 20;
@@ -180,17 +185,14 @@ bool ExportJob::copyCsvTo(const QString& csvPath, const QString& targetPath, QSt
     for (;;) {
         const qint64 got = source.read(chunk.data(), kChunkBytes);
         if (got < 0 || (got > 0 && target.write(chunk.constData(), got) != got)) {
-            if (errorText)
-                *errorText = got < 0 ? source.errorString() : target.errorString();
+            if (errorText) *errorText = got < 0 ? source.errorString() : target.errorString();
             target.cancelWriting();
             return false;
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
     }
     if (!target.commit()) {
-        if (errorText)
-            *errorText = target.errorString();
+        if (errorText) *errorText = target.errorString();
         return false;
     }
     return true;

@@ -1,46 +1,4 @@
 #pragma once
 
-#include <QDateTime>
-#include <QString>
-#include <QStringList>
-
-#include <atomic>
-#include <functional>
-#include <vector>
-
-namespace pelago {
-
-// Where the lines of a large text file start, so that any run of lines can be read without reading
-// the lines before it. One pass over the file records the byte offset of every kStrideLines-th line;
-// a read seeks to the nearest recorded line and skips fewer than kStrideLines lines from there.
-// A line ends at LF; a CR before the LF is not part of the line; a last line without LF counts.
-class LineIndex {
-public:
-    static constexpr qint64 kStrideLines = 512;
-
-    // Scans `path`. `progress` receives (bytes scanned, file size) now and then. Returns false (and
-    // leaves the index empty) when the file cannot be read or `cancelRequested` turns true.
-    bool build(const QString& path, const std::function<void(qint64, qint64)>& progress = {},
-               const std::atomic_bool* cancelRequested = nullptr);
-    void clear();
-
-    bool isEmpty() const { return path_.isEmpty(); }
-    // Built for this very file: same path, size and modification time as now on disk.
-    bool isCurrentFor(const QString& path) const;
-    QString path() const { return path_; }
-    qint64 lineCount() const { return lineCount_; }
-
-    // Lines first .. first + count - 1 (0 = the first line of the file), fewer at the end of the
-    // file, each without its line end and cut to `maxChars` characters (0: not cut). Text is UTF-8,
-    // or GB18030 where a line is not valid UTF-8.
-    QStringList readLines(qint64 first, qint64 count, int maxChars = 0) const;
-
-private:
-    QString path_;
-    qint64 sizeBytes_ = 0;
-    QDateTime modified_;
-    qint64 lineCount_ = 0;
-    std::vector<qint64> offsets_; // offsets_[i]: where line i * kStrideLines starts
-};
-
-} // namespace pelago
+// The line index lives in common, shared with the wave calculation.
+#include "common/line_index.h"

@@ -1,6 +1,6 @@
 #include "table_page.h"
 
-#include "line_index.h"
+#include "common/line_index.h"
 
 #include <algorithm>
 

@@ -3,6 +3,8 @@
 #include "real_format.h"
 #include "wave_input.h"
 
+#include "common/replacing_file.h"
+
 #include <QFile>
 
 namespace pelago {
@@ -15,16 +17,22 @@ constexpr qsizetype kFlushBytes = 1 << 20;
 const QString kParameterError =
     QStringLiteral("计算参数错误: 水密度和重力加速度不能为0, 探头海床距离不能小于0.");
 
-QString writeError(const QString& path) { return QStringLiteral("文件写入失败: %1").arg(path); }
+QString writeError(const QString& path) {
+    return QStringLiteral("文件写入失败: %1").arg(path);
+}
 
-// The two result files, written through large buffers; the first failing file is remembered.
+// The two result files, written through large buffers under temporary names that replace the
+// files of an earlier run only once the whole run succeeded; the first failing file is remembered.
 class ResultFiles {
-public:
-    ResultFiles(const QString& wavePath, const QString& seaPath) : wave_(wavePath), sea_(seaPath) {}
+  public:
+    // Made again from their data file whenever needed, so not forced to the disk.
+    ResultFiles(const QString& wavePath, const QString& seaPath)
+        : wave_(wavePath, ReplacingFile::Flush::Skip), sea_(seaPath, ReplacingFile::Flush::Skip),
+          wavePath_(wavePath), seaPath_(seaPath) {}
 
     bool open() {
-        if (!wave_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(wave_);
-        if (!sea_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(sea_);
+        if (!wave_.open()) return fail(wavePath_);
+        if (!sea_.open()) return fail(seaPath_);
         waveText_ = WaveCalculation::kWaveHeader + "\r\n";
         seaText_ = WaveCalculation::kSeaHeader + "\r\n";
         return true;
@@ -59,36 +67,40 @@ public:
         return flush(false);
     }
 
+    // Writes the rest and puts both files in place.
     bool close() {
         if (!flush(true)) return false;
-        wave_.close();
-        sea_.close();
+        if (!sea_.commit()) return fail(seaPath_);
+        if (!wave_.commit()) return fail(wavePath_);
         return true;
     }
 
     QString failedPath() const { return failedPath_; }
 
-private:
-    bool fail(const QFile& file) {
-        failedPath_ = file.fileName();
+  private:
+    bool fail(const QString& path) {
+        failedPath_ = path;
         return false;
     }
 
     bool flush(bool all) {
-        if ((all || waveText_.size() >= kFlushBytes) && !writeAll(wave_, waveText_)) return fail(wave_);
-        if ((all || seaText_.size() >= kFlushBytes) && !writeAll(sea_, seaText_)) return fail(sea_);
-        if (all && !(wave_.flush() && sea_.flush())) return fail(wave_.error() != QFile::NoError ? wave_ : sea_);
+        if ((all || waveText_.size() >= kFlushBytes) && !writeAll(wave_.device(), waveText_))
+            return fail(wavePath_);
+        if ((all || seaText_.size() >= kFlushBytes) && !writeAll(sea_.device(), seaText_))
+            return fail(seaPath_);
         return true;
     }
 
-    static bool writeAll(QFile& file, QByteArray& text) {
+    static bool writeAll(QFileDevice& file, QByteArray& text) {
         const bool ok = file.write(text) == text.size();
         text.clear();
         return ok;
     }
 
-    QFile wave_;
-    QFile sea_;
+    ReplacingFile wave_;
+    ReplacingFile sea_;
+    QString wavePath_;
+    QString seaPath_;
     QByteArray waveText_;
     QByteArray seaText_;
     QString failedPath_;
@@ -96,9 +108,10 @@ private:
 
 } // namespace
 
-const QByteArray WaveCalculation::kWaveHeader = QStringLiteral(
-    "序号,时间,1/3波高,1/3周期,1/10波高,1/10周期,最大波高时间,最大波高,最大波高周期,平均波高,平均周期,潮位,能密(J/h)")
-                                                    .toUtf8();
+const QByteArray WaveCalculation::kWaveHeader =
+    QStringLiteral("序号,时间,1/3波高,1/3周期,1/10波高,1/"
+                   "10周期,最大波高时间,最大波高,最大波高周期,平均波高,平均周期,潮位,能密(J/h)")
+        .toUtf8();
 const QByteArray WaveCalculation::kSeaHeader = QStringLiteral("时间,高度(m),压力(Pa)").toUtf8();
 
 WaveCalculation::Outcome WaveCalculation::run(const Parameters& prm, CalculationStatus& status) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line_index.h"
+#include "common/line_index.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -16,7 +16,7 @@ namespace pelago {
 // Lines are read through a LineIndex; the decisions that the calculator has always taken from its
 // first page of 999,999 data lines (the line count n of the mode test) keep that limit.
 class WaveInput {
-public:
+  public:
     enum class Mode { Continuous, Burst };
 
     static constexpr qint64 kPageLines = 1000000;
@@ -76,7 +76,7 @@ public:
     QByteArrayView timeOf(qint64 i) const;
     QByteArrayView pressureTextOf(qint64 i) const;
 
-private:
+  private:
     LineIndex lines_;
     qint64 firstPageLines_ = 0;
     int samplesPerSecond_ = 0;

@@ -1,104 +1,207 @@
 #include "cli_options.h"
 
+#include "cli_output.h"
+
 #include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace pelago {
 
 namespace {
-constexpr double kMaxTimeoutS = 24 * 3600.0;
 
-const char* const kCommandsText = "\nCommands:\n"
-                                  "  ports  List the ports the automatic search tries, one per line.\n"
-                                  "  info   Connect, read the logger's identity and state, print them.\n"
-                                  "  list   Connect and print the logger's file list.\n"
-                                  "  download N... | --all [--fast] | --memory  Download files into bakhyr, print each path.\n"
-                                  "  export RAWFILE [--out FILE]  Make the data CSV of a raw file, print its path.\n"
-                                  "  waves DATAFILE [options]  Compute the wave statistics, print the result paths.\n"
-                                  "  COMMAND --help shows a command's own options.\n"
-                                  "\nExit status: 0 done, 1 bad usage, 2 no logger answered in time, 3 the command failed.\n";
+constexpr double kMaxTimeoutS = 24 * 3600.0;
+constexpr qsizetype kOptionColumn = 26;
+
+const QString kHelp = QStringLiteral("help");
+const QString kHome = QStringLiteral("home");
+const QString kPort = QStringLiteral("port");
+const QString kModel = QStringLiteral("model");
+const QString kJson = QStringLiteral("json");
+const QString kTimeout = QStringLiteral("timeout");
+const QString kLanguage = QStringLiteral("language");
+const QString kVerbose = QStringLiteral("verbose");
+
+const QList<QCommandLineOption>& globalOptions() {
+    static const QList<QCommandLineOption> options{
+        {{kHome},
+         QStringLiteral("Application folder (Dororo.ini, dororo.d, language files, bakhyr, H_recoder); "
+                        "default PELAGO_HOME, else the program's folder."),
+         QStringLiteral("DIR")},
+        {{kPort},
+         QStringLiteral("Serial port or device path; without it the system's ports and Dororo.ini CONFIG "
+                        "EXTRAPORTS are searched."),
+         QStringLiteral("PATH")},
+        {{kModel}, QStringLiteral("Logger model A or B (default B)."), QStringLiteral("A|B")},
+        {{kJson}, QStringLiteral("Print the result as JSON.")},
+        {{kTimeout},
+         QStringLiteral("Give up after this many seconds (default 20)."),
+         QStringLiteral("SECONDS")},
+        {{kLanguage},
+         QStringLiteral("Texts from NAME.lag (default: the language the window last used, else chinese)."),
+         QStringLiteral("NAME")},
+        {{QStringLiteral("v"), kVerbose},
+         QStringLiteral("Also show the information log and status texts on stderr.")},
+        {{QStringLiteral("h"), kHelp}, QStringLiteral("Show the usage (of COMMAND when one is given).")},
+    };
+    return options;
+}
+
+QString spelling(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QString optionLines(const QList<QCommandLineOption>& options) {
+    QString text;
+    for (const QCommandLineOption& option : options) {
+        QStringList names;
+        for (const QString& name : option.names())
+            names << spelling(name);
+        QString left = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty()) left += u' ' + option.valueName();
+        text += left.size() < kOptionColumn ? left.leftJustified(kOptionColumn)
+                                            : left + u'\n' + QString(kOptionColumn, u' ');
+        text += option.description() + u'\n';
+    }
+    return text;
+}
+
+const char* const kExitText =
+    "\nExit status: 0 done, 1 bad usage, 2 no logger answered in time, 3 the command "
+    "failed.\n";
+
 } // namespace
 
-bool CliOptions::parse(const QStringList& arguments, QString* error) {
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Reads the tide and wave logger without windows."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("Application folder (Dororo.ini, language files); default "
-                                                 "PELAGO_HOME, else the program's folder."),
-                                  QStringLiteral("DIR"));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Serial port or device path; without it the system's ports and "
-                                                 "Dororo.ini CONFIG EXTRAPORTS are searched."),
-                                  QStringLiteral("PATH"));
-    const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Logger model A or B (default B)."),
-                                   QStringLiteral("A|B"));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the result as JSON."));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Give up after this many seconds (default 20)."),
-                                     QStringLiteral("SECONDS"));
-    const QCommandLineOption language(QStringLiteral("language"),
-                                      QStringLiteral("Language file NAME.lag for the texts (default: the window's)."),
-                                      QStringLiteral("NAME"));
-    const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
-                                     QStringLiteral("Also show the information log and status texts on stderr."));
-    p.addOptions({help, home, port, model, json, timeout, language, verbose});
-    p.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("ports, info, list, download, export or waves."));
-    usage_ = p.helpText() +
-             QString::fromLatin1(kCommandsText);
+bool CliOptions::parse(const QStringList& arguments, const QList<const CliCommand*>& commands,
+                       QString* error) {
+    commands_ = commands;
+    // The command word: the first argument that is neither an option nor the value of one.
+    QSet<QString> valued;
+    for (const QCommandLineOption& option : globalOptions())
+        if (!option.valueName().isEmpty())
+            for (const QString& name : option.names())
+                valued << spelling(name);
+    for (const CliCommand* command : commands)
+        for (const QCommandLineOption& option : command->options)
+            if (!option.valueName().isEmpty())
+                for (const QString& name : option.names())
+                    valued << spelling(name);
+    QString word;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--")) {
+            word = arguments.value(i + 1);
+            break;
+        }
+        if (a.startsWith(u'-') && a.size() > 1) {
+            if (valued.contains(a)) ++i;
+            continue;
+        }
+        word = a;
+        break;
+    }
+    for (const CliCommand* command : commands)
+        if (command->name == word) command_ = command;
 
+    QCommandLineParser p;
+    QList<QCommandLineOption> options = globalOptions();
+    if (command_) options += command_->options;
+    p.addOptions(options);
     if (!p.parse(arguments)) {
         *error = p.errorText();
         return false;
     }
-    if (p.isSet(help)) {
-        help_ = true;
-        return true;
-    }
-
-    const QStringList positional = p.positionalArguments();
-    if (positional.isEmpty()) {
+    help_ = p.isSet(kHelp);
+    if (help_) return true;
+    if (word.isEmpty()) {
         *error = QStringLiteral("no command given");
         return false;
     }
-    if (positional.size() > 1) {
-        *error = QStringLiteral("unexpected argument: %1").arg(positional.at(1));
+    if (!command_) {
+        *error = QStringLiteral("unknown command: %1").arg(word);
         return false;
     }
-    if (positional.first() == QLatin1String("ports")) command_ = Command::Ports;
-    else if (positional.first() == QLatin1String("info")) command_ = Command::Info;
-    else {
-        *error = QStringLiteral("unknown command: %1").arg(positional.first());
+    arguments_ = p.positionalArguments().mid(1);
+    if (arguments_.size() < command_->minArguments) {
+        *error = QStringLiteral("%1 needs %2").arg(command_->name, command_->synopsis);
         return false;
     }
+    if (command_->maxArguments >= 0 && arguments_.size() > command_->maxArguments) {
+        *error = QStringLiteral("unexpected argument: %1").arg(arguments_.at(command_->maxArguments));
+        return false;
+    }
+    for (const QCommandLineOption& option : command_->options) {
+        const QString name = option.names().constLast();
+        if (!p.isSet(option)) continue;
+        set_ << name;
+        values_.insert(name, p.value(option));
+    }
+    return readGlobalValues(p, error);
+}
 
-    if (p.isSet(model)) {
-        const QString m = p.value(model).toUpper();
-        if (m == QLatin1String("A")) model_ = Model::A;
-        else if (m == QLatin1String("B")) model_ = Model::B;
+bool CliOptions::readGlobalValues(const QCommandLineParser& p, QString* error) {
+    json_ = p.isSet(kJson);
+    verbose_ = p.isSet(kVerbose);
+    home_ = p.value(kHome);
+    port_ = p.value(kPort);
+    language_ = p.value(kLanguage);
+    if (p.isSet(kModel)) {
+        const QString m = p.value(kModel);
+        if (m.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+            model_ = Model::A;
+        else if (m.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
+            model_ = Model::B;
         else {
-            *error = QStringLiteral("bad value for --model: %1 (A or B)").arg(p.value(model));
+            *error = QStringLiteral("bad value for --model: %1 (A or B)").arg(m);
             return false;
         }
     }
-    if (p.isSet(timeout)) {
+    if (p.isSet(kTimeout)) {
         bool ok = false;
-        const double seconds = p.value(timeout).toDouble(&ok);
+        const double seconds = p.value(kTimeout).toDouble(&ok);
         if (!ok || !(seconds > 0.0) || seconds > kMaxTimeoutS) {
-            *error = QStringLiteral("bad value for --timeout: %1").arg(p.value(timeout));
+            *error = QStringLiteral("bad value for --timeout: %1").arg(p.value(kTimeout));
             return false;
         }
         timeoutMs_ = int(seconds * 1000.0);
     }
-    home_ = p.value(home);
-    port_ = p.value(port);
-    if (p.isSet(port) && port_.size() <= 1) {
+    if (p.isSet(kPort) && port_.size() <= 1) {
         *error = QStringLiteral("bad value for --port: \"%1\"").arg(port_);
         return false;
     }
-    language_ = p.value(language);
-    json_ = p.isSet(json);
-    verbose_ = p.isSet(verbose);
+    if (!home_.isEmpty() && !QFileInfo(home_).isDir()) {
+        *error = QStringLiteral("no such folder: %1").arg(home_);
+        return false;
+    }
     return true;
+}
+
+QString CliOptions::usage() const {
+    const QString global =
+        QStringLiteral("\nGlobal options (before or after the command):\n") + optionLines(globalOptions());
+    if (command_) {
+        QString text = QStringLiteral("Usage: pelago-cli [global options] %1 %2\n\n%3\n")
+                           .arg(command_->name, command_->synopsis, command_->summary);
+        if (!command_->details.isEmpty()) text += command_->details + u'\n';
+        if (!command_->options.isEmpty())
+            text += QStringLiteral("\nOptions of %1:\n").arg(command_->name) + optionLines(command_->options);
+        return text + global + QString::fromLatin1(kExitText);
+    }
+    QString text = QStringLiteral("Usage: pelago-cli [global options] COMMAND [command options]\n\n"
+                                  "Reads the tide and wave logger without windows.\n\nCommands:\n");
+    for (const CliCommand* command : commands_) {
+        const QString left = QStringLiteral("  ") + command->name;
+        text += left.leftJustified(12) + command->summary + u'\n';
+    }
+    text += QStringLiteral("COMMAND --help shows the command's arguments and options.\n");
+    return text + global + QString::fromLatin1(kExitText);
+}
+
+int usageError(const CliOptions& options, const QString& error) {
+    cli::note(error);
+    std::fputs(qPrintable(options.usage()), stderr);
+    return cli::kExitUsage;
 }
 
 } // namespace pelago

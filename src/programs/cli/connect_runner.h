@@ -18,7 +18,7 @@ class LanguageTable;
 // command line does not change the logger's clock.
 class ConnectRunner : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Outcome { Done, NoPorts, PortUnavailable, NoAnswer, Stalled, Lost };
 
     ConnectRunner(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
@@ -33,10 +33,10 @@ public:
     Session& session() { return session_; }
     Journal& journal() { return journal_; }
 
-signals:
+  signals:
     void progress(const QString& line);
 
-private:
+  private:
     void finish(Outcome outcome);
     void startAutomatic();
     QString shownPort();

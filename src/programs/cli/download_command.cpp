@@ -1,15 +1,13 @@
 #include "download_command.h"
 
+#include "cli_context.h"
 #include "download_runner.h"
 
 #include "lang/language_table.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
 #include "shell/build_profile.h"
-#include "shell/persisted_state.h"
-#include "shell/settings_file.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -30,160 +28,185 @@ constexpr int kExitDownloadFailed = kExitFailed;
 QByteArray listJson(const InstrumentFileList& list) {
     QJsonArray entries;
     for (const InstrumentFileEntry& e : list.entries())
-        entries.append(QJsonObject{{QStringLiteral("number"), e.number},
-                                   {QStringLiteral("start"), e.startTimeText()},
-                                   {QStringLiteral("share"), QString::number(e.sharePercent, 'f', 2).toDouble()},
-                                   {QStringLiteral("firstPage"), e.firstPage},
-                                   {QStringLiteral("lastPage"), e.lastPage}});
+        entries.append(
+            QJsonObject{{QStringLiteral("number"), e.number},
+                        {QStringLiteral("start"), e.startTimeText()},
+                        {QStringLiteral("share"), QString::number(e.sharePercent, 'f', 2).toDouble()},
+                        {QStringLiteral("firstPage"), e.firstPage},
+                        {QStringLiteral("lastPage"), e.lastPage}});
     return QJsonDocument(entries).toJson(QJsonDocument::Compact) + '\n';
 }
 
 QByteArray listText(const InstrumentFileList& list) {
     QString out;
-    for (const InstrumentFileEntry& e : list.entries()) out += e.displayText() + u'\n';
+    for (const InstrumentFileEntry& e : list.entries())
+        out += e.displayText() + u'\n';
     return out.toUtf8();
 }
 
-} // namespace
-
-bool downloadCommandRequested(const QStringList& arguments) {
-    for (const QString& a : arguments.mid(1)) {
-        if (a.startsWith(u'-')) continue;
-        return a == QLatin1String("list") || a == QLatin1String("download");
-    }
-    return false;
-}
-
-int runDownloadCommand(const QStringList& arguments) {
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral(
-        "list: the logger's file list as the window shows it.\n"
-        "download N… | --all | --memory: download files into bakhyr/<serial number>/ (or the whole memory into "
-        "bakhyr/), printing each path written. Exit status: 0 done, 1 bad usage, 2 no logger, 3 download failed."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("Application folder."), QStringLiteral("DIR"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Serial port or device path."),
-                                  QStringLiteral("PATH"));
-    const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Logger model A or B (default B)."),
-                                   QStringLiteral("A|B"));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the list as JSON."));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Seconds to connect and list, and the longest pause in a download "
-                                                    "(default 20)."),
-                                     QStringLiteral("SECONDS"));
-    const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Language file NAME.lag."),
-                                      QStringLiteral("NAME"));
-    const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
-                                     QStringLiteral("Also show the information log on stderr."));
-    const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Download every listed file."));
-    const QCommandLineOption fast(QStringLiteral("fast"), QStringLiteral("Use the high-speed method."));
-    const QCommandLineOption memory(QStringLiteral("memory"), QStringLiteral("Download the whole memory (Get ALL)."));
-    p.addOptions({help, home, port, model, json, timeout, language, verbose, all, fast, memory});
-    p.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("list or download"));
-    p.addPositionalArgument(QStringLiteral("N"), QStringLiteral("File numbers as listed (download)."), QStringLiteral("[N…]"));
-    auto usage = [&](const QString& error) {
-        note(error);
-        std::fputs(qPrintable(p.helpText()), stderr);
-        return kExitUsage;
-    };
-    if (!p.parse(arguments)) return usage(p.errorText());
-    if (p.isSet(help)) {
-        writeOut(p.helpText().toUtf8());
-        return kExitOk;
-    }
-    const QStringList positional = p.positionalArguments();
-    const bool listOnly = positional.value(0) == QLatin1String("list");
-    QList<int> numbers;
-    for (const QString& n : positional.mid(1)) {
-        bool ok = false;
-        const int v = n.toInt(&ok);
-        if (!ok || v < 1 || listOnly) return usage(QStringLiteral("unexpected argument: %1").arg(n));
-        numbers << v;
-    }
-    if (!listOnly && numbers.isEmpty() == !(p.isSet(all) || p.isSet(memory)))
-        return usage(QStringLiteral("download needs file numbers, --all or --memory (one of them)"));
-    if (p.isSet(all) && p.isSet(memory)) return usage(QStringLiteral("--all and --memory exclude each other"));
-    int timeoutMs = 20000;
-    if (p.isSet(timeout)) {
-        bool ok = false;
-        const double s = p.value(timeout).toDouble(&ok);
-        if (!ok || !(s > 0) || s > 86400) return usage(QStringLiteral("bad value for --timeout: %1").arg(p.value(timeout)));
-        timeoutMs = int(s * 1000);
-    }
-    const QString m = p.value(model).toUpper();
-    if (p.isSet(model) && m != QLatin1String("A") && m != QLatin1String("B"))
-        return usage(QStringLiteral("bad value for --model: %1 (A or B)").arg(p.value(model)));
-    if (p.isSet(home) && !QFileInfo(p.value(home)).isDir())
-        return usage(QStringLiteral("no such folder: %1").arg(p.value(home)));
-
-    const AppFolder folder = p.isSet(home) ? AppFolder(QDir(p.value(home)).absolutePath()) : AppFolder::fromEnvironment();
-    AppSettings settings;
-    loadSettings(folder, settings);
-    QString languageName = p.value(language);
-    if (languageName.isEmpty()) {
-        loadPersistedState(folder.persistedStatePath(), settings);
-        languageName = resolveLanguage(folder.root(), settings.languageName);
-    }
-    LanguageTable texts;
-    texts.load(languageFilePath(folder.root(), languageName));
-    const BuildProfile& profile = m == QLatin1String("A") ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
-
-    DownloadRunner runner(profile, settings, texts, folder);
+// Connects and lists the files; kExitOk with the runner ready, else the failure's exit status.
+int connectAndList(const CliOptions& options, DownloadRunner& runner) {
     QObject::connect(&runner, &DownloadRunner::progress, &runner, note);
-    if (p.isSet(verbose)) QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, note);
-    if (!runner.connectAndList(p.value(port), timeoutMs)) {
+    if (options.verbose()) QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, note);
+    if (!runner.connectAndList(options.port(), options.timeoutMs())) {
         note(runner.failureText());
         return kExitNoLogger;
     }
+    return kExitOk;
+}
+
+// The log texts of the failures that end a download: a file not written, the high-speed link given
+// up, the connection lost.
+QStringList failureTextsOf(const LanguageTable& texts) {
+    QStringList failures{
+        texts.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")),
+        texts.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_link_high_wrong")),
+        texts.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not"))};
+    failures.removeAll(QString());
+    return failures;
+}
+
+const BuildProfile& profileOf(const CliOptions& options) {
+    return options.model() == CliOptions::Model::A ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
+}
+
+int printList(const CliOptions& options) {
+    CliContext context(options);
+    QString error;
+    if (!context.load(&error)) return usageError(options, error);
+    DownloadRunner runner(profileOf(options), context.settings(), context.texts(), context.folder());
+    if (const int status = connectAndList(options, runner); status != kExitOk) return status;
+    const InstrumentFileList& list = runner.controller().list();
+    writeOut(options.json() ? listJson(list) : listText(list));
+    return kExitOk;
+}
+
+int download(const CliOptions& options) {
+    const bool all = options.isSet(QStringLiteral("all"));
+    const bool memory = options.isSet(QStringLiteral("memory"));
+    const bool fast = options.isSet(QStringLiteral("fast"));
+    QList<int> numbers;
+    for (const QString& n : options.arguments()) {
+        bool ok = false;
+        const int v = n.toInt(&ok);
+        if (!ok || v < 1) return usageError(options, QStringLiteral("unexpected argument: %1").arg(n));
+        numbers << v;
+    }
+    if (numbers.isEmpty() == !(all || memory))
+        return usageError(options,
+                          QStringLiteral("download needs file numbers, --all or --memory (one of them)"));
+    if (all && memory) return usageError(options, QStringLiteral("--all and --memory exclude each other"));
+    CliContext context(options);
+    QString error;
+    if (!context.load(&error)) return usageError(options, error);
+    const int timeoutMs = options.timeoutMs();
+
+    DownloadRunner runner(profileOf(options), context.settings(), context.texts(), context.folder());
+    if (const int status = connectAndList(options, runner); status != kExitOk) return status;
     DownloadController& controller = runner.controller();
     InstrumentFileList& list = controller.list();
-    if (listOnly) {
-        writeOut(p.isSet(json) ? listJson(list) : listText(list));
-        return kExitOk;
-    }
 
-    QObject::connect(&controller, &DownloadController::fileWritten, &runner,
-                     [](const QString& path) { writeOut(QDir::toNativeSeparators(path).toUtf8() + '\n'); });
-    int shown = -1;
-    QObject::connect(&controller, &DownloadController::progressChanged, &runner, [&](const DownloadProgress& pr) {
-        if (pr.percent / 10 != shown / 10) note(QStringLiteral("%1%").arg(pr.percent));
-        shown = pr.percent;
+    int written = 0;
+    QObject::connect(&controller, &DownloadController::fileWritten, &runner, [&](const QString& path) {
+        writeOut(QDir::toNativeSeparators(path).toUtf8() + '\n');
+        ++written;
     });
-    if (p.isSet(all))
-        for (int i = 1; i <= list.count(); ++i) numbers << i;
+    // The log line that tells why a download failed, when the runner has no reason of its own.
+    QString loggedReason;
+    const QStringList failureTexts = failureTextsOf(context.texts());
+    QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, [&](const QString& line) {
+        for (const QString& text : failureTexts)
+            if (line.startsWith(text)) loggedReason = line;
+    });
+    int shown = -1;
+    QObject::connect(&controller, &DownloadController::progressChanged, &runner,
+                     [&](const DownloadProgress& pr) {
+                         if (pr.percent / 10 != shown / 10) note(QStringLiteral("%1%").arg(pr.percent));
+                         shown = pr.percent;
+                     });
+    if (all)
+        for (int i = 1; i <= list.count(); ++i)
+            numbers << i;
     for (int n : numbers)
         if (n > list.count()) {
             note(QStringLiteral("no file %1: the logger holds %2").arg(n).arg(list.count()));
             return kExitUsage;
         }
 
-    auto failed = [&](DownloadOutcome outcome) {
+    auto failed = [&](DownloadOutcome outcome, const QString& what) {
         if (outcome == DownloadOutcome::Completed) return false;
-        note(runner.failureText().isEmpty() ? QStringLiteral("the download failed") : runner.failureText());
+        QString reason = runner.failureText();
+        if (reason.isEmpty()) reason = loggedReason;
+        if (reason.isEmpty())
+            reason = outcome == DownloadOutcome::Cancelled ? QStringLiteral("it was cancelled")
+                                                           : QStringLiteral("the logger did not deliver it");
+        note(QStringLiteral("download of %1 failed: %2").arg(what, reason));
         return true;
     };
-    if (p.isSet(memory)) {
-        const bool highSpeed = p.isSet(fast) || controller.memoryBytes() > DownloadController::kPagedMemoryLimit;
+    const auto fileText = [&](int n) {
+        return QStringLiteral("file %1 (started %2)").arg(n).arg(list.at(n - 1).startTimeText());
+    };
+    if (memory) {
+        const bool highSpeed = fast || controller.memoryBytes() > DownloadController::kPagedMemoryLimit;
         const DownloadOutcome o = runner.download(
             [&] {
-                if (highSpeed && controller.memoryBytes() <= DownloadController::kPagedMemoryLimit) return false;
+                if (highSpeed && controller.memoryBytes() <= DownloadController::kPagedMemoryLimit)
+                    return false;
                 controller.getAll();
                 return controller.isDownloading();
             },
             timeoutMs);
-        return failed(o) ? kExitDownloadFailed : kExitOk;
+        return failed(o, QStringLiteral("the whole memory")) ? kExitDownloadFailed : kExitOk;
     }
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    if (p.isSet(fast)) {
+    if (fast) {
         for (int n : numbers)
-            if (failed(runner.download([&] { return controller.startFast(n - 1); }, timeoutMs))) return kExitDownloadFailed;
+            if (failed(runner.download([&] { return controller.startFast(n - 1); }, timeoutMs), fileText(n)))
+                return kExitDownloadFailed;
         return kExitOk;
     }
     // The paged method fetches the checked files one after another, in list order.
-    for (int n : numbers) list.setChecked(n - 1, true);
-    const DownloadOutcome o = runner.download([&] { return controller.startPaged(numbers.first() - 1); }, timeoutMs);
-    return failed(o) ? kExitDownloadFailed : kExitOk;
+    for (int n : numbers)
+        list.setChecked(n - 1, true);
+    const DownloadOutcome o =
+        runner.download([&] { return controller.startPaged(numbers.first() - 1); }, timeoutMs);
+    // The files before the failing one were written.
+    return failed(o, fileText(numbers.value(written, numbers.last()))) ? kExitDownloadFailed : kExitOk;
+}
+
+const CliCommand kList{
+    QStringLiteral("list"),
+    QString(),
+    QStringLiteral("Connect and print the logger's file list."),
+    QStringLiteral("One line per file as the window shows it; with --json an array of objects with "
+                   "number, start, share, firstPage and lastPage."),
+    {},
+    0,
+    0,
+    printList};
+
+const CliCommand kDownload{
+    QStringLiteral("download"),
+    QStringLiteral("N... | --all [--fast] | --memory"),
+    QStringLiteral("Download files into bakhyr, print each path."),
+    QStringLiteral(
+        "Files by their number in the list (or every listed file) go to bakhyr/<serial number>/, the whole "
+        "memory to bakhyr/.\n--timeout also bounds the longest pause in a download."),
+    {{QStringLiteral("all"), QStringLiteral("Download every listed file.")},
+     {QStringLiteral("fast"), QStringLiteral("Use the high-speed method.")},
+     {QStringLiteral("memory"), QStringLiteral("Download the whole memory (Get ALL).")}},
+    0,
+    -1,
+    download};
+
+} // namespace
+
+const CliCommand& listCommand() {
+    return kList;
+}
+const CliCommand& downloadCommand() {
+    return kDownload;
 }
 
 } // namespace pelago

@@ -19,7 +19,7 @@ class LanguageTable;
 // in a local event loop. A download that makes no progress for the stall time fails.
 class DownloadRunner : public QObject {
     Q_OBJECT
-public:
+  public:
     DownloadRunner(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
                    const AppFolder& folder, QObject* parent = nullptr);
     ~DownloadRunner() override;
@@ -35,10 +35,10 @@ public:
     DownloadController& controller() { return controller_; }
     Journal& journal() { return journal_; }
 
-signals:
+  signals:
     void progress(const QString& line);
 
-private:
+  private:
     QString settingsPath_;
     Journal journal_;
     SerialTransport transport_;

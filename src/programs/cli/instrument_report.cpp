@@ -16,7 +16,8 @@ namespace {
 // Captions end in a colon (full-width in the Chinese file); the report adds its own.
 QString caption(const LanguageTable& language, const char* section, const char* key, const char* fallback) {
     QString text = language.text(QString::fromLatin1(section), QString::fromLatin1(key)).trimmed();
-    while (text.endsWith(u':') || text.endsWith(QChar(0xFF1A))) text.chop(1);
+    while (text.endsWith(u':') || text.endsWith(QChar(0xFF1A)))
+        text.chop(1);
     text = text.trimmed();
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
@@ -29,7 +30,8 @@ QByteArray jsonValueText(const QJsonValue& value) {
 
 } // namespace
 
-InstrumentReport::InstrumentReport(const InstrumentState& s, const RecordingTask& task, const LanguageTable& l) {
+InstrumentReport::InstrumentReport(const InstrumentState& s, const RecordingTask& task,
+                                   const LanguageTable& l) {
     const auto count = [](qint64 n, bool known) { return known ? QJsonValue(n) : QJsonValue(); };
     const bool memoryRead = !s.memoryText().isEmpty();
     const bool workStateRead = !s.workStateText().isEmpty();
@@ -42,24 +44,30 @@ InstrumentReport::InstrumentReport(const InstrumentState& s, const RecordingTask
     // The work-state field reads "<caption> <state>": after the caption the plain line shows the state.
     const QString statePrefix = l.text(QStringLiteral("SUB"), QStringLiteral("sub_now_workmode2")) + u' ';
     QString stateShown = s.workStateText();
-    if (statePrefix.size() > 1 && stateShown.startsWith(statePrefix)) stateShown = stateShown.mid(statePrefix.size());
+    if (statePrefix.size() > 1 && stateShown.startsWith(statePrefix))
+        stateShown = stateShown.mid(statePrefix.size());
     const bool batteryRead = s.batteryPercent() >= 0;
 
     add(QStringLiteral("serial"), caption(l, "MAIN", "cpt_machine_sn", "SN"), s.serialText());
     add(QStringLiteral("model"), caption(l, "MAIN", "cpt_machine_type", "Model"), s.modelText());
-    add(QStringLiteral("hardwareVersion"), caption(l, "MAIN", "cpt_mac_pcb", "Hardware version"), s.hardwareVersion());
-    add(QStringLiteral("firmwareVersion"), caption(l, "MAIN", "cpt_firmware", "Firmware version"), s.firmwareVersion());
+    add(QStringLiteral("hardwareVersion"), caption(l, "MAIN", "cpt_mac_pcb", "Hardware version"),
+        s.hardwareVersion());
+    add(QStringLiteral("firmwareVersion"), caption(l, "MAIN", "cpt_firmware", "Firmware version"),
+        s.firmwareVersion());
     add(QStringLiteral("memory"), caption(l, "MAIN", "cpt_rom_size", "Memory"), s.memoryText());
     add(QStringLiteral("circular"), caption(l, "MAIN", "cpt_rom_type", "Circular use"), s.circularText());
-    add(QStringLiteral("maxPressure"), caption(l, "MAIN", "cpt_mac_work", "Maximum pressure"), s.maxPressureText());
+    add(QStringLiteral("maxPressure"), caption(l, "MAIN", "cpt_mac_work", "Maximum pressure"),
+        s.maxPressureText());
     add(QStringLiteral("workCount"), caption(l, "MAIN", "cpt_work_times", "Work count"),
         count(s.workCount(), !s.workCountText().isEmpty()));
     add(QStringLiteral("clock"), caption(l, "MAIN", "cpt_mac_clock", "Clock"), s.clockText());
     add(QStringLiteral("workState"), caption(l, "SUB", "sub_now_workmode2", "Work state"), s.workStateText(),
         stateShown);
     add(QStringLiteral("batteryPercent"), caption(l, "SUB", "sub_bat_left", "Battery"),
-        count(s.batteryPercent(), batteryRead), batteryRead ? QString::number(s.batteryPercent()) + u'%' : QString());
-    add(QStringLiteral("sensorConfig"), QStringLiteral("SensorConfig"), count(s.sensorConfig(), s.sensorConfig() != 0));
+        count(s.batteryPercent(), batteryRead),
+        batteryRead ? QString::number(s.batteryPercent()) + u'%' : QString());
+    add(QStringLiteral("sensorConfig"), QStringLiteral("SensorConfig"),
+        count(s.sensorConfig(), s.sensorConfig() != 0));
     add(QStringLiteral("pageMask"), QStringLiteral("PageMask"), count(s.pageMask(), memoryRead));
     add(QStringLiteral("lastPage"), QStringLiteral("LastPage"), count(s.lastPage(), memoryRead));
     add(QStringLiteral("pagePointer"), caption(l, "SUB", "sub_page_point", "PagePointer"),
@@ -70,7 +78,8 @@ InstrumentReport::InstrumentReport(const InstrumentState& s, const RecordingTask
 
 QString InstrumentReport::text() const {
     QString out;
-    for (const Field& f : fields_) out += f.label + QStringLiteral(": ") + f.shown + u'\n';
+    for (const Field& f : fields_)
+        out += f.label + QStringLiteral(": ") + f.shown + u'\n';
     return out;
 }
 

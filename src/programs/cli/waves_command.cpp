@@ -1,17 +1,14 @@
 #include "waves_command.h"
 
-#include "lang/language_table.h"
-#include "shell/app_folder.h"
+#include "cli_context.h"
+
 #include "shell/app_settings.h"
-#include "shell/persisted_state.h"
-#include "shell/settings_file.h"
 #include "view/export_job.h"
 #include "view/line_count_file.h"
 #include "wave/calculator_settings.h"
 #include "wave/wave_calculation.h"
 #include "wave/wave_text.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
@@ -33,12 +30,24 @@ constexpr double kDefaultSeaBed = 0.85;
 
 // Progress on stderr as the calculator would write it into the settings file.
 class PrintedStatus : public CalculationStatus {
-public:
-    void rateFound(int samplesPerSecond) override { note(QStringLiteral("%1 samples per second").arg(samplesPerSecond)); }
+  public:
+    void rateFound(int samplesPerSecond) override {
+        note(QStringLiteral("%1 samples per second").arg(samplesPerSecond));
+    }
     void modeFound(const QString& modeText) override { note(modeText); }
     void windowsDone(int count) override { note(QStringLiteral("%1 windows done").arg(count)); }
-    void failed(const QString& text) override { note(text); }
+    void failed(const QString& text) override { failure_ = text; }
+    QString failure() const { return failure_; }
+
+  private:
+    QString failure_;
 };
+
+const QString kDensity = QStringLiteral("density");
+const QString kGravity = QStringLiteral("gravity");
+const QString kOffset = QStringLiteral("offset");
+const QString kSeaBed = QStringLiteral("seabed");
+const QString kInterval = QStringLiteral("interval");
 
 // A data CSV's path without its extension.
 QString basePathOf(const QString& csvPath) {
@@ -48,67 +57,8 @@ QString basePathOf(const QString& csvPath) {
     return info.dir().filePath(dot > 0 ? name.left(dot) : name);
 }
 
-} // namespace
-
-bool wavesRequested(const QStringList& arguments) {
-    static const QStringList valued{"--home", "--port", "--model", "--timeout", "--language", "--out", "--density",
-                                    "--gravity", "--offset", "--seabed", "--interval"};
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments.at(i);
-        if (valued.contains(a)) {
-            ++i;
-            continue;
-        }
-        if (!a.startsWith(QLatin1Char('-'))) return a == QLatin1String("waves");
-    }
-    return false;
-}
-
-int runWavesCommand(const QStringList& arguments) {
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Computes the wave statistics of a data CSV as the wave calculator does."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("Application folder (Dororo.ini, runmessage.txt); default "
-                                                 "PELAGO_HOME, else the program's folder."),
-                                  QStringLiteral("DIR"));
-    const QCommandLineOption density(QStringLiteral("density"), QStringLiteral("Sea-water density, g/cm³."),
-                                     QStringLiteral("G_CM3"));
-    const QCommandLineOption gravity(QStringLiteral("gravity"), QStringLiteral("Acceleration of gravity, m/s²."),
-                                     QStringLiteral("M_S2"));
-    const QCommandLineOption offset(QStringLiteral("offset"),
-                                    QStringLiteral("Added to every pressure, kPa (normally minus the atmosphere)."),
-                                    QStringLiteral("KPA"));
-    const QCommandLineOption seabed(QStringLiteral("seabed"), QStringLiteral("Sensor height above the sea bed, m."),
-                                    QStringLiteral("M"));
-    const QCommandLineOption interval(QStringLiteral("interval"),
-                                      QStringLiteral("Calculation interval 1..7: 1, 2, 5, 10, 20, 30, 60 minutes."),
-                                      QStringLiteral("1..7"));
-    p.addOptions({help, home, density, gravity, offset, seabed, interval});
-    p.addPositionalArgument(QStringLiteral("waves"), QStringLiteral("The command."));
-    p.addPositionalArgument(QStringLiteral("DATAFILE"), QStringLiteral("A data CSV, or a raw file (.hyr) to export first."));
-    const QString usage = p.helpText() +
-                          QStringLiteral("\nParameters not given come from Dororo.ini section Cal_WAVE (else 1.025, "
-                                         "9.8, -100.0, 0.85, interval 3).\nExit status: 0 done, 1 bad usage, 3 "
-                                         "the calculation failed.\n");
-    auto usageError = [&](const QString& error) {
-        note(error);
-        std::fputs(qPrintable(usage), stderr);
-        return kExitUsage;
-    };
-    if (!p.parse(arguments)) return usageError(p.errorText());
-    if (p.isSet(help)) {
-        std::fputs(qPrintable(usage), stdout);
-        return kExitOk;
-    }
-    const QStringList positional = p.positionalArguments();
-    if (positional.size() != 2)
-        return usageError(positional.size() < 2 ? QStringLiteral("no data file given")
-                                                : QStringLiteral("unexpected argument: %1").arg(positional.at(2)));
-    if (p.isSet(home) && !QFileInfo(p.value(home)).isDir())
-        return usageError(QStringLiteral("no such folder: %1").arg(p.value(home)));
-    const AppFolder folder = p.isSet(home) ? AppFolder(QDir(p.value(home)).absolutePath()) : AppFolder::fromEnvironment();
-
+int computeWaves(const CliOptions& options) {
+    const AppFolder folder = CliContext(options).folder();
     const CalculatorSettings stored = CalculatorSettings::read(folder.settingsPath());
     WaveCalculation::Parameters parameters;
     parameters.densityGcm3 = stored.hasDensity ? stored.density : kDefaultDensity;
@@ -116,36 +66,35 @@ int runWavesCommand(const QStringList& arguments) {
     parameters.offsetKPa = stored.hasOffset ? stored.offset : kDefaultOffset;
     parameters.seaBedM = stored.hasSeaBed ? stored.seaBed : kDefaultSeaBed;
     parameters.intervalSetting = stored.interval;
-    const auto realOption = [&](const QCommandLineOption& option, double* value) {
-        if (!p.isSet(option)) return true;
-        return wave_text::parseReal(p.value(option).toUtf8(), value);
-    };
-    for (const auto& [option, value] : {std::pair{&density, &parameters.densityGcm3}, {&gravity, &parameters.gravity},
-                                        {&offset, &parameters.offsetKPa}, {&seabed, &parameters.seaBedM}})
-        if (!realOption(*option, value))
-            return usageError(QStringLiteral("bad value for --%1: %2").arg(option->names().first(), p.value(*option)));
-    if (p.isSet(interval)) {
+    for (const auto& [option, value] : {std::pair{kDensity, &parameters.densityGcm3},
+                                        {kGravity, &parameters.gravity},
+                                        {kOffset, &parameters.offsetKPa},
+                                        {kSeaBed, &parameters.seaBedM}})
+        if (options.isSet(option) && !wave_text::parseReal(options.value(option).toUtf8(), value))
+            return usageError(options,
+                              QStringLiteral("bad value for --%1: %2").arg(option, options.value(option)));
+    if (options.isSet(kInterval)) {
         bool ok = false;
-        parameters.intervalSetting = p.value(interval).toInt(&ok);
+        parameters.intervalSetting = options.value(kInterval).toInt(&ok);
         if (!ok || parameters.intervalSetting < 1 || parameters.intervalSetting > 7)
-            return usageError(QStringLiteral("bad value for --interval: %1 (1..7)").arg(p.value(interval)));
+            return usageError(
+                options, QStringLiteral("bad value for --interval: %1 (1..7)").arg(options.value(kInterval)));
     }
 
-    QString csv = positional.at(1);
+    QString csv = options.arguments().constFirst();
     if (!QFileInfo(csv).isFile()) {
         note(QStringLiteral("no such file: %1").arg(csv));
         return kExitFailed;
     }
     csv = QFileInfo(csv).absoluteFilePath();
     if (csv.endsWith(QStringLiteral(".hyr"), Qt::CaseInsensitive)) {
-        AppSettings settings;
-        loadSettings(folder, settings);
-        loadPersistedState(folder.persistedStatePath(), settings);
-        LanguageTable texts;
-        texts.load(languageFilePath(folder.root(), resolveLanguage(folder.root(), settings.languageName)));
-        const ExportOutcome exported = ExportJob::exportFile(folder, settings, texts, csv);
+        CliContext context(options);
+        QString error;
+        if (!context.load(&error)) return usageError(options, error);
+        const ExportOutcome exported =
+            ExportJob::exportFile(folder, context.settings(), context.texts(), csv);
         if (!exported.ok) {
-            note(exported.errorText);
+            note(QStringLiteral("export of %1 failed: %2").arg(csv, exported.errorText));
             return kExitFailed;
         }
         note(QStringLiteral("data CSV: %1").arg(exported.csvPath));
@@ -153,27 +102,70 @@ int runWavesCommand(const QStringList& arguments) {
     }
     parameters.csvPath = csv;
     parameters.basePath = basePathOf(csv);
-    // The burst schedule needs the line count: the main program's cache when there is one.
-    parameters.lineCount = LineCountFile::read(csv);
-    if (parameters.lineCount < 0) parameters.lineCount = LineCountFile::countLines(csv);
+    QString countNote;
+    parameters.lineCount = checkedLineCount(csv, &countNote);
+    if (!countNote.isEmpty()) note(countNote);
     parameters.logPath = folder.file(QStringLiteral("runmessage.txt"));
 
     PrintedStatus status;
     WaveCalculation calculation;
     switch (calculation.run(parameters, status)) {
     case WaveCalculation::Outcome::NoData:
-        note(QStringLiteral("not a data CSV (lines 1 and 2 must begin \"1,\" and \"2,\"): %1").arg(csv));
+        note(QStringLiteral(
+                 "wave calculation of %1 failed: not a data CSV (lines 1 and 2 must begin \"1,\" and "
+                 "\"2,\")")
+                 .arg(csv));
         return kExitFailed;
     case WaveCalculation::Outcome::Failed:
+        note(QStringLiteral("wave calculation of %1 failed: %2").arg(csv, status.failure()));
         return kExitFailed;
     case WaveCalculation::Outcome::Done:
         break;
     }
     note(QStringLiteral("%1 windows").arg(calculation.windowCount()));
-    std::fprintf(stdout, "%s\n%s\n", calculation.waveFilePath().toUtf8().constData(),
-                 calculation.seaFilePath().toUtf8().constData());
-    std::fflush(stdout);
+    writeOut(calculation.waveFilePath().toUtf8() + '\n' + calculation.seaFilePath().toUtf8() + '\n');
     return kExitOk;
+}
+
+const CliCommand kWaves{
+    QStringLiteral("waves"),
+    QStringLiteral("DATAFILE [--density D] [--gravity G] [--offset O] [--seabed H] [--interval 1..7]"),
+    QStringLiteral("Compute the wave statistics, print the result paths."),
+    QStringLiteral(
+        "DATAFILE is a data CSV, or a raw file (.hyr) exported first. Writes <base>_wave.csv and "
+        "<base>_sea.csv beside it, replacing earlier results only when the calculation succeeds.\n"
+        "Parameters not given come from Dororo.ini section Cal_WAVE (else 1.025, 9.8, -100.0, 0.85, "
+        "interval 3)."),
+    {{{kDensity}, QStringLiteral("Sea-water density, g/cm³."), QStringLiteral("D")},
+     {{kGravity}, QStringLiteral("Acceleration of gravity, m/s²."), QStringLiteral("G")},
+     {{kOffset},
+      QStringLiteral("Added to every pressure, kPa (normally minus the atmosphere)."),
+      QStringLiteral("O")},
+     {{kSeaBed}, QStringLiteral("Sensor height above the sea bed, m."), QStringLiteral("H")},
+     {{kInterval},
+      QStringLiteral("Calculation interval 1..7: 1, 2, 5, 10, 20, 30, 60 minutes."),
+      QStringLiteral("1..7")}},
+    1,
+    1,
+    computeWaves};
+
+} // namespace
+
+const CliCommand& wavesCommand() {
+    return kWaves;
+}
+
+qint64 checkedLineCount(const QString& csvPath, QString* note) {
+    // A stale or damaged cache would schedule windows past the end of the data, without end for a
+    // huge count: the data file's own count decides.
+    const qint64 cached = LineCountFile::read(csvPath);
+    const qint64 counted = LineCountFile::countLines(csvPath);
+    if (cached >= 0 && cached != counted)
+        *note = QStringLiteral("%1 says %2 lines, the data file has %3: %3 used")
+                    .arg(QDir::toNativeSeparators(LineCountFile::pathFor(csvPath)))
+                    .arg(cached)
+                    .arg(counted);
+    return std::max<qint64>(counted, 0);
 }
 
 } // namespace pelago

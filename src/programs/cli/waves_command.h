@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QStringList>
+#include "cli_options.h"
+
+#include <QString>
 
 namespace pelago {
 
-// "pelago-cli waves DATAFILE [--density --gravity --offset --seabed --interval]": the wave
-// calculation of the calculator program on a data CSV (a raw .hyr file is exported first); writes
-// <base>_wave.csv and <base>_sea.csv beside the data file and prints their paths.
-// Whether the arguments ask for it (the first command word is "waves").
-bool wavesRequested(const QStringList& arguments);
-int runWavesCommand(const QStringList& arguments);
+// "waves DATAFILE [--density --gravity --offset --seabed --interval]": the wave calculation of the
+// calculator program on a data CSV (a raw .hyr file is exported first); writes <base>_wave.csv and
+// <base>_sea.csv beside the data file and prints their paths.
+const CliCommand& wavesCommand();
+
+// The line count of a data CSV (header included) for the burst schedule: the cached count beside
+// it when the file holds that many lines, else the file's own count. `note` receives a line when
+// the cache was wrong.
+qint64 checkedLineCount(const QString& csvPath, QString* note);
 
 } // namespace pelago

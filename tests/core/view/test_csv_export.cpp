@@ -20,17 +20,22 @@
 
 #include <bit>
 
+#include <unistd.h>
+
 using namespace pelago;
 using namespace pelago::test;
 
 namespace {
 
-quint8 at(const QByteArray& data, qint64 i) { return i < data.size() ? quint8(data[i]) : 0; }
-quint32 u24(const QByteArray& d, qint64 i) { return (quint32(at(d, i)) << 16) | (quint32(at(d, i + 1)) << 8) | at(d, i + 2); }
+quint8 at(const QByteArray& data, qint64 i) {
+    return i < data.size() ? quint8(data[i]) : 0;
+}
+quint32 u24(const QByteArray& d, qint64 i) {
+    return (quint32(at(d, i)) << 16) | (quint32(at(d, i + 1)) << 8) | at(d, i + 2);
+}
 
 // Exact decimal of an integer count of 10^-scale, rounded half up to `decimals`.
-QString scaledText(qint64 count, int scale, int decimals)
-{
+QString scaledText(qint64 count, int scale, int decimals) {
     const bool negative = count < 0;
     qint64 kept = std::abs(count);
     for (int i = scale; i > decimals; --i)
@@ -41,16 +46,21 @@ QString scaledText(qint64 count, int scale, int decimals)
 }
 
 // The expected data lines, decoded here without the program's decoder.
-QStringList independentLines(const QByteArray& data, int pageBytes, const AppSettings& settings)
-{
+QStringList independentLines(const QByteArray& data, int pageBytes, const AppSettings& settings) {
     const qint64 n = data.size();
     int first = 2;
     if (n > 1048575) {
         first = 20;
         for (int i = 2; i < 20; ++i) {
             const quint8 tag = at(data, 4 * i);
-            if (tag == 0xF0) { first = i + 1; break; }
-            if (tag & 0x0F) { first = i; break; }
+            if (tag == 0xF0) {
+                first = i + 1;
+                break;
+            }
+            if (tag & 0x0F) {
+                first = i;
+                break;
+            }
         }
     }
     const quint8 c1 = at(data, 4 * first) & 0xF0;
@@ -65,7 +75,8 @@ QStringList independentLines(const QByteArray& data, int pageBytes, const AppSet
         QStringList f{QString::number(r.number), timeText(r.time)};
         f += r.values;
         if (r.p && *r.p > 30) {
-            while (f.size() < 6) f << QString();
+            while (f.size() < 6)
+                f << QString();
             const double rho = settings.density, g = settings.gravity, off = settings.pressureCorrection;
             f << ((rho == 0 || g == 0) ? QStringLiteral("0") : roundedText((*r.p + off) / rho / g, 3));
             if (r.t && *r.t > -50 && r.c && *r.c >= 0) {
@@ -77,19 +88,23 @@ QStringList independentLines(const QByteArray& data, int pageBytes, const AppSet
                     f << roundedText(S, 4);
                 }
                 if (S <= 0.0006) {
-                    f << "0" << "0";
+                    f << "0"
+                      << "0";
                 } else {
                     const double bar = (*r.p + off) / 100;
                     f << roundedText(bar > 0 ? seawater::soundSpeedChenMillero(S, 1.00024 * *r.t, bar)
-                                             : 331.45 + 0.61 * *r.t, 3);
+                                             : 331.45 + 0.61 * *r.t,
+                                     3);
                     f << roundedText(seawater::conductivityAt25(S, (*r.p + off) / 10), 4);
                 }
             }
         } else {
-            while (f.size() < 7) f << QString();
+            while (f.size() < 7)
+                f << QString();
         }
         if (settings.disInside == 1 && r.internal && *r.internal > 0) {
-            while (f.size() < 10) f << QString();
+            while (f.size() < 10)
+                f << QString();
             f << roundedText(*r.internal, 3);
         }
         lines << f.join(',');
@@ -105,12 +120,16 @@ QStringList independentLines(const QByteArray& data, int pageBytes, const AppSet
     int lastKind = -1;
     double lastValue = 0;
     for (qint64 pos = 0; pos < n; pos += pageBytes) {
-        qint64 time = (qint64(at(data, pos + 2)) << 24) | (at(data, pos + 3) << 16) | (at(data, pos + 4) << 8) | at(data, pos + 5);
+        qint64 time = (qint64(at(data, pos + 2)) << 24) | (at(data, pos + 3) << 16) |
+                      (at(data, pos + 4) << 8) | at(data, pos + 5);
         for (qint64 w = pos + 8; w < pos + pageBytes && w + 4 <= n; w += 4) {
             const quint8 tag = at(data, w);
             const quint32 v = u24(data, w + 1);
             if (tag == 0xFF) continue;
-            if (tag == 0xF0) { time += v; continue; }
+            if (tag == 0xF0) {
+                time += v;
+                continue;
+            }
             if ((tag & 0xF0) == c1) {
                 if (started) emitRecord(rec);
                 started = true;
@@ -122,43 +141,72 @@ QStringList independentLines(const QByteArray& data, int pageBytes, const AppSet
             double value = 0;
             int kind = tag >> 4; // 1/7 pressure, 2 conductivity, 4/5/6 temperature, 8 internal
             switch (tag >> 4) {
-            case 1: value = single(w + 1) * 100; text = roundedText(value, 5); break;
-            case 2: value = v / 100000.0; text = scaledText(v, 5, 4); break;
-            case 3: case 4: value = single(w + 1); text = roundedText(value, 5); break;
-            case 5: value = v / 100000.0; text = scaledText(v, 5, 5); break;
-            case 6: value = -(v / 100000.0); text = scaledText(-qint64(v), 5, 5); break;
-            case 7: value = v / 1000.0; text = scaledText(v, 3, 3); break;
-            case 8: value = single(w + 1); text = roundedText(value, 3); break;
+            case 1:
+                value = single(w + 1) * 100;
+                text = roundedText(value, 5);
+                break;
+            case 2:
+                value = v / 100000.0;
+                text = scaledText(v, 5, 4);
+                break;
+            case 3:
+            case 4:
+                value = single(w + 1);
+                text = roundedText(value, 5);
+                break;
+            case 5:
+                value = v / 100000.0;
+                text = scaledText(v, 5, 5);
+                break;
+            case 6:
+                value = -(v / 100000.0);
+                text = scaledText(-qint64(v), 5, 5);
+                break;
+            case 7:
+                value = v / 1000.0;
+                text = scaledText(v, 3, 3);
+                break;
+            case 8:
+                value = single(w + 1);
+                text = roundedText(value, 3);
+                break;
             default:
                 if (lastKind < 0 || tag == 0 || tag > 0xEF) continue;
-                kind = lastKind; value = lastValue; text = lastText;
+                kind = lastKind;
+                value = lastValue;
+                text = lastText;
             }
-            lastKind = kind; lastValue = value; lastText = text;
-            if (kind == 8) { rec.internal = value; continue; }
+            lastKind = kind;
+            lastValue = value;
+            lastText = text;
+            if (kind == 8) {
+                rec.internal = value;
+                continue;
+            }
             rec.values << text;
-            if (kind == 1 || kind == 7) rec.p = value;
-            else if (kind == 2) rec.c = value;
-            else if (kind >= 4 && kind <= 6) rec.t = value;
+            if (kind == 1 || kind == 7)
+                rec.p = value;
+            else if (kind == 2)
+                rec.c = value;
+            else if (kind >= 4 && kind <= 6)
+                rec.t = value;
         }
         const qint64 next = pos + pageBytes;
         if (!(at(data, next + 1) | at(data, next + 2) | at(data, next + 3) | at(data, next + 4))) break;
     }
-    if (started)
-        emitRecord(rec);
+    if (started) emitRecord(rec);
     return lines;
 }
 
 // A file's pages in recording order, across the end of memory.
-QByteArray filePages(const sim::FlashMemory& memory, const sim::BuiltFile& file)
-{
+QByteArray filePages(const sim::FlashMemory& memory, const sim::BuiltFile& file) {
     QByteArray data;
     for (int p = file.firstPage, k = 0; k < file.pageCount; ++k, p = memory.nextPage(p))
         data.append(memory.page(p));
     return data;
 }
 
-QStringList readLines(const QString& path, QByteArray* raw = nullptr)
-{
+QStringList readLines(const QString& path, QByteArray* raw = nullptr) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray all = f.readAll();
@@ -172,21 +220,26 @@ QStringList readLines(const QString& path, QByteArray* raw = nullptr)
 
 class CsvExportTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void export_simulatedFiles_matchIndependentDecoding_data();
     void export_simulatedFiles_matchIndependentDecoding();
     void export_internalValue_isEleventhField();
+    void export_noRecords_writesTheZeroLine_data();
     void export_noRecords_writesTheZeroLine();
     void export_secondTime_reusesTheDataCsv();
     void export_notRawOrMissing_givesNoCsv();
     void export_writeFailure_leavesNoCsvAndReports();
     void export_toChosenFile_andCopy();
+    void export_toTheRawFileItself_isRefused_data();
+    void export_toTheRawFileItself_isRefused();
     void job_runsOffTheWindowThread_reportsProgressAndResult();
     void job_cancel_leavesNoCsv();
 
-private:
-    QString rawPath(const QString& name) const { return root_->path() + QStringLiteral("/bakhyr/PB0042/") + name; }
+  private:
+    QString rawPath(const QString& name) const {
+        return root_->path() + QStringLiteral("/bakhyr/PB0042/") + name;
+    }
 
     std::unique_ptr<QTemporaryDir> root_;
     std::unique_ptr<AppFolder> folder_;
@@ -194,8 +247,7 @@ private:
     LanguageTable language_;
 };
 
-void CsvExportTest::init()
-{
+void CsvExportTest::init() {
     root_ = std::make_unique<QTemporaryDir>();
     folder_ = std::make_unique<AppFolder>(root_->path());
     settings_ = AppSettings{};
@@ -203,8 +255,7 @@ void CsvExportTest::init()
     QVERIFY(language_.load(QStringLiteral(PELAGO_ENGLISH_LAG)));
 }
 
-void CsvExportTest::export_simulatedFiles_matchIndependentDecoding_data()
-{
+void CsvExportTest::export_simulatedFiles_matchIndependentDecoding_data() {
     QTest::addColumn<int>("pageMask");
     QTest::addColumn<int>("lastPage");
     QTest::addColumn<int>("layout");
@@ -212,18 +263,23 @@ void CsvExportTest::export_simulatedFiles_matchIndependentDecoding_data()
     QTest::addColumn<int>("fileIndex");
     QTest::addColumn<int>("headerFields");
     using sim::MemoryLayout;
-    QTest::newRow("large memory, temperature file") << 0x7FFF << 0x7FFF << int(MemoryLayout::Standard) << false << 0 << 7;
-    QTest::newRow("large memory, tide with conductivity") << 0x7FFF << 0x7FFF << int(MemoryLayout::Standard) << true << 1 << 10;
-    QTest::newRow("large memory, wave bursts") << 0x7FFF << 0x7FFF << int(MemoryLayout::Standard) << false << 2 << 7;
-    QTest::newRow("small memory, temperature across the end") << 0x0FFF << 0x0FFF << int(MemoryLayout::WrapAround) << true << 0 << 7;
-    QTest::newRow("small memory, tide with conductivity") << 0x0FFF << 0x0FFF << int(MemoryLayout::WrapAround) << true << 1 << 10;
-    QTest::newRow("small memory, waves") << 0x0FFF << 0x0FFF << int(MemoryLayout::WrapAround) << false << 2 << 7;
+    QTest::newRow("large memory, temperature file")
+        << 0x7FFF << 0x7FFF << int(MemoryLayout::Standard) << false << 0 << 7;
+    QTest::newRow("large memory, tide with conductivity")
+        << 0x7FFF << 0x7FFF << int(MemoryLayout::Standard) << true << 1 << 10;
+    QTest::newRow("large memory, wave bursts")
+        << 0x7FFF << 0x7FFF << int(MemoryLayout::Standard) << false << 2 << 7;
+    QTest::newRow("small memory, temperature across the end")
+        << 0x0FFF << 0x0FFF << int(MemoryLayout::WrapAround) << true << 0 << 7;
+    QTest::newRow("small memory, tide with conductivity")
+        << 0x0FFF << 0x0FFF << int(MemoryLayout::WrapAround) << true << 1 << 10;
+    QTest::newRow("small memory, waves")
+        << 0x0FFF << 0x0FFF << int(MemoryLayout::WrapAround) << false << 2 << 7;
     // More than 1 MiB of continuous sampling: the channel codes come from the search.
     QTest::newRow("large memory, long continuous record") << 0x7FFF << 0x7FFF << -1 << false << 0 << 7;
 }
 
-void CsvExportTest::export_simulatedFiles_matchIndependentDecoding()
-{
+void CsvExportTest::export_simulatedFiles_matchIndependentDecoding() {
     QFETCH(int, pageMask);
     QFETCH(int, lastPage);
     QFETCH(int, layout);
@@ -246,8 +302,7 @@ void CsvExportTest::export_simulatedFiles_matchIndependentDecoding()
     }
     const sim::BuiltFile file = files.at(fileIndex);
     const QByteArray data = filePages(memory, file);
-    if (layout < 0)
-        QVERIFY(data.size() > 1048575);
+    if (layout < 0) QVERIFY(data.size() > 1048575);
     if (layout == int(sim::MemoryLayout::WrapAround) && fileIndex == 0)
         QVERIFY(file.lastPage < file.firstPage);
 
@@ -256,7 +311,9 @@ void CsvExportTest::export_simulatedFiles_matchIndependentDecoding()
     settings_.density = 1.02;
     const ExportOutcome outcome = ExportJob::exportFile(*folder_, settings_, language_, raw);
     QVERIFY2(outcome.ok, qPrintable(outcome.errorText));
-    QCOMPARE(outcome.csvPath, root_->path() + QStringLiteral("/H_recoder/PB0042/2024-05-01 080000_ID7_20240601120000_tide.CSV"));
+    QCOMPARE(outcome.csvPath,
+             root_->path() +
+                 QStringLiteral("/H_recoder/PB0042/2024-05-01 080000_ID7_20240601120000_tide.CSV"));
 
     QByteArray bytes;
     const QStringList lines = readLines(outcome.csvPath, &bytes);
@@ -268,19 +325,20 @@ void CsvExportTest::export_simulatedFiles_matchIndependentDecoding()
     QCOMPARE(lines.size() - 1, expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         if (lines.at(i + 1) != expected.at(i))
-            QFAIL(qPrintable(QStringLiteral("line %1:\n  got      %2\n  expected %3").arg(i + 2).arg(lines.at(i + 1), expected.at(i))));
+            QFAIL(qPrintable(QStringLiteral("line %1:\n  got      %2\n  expected %3")
+                                 .arg(i + 2)
+                                 .arg(lines.at(i + 1), expected.at(i))));
     }
     QCOMPARE(LineCountFile::read(outcome.csvPath), qint64(lines.size()));
 }
 
-void CsvExportTest::export_internalValue_isEleventhField()
-{
+void CsvExportTest::export_internalValue_isEleventhField() {
     // Pressure, temperature and conductivity with an internal value: the value goes after the
     // seawater fields; a record with only a temperature gets it as the 11th field too.
     const QByteArray data = page(4096, 800000000,
-                                 {floatWord(0x10, 2.0f), floatWord(0x40, 15.0f), word(0x20, 4291400), floatWord(0x80, 3.5f),
-                                  floatWord(0x11, 0.125f), floatWord(0x40, 15.0f), floatWord(0x80, 0.0f),
-                                  floatWord(0x11, 0.25f), floatWord(0x80, 2.0f)});
+                                 {floatWord(0x10, 2.0f), floatWord(0x40, 15.0f), word(0x20, 4291400),
+                                  floatWord(0x80, 3.5f), floatWord(0x11, 0.125f), floatWord(0x40, 15.0f),
+                                  floatWord(0x80, 0.0f), floatWord(0x11, 0.25f), floatWord(0x80, 2.0f)});
     const QString raw = rawPath(QStringLiteral("inside.hyr"));
     QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
     settings_.disInside = 1;
@@ -288,8 +346,9 @@ void CsvExportTest::export_internalValue_isEleventhField()
     QVERIFY(outcome.ok);
     const QStringList lines = readLines(outcome.csvPath);
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.at(0), QStringLiteral("No.,Time,Pressure(kPa),Temperature(C),Conductivity(ms/cm),,Depth(m),"
-                                         "Salinity(‰),Sound speed(m/s),Conductivity(25)"));
+    QCOMPARE(lines.at(0),
+             QStringLiteral("No.,Time,Pressure(kPa),Temperature(C),Conductivity(ms/cm),,Depth(m),"
+                            "Salinity(‰),Sound speed(m/s),Conductivity(25)"));
     QCOMPARE(lines.at(1).split(',').size(), 11);
     QCOMPARE(lines.at(1).split(',').at(10), QStringLiteral("3.500"));
     QCOMPARE(lines.at(2), QStringLiteral("2,2025-05-08 06:13:21,12.50000,15.00000,,,"));
@@ -298,24 +357,32 @@ void CsvExportTest::export_internalValue_isEleventhField()
 
     // Without the setting the same file has no internal field.
     settings_.disInside = 0;
-    const ExportOutcome plain = ExportJob::exportFile(*folder_, settings_, language_, raw, root_->filePath("plain.csv"));
+    const ExportOutcome plain =
+        ExportJob::exportFile(*folder_, settings_, language_, raw, root_->filePath("plain.csv"));
     QCOMPARE(readLines(plain.csvPath).at(3), QStringLiteral("3,2025-05-08 06:13:22,25.00000,,,,"));
 }
 
-void CsvExportTest::export_noRecords_writesTheZeroLine()
-{
-    const QByteArray data = page(4096, 800000000, {word(0xFF, 0xFFFFFF)});
+void CsvExportTest::export_noRecords_writesTheZeroLine_data() {
+    QTest::addColumn<quint32>("pageTime");
+    QTest::addColumn<QByteArray>("zeroLine");
+    QTest::newRow("2025") << quint32(800000000) << QByteArray("0,2025-05-08 06:13:20,,,,,\r\n");
+    QTest::newRow("the first second of 2000") << quint32(0) << QByteArray("0,2000-01-01 00:00:00,,,,,\r\n");
+}
+
+void CsvExportTest::export_noRecords_writesTheZeroLine() {
+    QFETCH(quint32, pageTime);
+    QFETCH(QByteArray, zeroLine);
+    const QByteArray data = page(4096, pageTime, {word(0xFF, 0xFFFFFF)});
     const QString raw = rawPath(QStringLiteral("empty.hyr"));
     QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
     const ExportOutcome outcome = ExportJob::exportFile(*folder_, settings_, language_, raw);
     QVERIFY(outcome.ok);
     QByteArray bytes;
     readLines(outcome.csvPath, &bytes);
-    QCOMPARE(bytes, QByteArray("No.,Time,,,,,Depth(m)\r\n0,2025-05-08 06:13:20,,,,,\r\n"));
+    QCOMPARE(bytes, "No.,Time,,,,,Depth(m)\r\n" + zeroLine);
 }
 
-void CsvExportTest::export_secondTime_reusesTheDataCsv()
-{
+void CsvExportTest::export_secondTime_reusesTheDataCsv() {
     const QByteArray data = page(4096, 800000000, {floatWord(0x10, 2.0f), floatWord(0x40, 10.0f)});
     const QString raw = rawPath(QStringLiteral("twice.hyr"));
     QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
@@ -323,15 +390,18 @@ void CsvExportTest::export_secondTime_reusesTheDataCsv()
     QVERIFY(first.ok && !first.reused);
     // New water parameters do not change the cached CSV.
     settings_.density = 2.0;
-    const ExportOutcome second = ExportJob::exportFile(*folder_, settings_, language_, QStringLiteral("PB0042\\twice.hyr"));
+    const ExportOutcome second =
+        ExportJob::exportFile(*folder_, settings_, language_, QStringLiteral("PB0042\\twice.hyr"));
     QVERIFY(second.ok && second.reused);
     QCOMPARE(second.csvPath, first.csvPath);
-    QCOMPARE(readLines(second.csvPath).at(1), QStringLiteral("1,2025-05-08 06:13:20,200.00000,10.00000,,,9.955"));
+    QCOMPARE(readLines(second.csvPath).at(1),
+             QStringLiteral("1,2025-05-08 06:13:20,200.00000,10.00000,,,9.955"));
     // Deleting it exports again.
     QVERIFY(QFile::remove(first.csvPath));
     const ExportOutcome third = ExportJob::exportFile(*folder_, settings_, language_, raw);
     QVERIFY(third.ok && !third.reused);
-    QCOMPARE(readLines(third.csvPath).at(1), QStringLiteral("1,2025-05-08 06:13:20,200.00000,10.00000,,,5.102"));
+    QCOMPARE(readLines(third.csvPath).at(1),
+             QStringLiteral("1,2025-05-08 06:13:20,200.00000,10.00000,,,5.102"));
     // An empty one, as a power cut right after an export may leave, is made again too.
     QFile empty(third.csvPath);
     QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -339,20 +409,20 @@ void CsvExportTest::export_secondTime_reusesTheDataCsv()
     const ExportOutcome fourth = ExportJob::exportFile(*folder_, settings_, language_, raw);
     QVERIFY(fourth.ok && !fourth.reused);
     QCOMPARE(readLines(fourth.csvPath).size(), 2);
-    QCOMPARE(QDir(QFileInfo(fourth.csvPath).path()).entryList(QDir::Files), (QStringList{"twice.CS_", "twice.CSV"}));
+    QCOMPARE(QDir(QFileInfo(fourth.csvPath).path()).entryList(QDir::Files),
+             (QStringList{"twice.CS_", "twice.CSV"}));
 }
 
-void CsvExportTest::export_notRawOrMissing_givesNoCsv()
-{
-    const ExportOutcome wrongName = ExportJob::exportFile(*folder_, settings_, language_, rawPath("data.bak"));
+void CsvExportTest::export_notRawOrMissing_givesNoCsv() {
+    const ExportOutcome wrongName =
+        ExportJob::exportFile(*folder_, settings_, language_, rawPath("data.bak"));
     QVERIFY(!wrongName.ok && wrongName.csvPath.isEmpty());
     const ExportOutcome missing = ExportJob::exportFile(*folder_, settings_, language_, rawPath("none.HYR"));
     QVERIFY(!missing.ok && missing.csvPath.isEmpty());
     QVERIFY(!QFileInfo::exists(root_->path() + "/H_recoder/PB0042/none.CSV"));
 }
 
-void CsvExportTest::export_writeFailure_leavesNoCsvAndReports()
-{
+void CsvExportTest::export_writeFailure_leavesNoCsvAndReports() {
     const QByteArray data = page(4096, 800000000, {floatWord(0x10, 2.0f)});
     const QString raw = rawPath(QStringLiteral("locked.hyr"));
     QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
@@ -368,8 +438,39 @@ void CsvExportTest::export_writeFailure_leavesNoCsvAndReports()
     QCOMPARE(QDir(root_->path() + "/H_recoder").entryList(QDir::Files), QStringList{"PB0042"});
 }
 
-void CsvExportTest::export_toChosenFile_andCopy()
-{
+void CsvExportTest::export_toTheRawFileItself_isRefused_data() {
+    QTest::addColumn<QString>("outName"); // relative to the raw file's folder
+    QTest::addColumn<QString>("linkKind");
+    QTest::newRow("its own path") << QStringLiteral("raw.hyr") << QString();
+    QTest::newRow("through a parent folder") << QStringLiteral("../PB0042/./raw.hyr") << QString();
+    QTest::newRow("a symbolic link to it") << QStringLiteral("link.hyr") << QStringLiteral("symbolic");
+    QTest::newRow("a hard link to it") << QStringLiteral("hard.csv") << QStringLiteral("hard");
+}
+
+void CsvExportTest::export_toTheRawFileItself_isRefused() {
+    QFETCH(QString, outName);
+    QFETCH(QString, linkKind);
+    const QByteArray data = page(4096, 800000000, {floatWord(0x10, 2.0f)});
+    const QString raw = rawPath(QStringLiteral("raw.hyr"));
+    QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
+    QFile rawFile(raw);
+    QVERIFY(rawFile.open(QIODevice::ReadOnly));
+    const QByteArray rawBytes = rawFile.readAll();
+    rawFile.close();
+    const QString out = QFileInfo(raw).dir().filePath(outName);
+    if (linkKind == QLatin1String("symbolic"))
+        QVERIFY(QFile::link(raw, out));
+    else if (linkKind == QLatin1String("hard"))
+        QCOMPARE(::link(QFile::encodeName(raw).constData(), QFile::encodeName(out).constData()), 0);
+
+    const ExportOutcome outcome = ExportJob::exportFile(*folder_, settings_, language_, raw, out);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.errorText, QStringLiteral("the output file is the raw data file itself: ") + out);
+    QVERIFY(rawFile.open(QIODevice::ReadOnly));
+    QCOMPARE(rawFile.readAll(), rawBytes);
+}
+
+void CsvExportTest::export_toChosenFile_andCopy() {
     const QByteArray data = page(4096, 800000000, {floatWord(0x10, 2.0f)});
     const QString raw = rawPath(QStringLiteral("chosen.hyr"));
     QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
@@ -382,7 +483,8 @@ void CsvExportTest::export_toChosenFile_andCopy()
     const ExportOutcome cached = ExportJob::exportFile(*folder_, settings_, language_, raw);
     const QString target = root_->filePath("copy.csv");
     QFile old(target);
-    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old content that is longer than the CSV itself......"));
+    QVERIFY(old.open(QIODevice::WriteOnly) &&
+            old.write("old content that is longer than the CSV itself......"));
     old.close();
     QVERIFY(ExportJob::copyCsvTo(cached.csvPath, target));
     QCOMPARE(readLines(target), readLines(cached.csvPath));
@@ -392,8 +494,7 @@ void CsvExportTest::export_toChosenFile_andCopy()
     QCOMPARE(readLines(target), readLines(cached.csvPath));
 }
 
-void CsvExportTest::job_runsOffTheWindowThread_reportsProgressAndResult()
-{
+void CsvExportTest::job_runsOffTheWindowThread_reportsProgressAndResult() {
     sim::FlashMemory memory(0x7FFF, 0x7FFF);
     sim::MemoryBuilder builder(memory);
     const QList<sim::BuiltFile> files = builder.build({});
@@ -417,8 +518,7 @@ void CsvExportTest::job_runsOffTheWindowThread_reportsProgressAndResult()
     QCOMPARE(progress.last().at(1).toLongLong(), qint64(data.size()));
 }
 
-void CsvExportTest::job_cancel_leavesNoCsv()
-{
+void CsvExportTest::job_cancel_leavesNoCsv() {
     sim::FlashMemory memory(0x7FFF, 0x7FFF);
     sim::MemoryBuilder builder(memory);
     const QByteArray data = filePages(memory, builder.build({}).at(0));

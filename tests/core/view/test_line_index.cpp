@@ -1,5 +1,5 @@
+#include "common/line_index.h"
 #include "view/line_count_file.h"
-#include "view/line_index.h"
 #include "view/table_page.h"
 
 #include <QFile>
@@ -37,7 +37,7 @@ class LineIndexTest : public QObject {
     QTemporaryDir dir_;
     QString csv_;
 
-private slots:
+  private slots:
     void initTestCase() {
         // Over four strides of lines: CR LF endings, a header with Chinese titles, a line longer than
         // a read chunk, some lines over 100 characters and a last line without its line end.
@@ -45,8 +45,8 @@ private slots:
         QByteArray bytes = QStringLiteral("序号,时间,压力(kPa),温度(℃),,,深度(m)\r\n").toUtf8();
         const int lines = int(LineIndex::kStrideLines) * 4 + 37;
         for (int i = 1; i < lines; ++i) {
-            QByteArray line = QByteArray::number(i) + ",2024-05-02 14:05:00," + QByteArray::number(100 + i % 7) +
-                              ".123456,20.5,,,0.1";
+            QByteArray line = QByteArray::number(i) + ",2024-05-02 14:05:00," +
+                              QByteArray::number(100 + i % 7) + ".123456,20.5,,,0.1";
             if (i % 97 == 0) line += QByteArray(150, 'x');
             if (i == 700) line += QByteArray(300 * 1024, 'y');
             bytes += line;

@@ -12,7 +12,7 @@ using namespace wave_fixture;
 namespace {
 
 class RecordedStatus : public CalculationStatus {
-public:
+  public:
     QList<int> rates;
     QStringList modes;
     QList<int> windows;
@@ -49,7 +49,7 @@ WaveCalculation::Parameters parametersFor(const QString& base, qint64 lineCount,
 
 class TestWaveCalculation : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     // Continuous, one window a minute: progress after the first window, then at every 19th; one
     // results line per window, N surface lines per window, CR LF throughout.
     void continuous_resultsAndProgress() {
@@ -59,7 +59,8 @@ private slots:
         QVERIFY(writeDataFiles(base, samples));
         RecordedStatus status;
         WaveCalculation calc;
-        const auto outcome = calc.run(parametersFor(base, 6001, dir.filePath(QStringLiteral("runmessage.txt"))), status);
+        const auto outcome =
+            calc.run(parametersFor(base, 6001, dir.filePath(QStringLiteral("runmessage.txt"))), status);
         QCOMPARE(outcome, WaveCalculation::Outcome::Done);
         QVERIFY(status.failures.isEmpty());
         QCOMPARE(status.rates, QList<int>{2});
@@ -77,7 +78,8 @@ private slots:
         QCOMPARE(first[1], timeText(samples[1023].second));
         QVERIFY(first[2].toDouble() > 0.3 && first[2].toDouble() < 2.0); // H1/3 of this sea
         QCOMPARE(wave.back().split(',')[0], QByteArray::number(calc.windowCount()));
-        for (const QByteArray& line : wave) QVERIFY(line.endsWith('\r'));
+        for (const QByteArray& line : wave)
+            QVERIFY(line.endsWith('\r'));
 
         const QList<QByteArray> sea = fileLines(calc.seaFilePath());
         QCOMPARE(sea.size(), 1 + 1024 * calc.windowCount());
@@ -95,9 +97,11 @@ private slots:
         QVERIFY(writeDataFiles(base, samples));
         RecordedStatus status;
         WaveCalculation calc;
-        QCOMPARE(calc.run(parametersFor(base, qint64(samples.size()) + 1, {}), status), WaveCalculation::Outcome::Done);
+        QCOMPARE(calc.run(parametersFor(base, qint64(samples.size()) + 1, {}), status),
+                 WaveCalculation::Outcome::Done);
         QCOMPARE(status.rates, QList<int>{4});
-        QCOMPARE(status.modes, (QStringList{QStringLiteral("间歇采集模式."), QStringLiteral("间歇采集模式,工作 512 S, 休息 1288 S.")}));
+        QCOMPARE(status.modes, (QStringList{QStringLiteral("间歇采集模式."),
+                                            QStringLiteral("间歇采集模式,工作 512 S, 休息 1288 S.")}));
         QCOMPARE(calc.windowCount(), 20);
         QCOMPARE(status.windows, (QList<int>{0, 19}));
         QCOMPARE(fileLines(calc.seaFilePath()).size(), 1 + 2048 * 20);
@@ -151,6 +155,31 @@ private slots:
                  WaveCalculation::Outcome::Failed);
         QCOMPARE(status.failures.size(), 1);
         QVERIFY2(status.failures[0].contains(dir.filePath(blocked)), qPrintable(status.failures[0]));
+    }
+
+    // A run that fails after its result files were begun leaves the results of the run before as
+    // they were, and no temporary file behind.
+    void failedRun_keepsEarlierResults() {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("rec"));
+        const std::vector<Sample> samples = bursts(4, 2048, 1800, 300, 3);
+        QVERIFY(writeDataFiles(base, samples));
+        for (const char* suffix : {"_wave.csv", "_sea.csv"}) {
+            QFile earlier(base + QLatin1String(suffix));
+            QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier results\r\n") > 0);
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("runmessage.txt"))); // the first window's log fails
+        RecordedStatus status;
+        WaveCalculation calc;
+        QCOMPARE(calc.run(parametersFor(base, qint64(samples.size()) + 1,
+                                        dir.filePath(QStringLiteral("runmessage.txt"))),
+                          status),
+                 WaveCalculation::Outcome::Failed);
+        QCOMPARE(status.windows, QList<int>{0}); // the files were begun
+        QCOMPARE(fileLines(calc.waveFilePath()), QList<QByteArray>{"earlier results\r"});
+        QCOMPARE(fileLines(calc.seaFilePath()), QList<QByteArray>{"earlier results\r"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"rec.CSV", "rec.cs_", "rec_sea.csv", "rec_wave.csv"}));
     }
 
     void missingData_noData() {

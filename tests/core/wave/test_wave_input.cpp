@@ -1,6 +1,6 @@
 #include "wave_fixture.h"
 
-#include "wave/line_index.h"
+#include "common/line_index.h"
 #include "wave/wave_input.h"
 #include "wave/wave_text.h"
 
@@ -37,7 +37,7 @@ qint64 firstLineEndingWith(const WaveInput& input, qint64 from, const QByteArray
 
 class TestWaveInput : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fields() {
         const QByteArray line = "5,2024-05-02 10:00:00,101.325,20.1,,,1.3";
         QCOMPARE(wave_text::timeField(line), QByteArrayView("2024-05-02 10:00:00"));
@@ -51,23 +51,31 @@ private slots:
         QVERIFY(wave_text::parseReal(" 1.025 ", &v) && v == 1.025);
         QVERIFY(wave_text::parseReal("-1e2", &v) && v == -100);
         QVERIFY(wave_text::parseReal("+.5", &v) && v == 0.5);
-        for (const char* bad : {"abc", "", "1.0x", "inf", "nan", "0x10", "1e"}) QVERIFY2(!wave_text::parseReal(bad, &v), bad);
+        for (const char* bad : {"abc", "", "1.0x", "inf", "nan", "0x10", "1e"})
+            QVERIFY2(!wave_text::parseReal(bad, &v), bad);
     }
 
     void secondsBetween_data() {
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
         QTest::addColumn<qint64>("seconds");
-        QTest::newRow("three seconds") << QByteArray("2024-05-02 10:00:00") << QByteArray("2024-05-02 10:00:03") << 3ll;
-        QTest::newRow("either order") << QByteArray("2024-05-02 10:00:03") << QByteArray("2024-05-02 10:00:00") << 3ll;
-        QTest::newRow("leap day") << QByteArray("2024-02-28 23:59:59") << QByteArray("2024-03-01 00:00:00") << 86401ll;
-        QTest::newRow("new year") << QByteArray("2023-12-31 23:59:58") << QByteArray("2024-01-01 00:00:01") << 3ll;
-        QTest::newRow("date only") << QByteArray("2024-05-02") << QByteArray("2024-05-03 00:00:01") << 86401ll;
+        QTest::newRow("three seconds")
+            << QByteArray("2024-05-02 10:00:00") << QByteArray("2024-05-02 10:00:03") << 3ll;
+        QTest::newRow("either order")
+            << QByteArray("2024-05-02 10:00:03") << QByteArray("2024-05-02 10:00:00") << 3ll;
+        QTest::newRow("leap day") << QByteArray("2024-02-28 23:59:59") << QByteArray("2024-03-01 00:00:00")
+                                  << 86401ll;
+        QTest::newRow("new year") << QByteArray("2023-12-31 23:59:58") << QByteArray("2024-01-01 00:00:01")
+                                  << 3ll;
+        QTest::newRow("date only") << QByteArray("2024-05-02") << QByteArray("2024-05-03 00:00:01")
+                                   << 86401ll;
         QTest::newRow("short") << QByteArray("2024") << QByteArray("2024-05-02 10:00:00") << -1ll;
         QTest::newRow("empty") << QByteArray() << QByteArray("2024-05-02 10:00:00") << -1ll;
         QTest::newRow("garbage") << QByteArray("abcdefg") << QByteArray("2024-05-02 10:00:00") << -1ll;
-        QTest::newRow("month 13") << QByteArray("2024-13-02 10:00:00") << QByteArray("2024-05-02 10:00:00") << -1ll;
-        QTest::newRow("hour 24") << QByteArray("2024-05-02 24:00:00") << QByteArray("2024-05-02 10:00:00") << -1ll;
+        QTest::newRow("month 13") << QByteArray("2024-13-02 10:00:00") << QByteArray("2024-05-02 10:00:00")
+                                  << -1ll;
+        QTest::newRow("hour 24") << QByteArray("2024-05-02 24:00:00") << QByteArray("2024-05-02 10:00:00")
+                                 << -1ll;
     }
     void secondsBetween() {
         QFETCH(QByteArray, a);
@@ -97,7 +105,8 @@ private slots:
         QCOMPARE(index.lineCount(), 300);
         for (int i : {0, 1, 2, 299, 64, 63, 65, 200, 10, 128, 127, 5, 299, 298})
             QCOMPARE(index.line(i, 86), QByteArrayView(expected[i]));
-        for (int i = 0; i < 300; ++i) QCOMPARE(index.line(i, 86), QByteArrayView(expected[i]));
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(index.line(i, 86), QByteArrayView(expected[i]));
         QVERIFY(index.line(300, 86).isEmpty());
         QVERIFY(index.line(-1, 86).isEmpty());
         QVERIFY(!index.open(dir.filePath(QStringLiteral("missing"))));
@@ -135,11 +144,15 @@ private slots:
     void rateFailures_data() {
         QTest::addColumn<QList<qint64>>("linesPerSecond");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("no change in 50 lines") << QList<qint64>{60, 4000} << QStringLiteral("数据格式错误(1).");
+        QTest::newRow("no change in 50 lines")
+            << QList<qint64>{60, 4000} << QStringLiteral("数据格式错误(1).");
         QTest::newRow("no second change") << QList<qint64>{2, 60, 4000} << QStringLiteral("数据格式错误(2).");
-        QTest::newRow("no third change") << QList<qint64>{2, 4, 60, 4000} << QStringLiteral("数据格式错误(3).");
-        QTest::newRow("unequal seconds") << QList<qint64>{2, 4, 3, 4000} << QStringLiteral("数据格式错误(3).");
-        QTest::newRow("fewer lines than a window") << QList<qint64>{4, 4, 4, 2030} << QStringLiteral("数据格式错误(4).");
+        QTest::newRow("no third change")
+            << QList<qint64>{2, 4, 60, 4000} << QStringLiteral("数据格式错误(3).");
+        QTest::newRow("unequal seconds")
+            << QList<qint64>{2, 4, 3, 4000} << QStringLiteral("数据格式错误(3).");
+        QTest::newRow("fewer lines than a window")
+            << QList<qint64>{4, 4, 4, 2030} << QStringLiteral("数据格式错误(4).");
     }
     void rateFailures() {
         QFETCH(QList<qint64>, linesPerSecond);
@@ -201,7 +214,8 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::newRow("burst shorter than a window") << 0 << QStringLiteral("数据至少需要满足计算的条件(1).");
         QTest::newRow("data ends before a pause") << 1 << QStringLiteral("数据至少需要满足计算的条件(1).");
-        QTest::newRow("data ends before the second pause") << 2 << QStringLiteral("数据至少需要满足计算的条件(2).");
+        QTest::newRow("data ends before the second pause")
+            << 2 << QStringLiteral("数据至少需要满足计算的条件(2).");
     }
     void burstFailures() {
         QFETCH(int, case_);
@@ -209,7 +223,8 @@ private slots:
         std::vector<Sample> samples;
         if (case_ == 0) samples = bursts(4, 1500, 600, 1500, 3);
         if (case_ == 1) // four lines every other second: gaps of 2 s are no pause
-            for (qint64 i = 0; i < 2400; ++i) samples.push_back({(i / 4) * 2, 110.0});
+            for (qint64 i = 0; i < 2400; ++i)
+                samples.push_back({(i / 4) * 2, 110.0});
         if (case_ == 2) samples = bursts(4, 2100, 1800, 2100, 1);
         Prepared p(samples);
         QCOMPARE(p.input.detectRate(), QString());

@@ -1,6 +1,6 @@
 #include "line_index.h"
 
-#include "common/text_codec.h"
+#include "text_codec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +43,8 @@ bool LineIndex::build(const QString& path, const std::function<void(qint64, qint
         if (got == 0) break;
         const char* begin = chunk.constData();
         const char* end = begin + got;
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p) {
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));
+             ++p) {
             ++newlines;
             if (newlines % kStrideLines == 0) offsets.push_back(position + (p - begin) + 1);
         }
@@ -53,11 +54,30 @@ bool LineIndex::build(const QString& path, const std::function<void(qint64, qint
     }
     lineCount_ = newlines + (last != '\n' ? 1 : 0);
     // A recorded offset at the very end of the file names no line.
-    if (!offsets.empty() && offsets.back() >= position && position > 0 && offsets.size() > 1) offsets.pop_back();
+    if (!offsets.empty() && offsets.back() >= position && position > 0 && offsets.size() > 1)
+        offsets.pop_back();
     offsets_ = std::move(offsets);
     path_ = path;
     sizeBytes_ = position;
     modified_ = info.lastModified();
+    return true;
+}
+
+bool LineIndex::open(const QString& path) {
+    if (!build(path)) return false;
+    if (sizeBytes_ == 0) return true; // no line to give
+    mapped_ = std::make_unique<QFile>(path);
+    if (mapped_->open(QIODevice::ReadOnly) && mapped_->size() == sizeBytes_) {
+        data_ = reinterpret_cast<const char*>(mapped_->map(0, sizeBytes_));
+        if (!data_) {
+            unmapped_ = mapped_->readAll();
+            if (unmapped_.size() == sizeBytes_) data_ = unmapped_.constData();
+        }
+    }
+    if (!data_) {
+        clear();
+        return false;
+    }
     return true;
 }
 
@@ -67,6 +87,11 @@ void LineIndex::clear() {
     modified_ = {};
     lineCount_ = 0;
     offsets_.clear();
+    mapped_.reset(); // also unmaps
+    unmapped_.clear();
+    data_ = nullptr;
+    cursorLine_ = 0;
+    cursorOffset_ = 0;
 }
 
 bool LineIndex::isCurrentFor(const QString& path) const {
@@ -119,6 +144,37 @@ QStringList LineIndex::readLines(qint64 first, qint64 count, int maxChars) const
     }
     if (lines.size() < count && !pending.isEmpty()) take(pending.constData(), pending.size());
     return lines;
+}
+
+qint64 LineIndex::nextLineStart(qint64 offset) const {
+    const void* end = std::memchr(data_ + offset, '\n', size_t(sizeBytes_ - offset));
+    return end ? static_cast<const char*>(end) - data_ + 1 : sizeBytes_;
+}
+
+qint64 LineIndex::lineStart(qint64 i) const {
+    qint64 line = i - i % kStrideLines;
+    qint64 offset = offsets_[size_t(i / kStrideLines)];
+    // Walking on from the last line read is cheaper when it lies between.
+    if (cursorLine_ <= i && cursorLine_ > line) {
+        line = cursorLine_;
+        offset = cursorOffset_;
+    }
+    while (line < i) {
+        offset = nextLineStart(offset);
+        ++line;
+    }
+    cursorLine_ = i;
+    cursorOffset_ = offset;
+    return offset;
+}
+
+QByteArrayView LineIndex::line(qint64 i, qsizetype maxLength) const {
+    if (!data_ || i < 0 || i >= lineCount_) return {};
+    const qint64 start = lineStart(i);
+    qint64 end = nextLineStart(start);
+    if (end > start && data_[end - 1] == '\n') --end;
+    if (end > start && data_[end - 1] == '\r') --end;
+    return QByteArrayView(data_ + start, std::min<qint64>(end - start, maxLength));
 }
 
 } // namespace pelago

@@ -1,0 +1,16 @@
+#include "cli_commands.h"
+
+#include "download_command.h"
+#include "export_command.h"
+#include "info_command.h"
+#include "waves_command.h"
+
+namespace pelago {
+
+const QList<const CliCommand*>& cliCommands() {
+    static const QList<const CliCommand*> commands{&portsCommand(),    &infoCommand(),   &listCommand(),
+                                                   &downloadCommand(), &exportCommand(), &wavesCommand()};
+    return commands;
+}
+
+} // namespace pelago

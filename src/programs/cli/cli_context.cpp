@@ -1,0 +1,56 @@
+#include "cli_context.h"
+
+#include "cli_options.h"
+
+#include "shell/persisted_state.h"
+#include "shell/settings_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace pelago {
+
+namespace {
+
+AppFolder folderOf(const CliOptions& options) {
+    return options.home().isEmpty() ? AppFolder::fromEnvironment()
+                                    : AppFolder(QDir(options.home()).absolutePath());
+}
+
+} // namespace
+
+CliContext::CliContext(const CliOptions& options) : options_(options), folder_(folderOf(options)) {}
+
+bool CliContext::load(QString* error) {
+    loadSettings(folder_, settings_);
+    loadPersistedState(folder_.persistedStatePath(), settings_);
+
+    // A scripted application folder often holds no language files: those beside the program serve
+    // then, and without any the built-in texts do.
+    const QStringList folders{folder_.root(), QCoreApplication::applicationDirPath()};
+    QString path;
+    if (!options_.language().isEmpty()) {
+        path = findLanguageFile(folders, options_.language());
+        if (path.isEmpty()) {
+            *error = QStringLiteral("no language file %1.lag in %2")
+                         .arg(options_.language(), folders.join(" or "));
+            return false;
+        }
+    } else {
+        path = findLanguageFile(folders, settings_.languageName);
+        if (path.isEmpty())
+            path = findLanguageFile(folders, QString::fromLatin1(LanguageTable::kDefaultLanguage));
+    }
+    texts_.load(path);
+    return true;
+}
+
+QString findLanguageFile(const QStringList& folders, const QString& name) {
+    for (const QString& folder : folders) {
+        const QString path = languageFilePath(folder, name);
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+
+} // namespace pelago

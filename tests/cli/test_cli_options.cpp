@@ -1,0 +1,237 @@
+// The command line of pelago-cli: global options before or after the command, each command's own
+// options and arguments, usage errors and the help texts; and the line count the waves command trusts.
+#include "cli_commands.h"
+#include "cli_options.h"
+#include "waves_command.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelago;
+
+namespace {
+
+// The arguments with HOME standing for an existing folder, the program name first.
+QStringList commandLine(const QString& line, const QString& home) {
+    QStringList arguments{QStringLiteral("pelago-cli")};
+    for (const QString& a : line.split(u' ', Qt::SkipEmptyParts))
+        arguments << QString(a).replace(QStringLiteral("HOME"), home);
+    return arguments;
+}
+
+} // namespace
+
+class CliOptionsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+  private slots:
+    void parse_anyOrder_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<QStringList>("commandOptions"); // name=value
+
+        const QString none;
+        // The command lines of the README and of run.sh.
+        QTest::newRow("ports") << "ports"
+                               << "ports" << QStringList() << none << false << 20000 << QStringList();
+        QTest::newRow("port, info") << "--port /dev/ttyUSB0 info"
+                                    << "info" << QStringList() << "/dev/ttyUSB0" << false << 20000
+                                    << QStringList();
+        QTest::newRow("home, timeout, info, json")
+            << "--home HOME --timeout 60 info --json"
+            << "info" << QStringList() << none << true << 60000 << QStringList();
+        QTest::newRow("language, port, info")
+            << "--language english --port /dev/pts/3 info"
+            << "info" << QStringList() << "/dev/pts/3" << false << 20000 << QStringList();
+        QTest::newRow("run.sh: home, json, info")
+            << "--home HOME --json info"
+            << "info" << QStringList() << none << true << 20000 << QStringList();
+        QTest::newRow("run.sh: home, ports")
+            << "--home HOME ports"
+            << "ports" << QStringList() << none << false << 20000 << QStringList();
+        QTest::newRow("README: list")
+            << "--home HOME --port /dev/ttyUSB0 list --json"
+            << "list" << QStringList() << "/dev/ttyUSB0" << true << 20000 << QStringList();
+        QTest::newRow("README: download")
+            << "download 1 3 --port /dev/ttyUSB0"
+            << "download" << QStringList{"1", "3"} << "/dev/ttyUSB0" << false << 20000 << QStringList();
+        QTest::newRow("README: export") << "export bakhyr/0212345678/file.hyr --out file.csv"
+                                        << "export" << QStringList{"bakhyr/0212345678/file.hyr"} << none
+                                        << false << 20000 << QStringList{"out=file.csv"};
+        // list with the global options in every place.
+        QTest::newRow("globals first") << "--home HOME --port P1 list --json"
+                                       << "list" << QStringList() << "P1" << true << 20000 << QStringList();
+        QTest::newRow("globals after") << "list --home HOME --port P1 --json"
+                                       << "list" << QStringList() << "P1" << true << 20000 << QStringList();
+        QTest::newRow("globals around") << "--json --home HOME list --port P1"
+                                        << "list" << QStringList() << "P1" << true << 20000 << QStringList();
+        QTest::newRow("globals with =") << "--home=HOME --port=P1 -v list --json"
+                                        << "list" << QStringList() << "P1" << true << 20000 << QStringList();
+        // The synopses of the other commands.
+        QTest::newRow("download numbers")
+            << "--port P1 --timeout 5 download 3 1"
+            << "download" << QStringList{"3", "1"} << "P1" << false << 5000 << QStringList();
+        QTest::newRow("download all fast")
+            << "download --all --fast --home HOME --port P1"
+            << "download" << QStringList() << "P1" << false << 20000 << QStringList{"all=", "fast="};
+        QTest::newRow("download memory")
+            << "--model A download --memory"
+            << "download" << QStringList() << none << false << 20000 << QStringList{"memory="};
+        QTest::newRow("export out") << "--home HOME export SN/x.hyr --out x.csv"
+                                    << "export" << QStringList{"SN/x.hyr"} << none << false << 20000
+                                    << QStringList{"out=x.csv"};
+        QTest::newRow("export out first")
+            << "export --out x.csv --language english SN/x.hyr"
+            << "export" << QStringList{"SN/x.hyr"} << none << false << 20000 << QStringList{"out=x.csv"};
+        QTest::newRow("waves parameters")
+            << "waves d.CSV --density 1.02 --gravity 9.81 --offset -101 --seabed 0.5 --interval 2 --home HOME"
+            << "waves" << QStringList{"d.CSV"} << none << false << 20000
+            << QStringList{"density=1.02", "gravity=9.81", "interval=2", "offset=-101", "seabed=0.5"};
+    }
+    void parse_anyOrder() {
+        QFETCH(QString, line);
+        QFETCH(QString, command);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, port);
+        QFETCH(bool, json);
+        QFETCH(int, timeoutMs);
+        QFETCH(QStringList, commandOptions);
+        CliOptions options;
+        QString error;
+        QVERIFY2(options.parse(commandLine(line, home_.path()), cliCommands(), &error), qPrintable(error));
+        QVERIFY(!options.helpRequested());
+        QCOMPARE(options.command()->name, command);
+        QCOMPARE(options.arguments(), arguments);
+        QCOMPARE(options.port(), port);
+        QCOMPARE(options.json(), json);
+        QCOMPARE(options.timeoutMs(), timeoutMs);
+        QCOMPARE(options.home(), line.contains(QLatin1String("HOME")) ? home_.path() : QString());
+        QCOMPARE(options.verbose(), line.contains(QLatin1String("-v ")));
+        QCOMPARE(options.model(),
+                 line.contains(QLatin1String("--model A")) ? CliOptions::Model::A : CliOptions::Model::B);
+        QCOMPARE(options.language(),
+                 line.contains(QLatin1String("english")) ? QStringLiteral("english") : QString());
+        QStringList given;
+        for (const QCommandLineOption& option : options.command()->options) {
+            const QString name = option.names().constLast();
+            if (options.isSet(name)) given << name + u'=' + options.value(name);
+        }
+        given.sort();
+        QCOMPARE(given, commandOptions);
+    }
+
+    void parse_badUsage_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nothing") << ""
+                                 << "no command given";
+        QTest::newRow("unknown command") << "--home HOME red"
+                                         << "unknown command: red";
+        QTest::newRow("two commands") << "info ports"
+                                      << "unexpected argument: ports";
+        QTest::newRow("export without file") << "export --out x.csv"
+                                             << "export needs RAWFILE [--out FILE]";
+        QTest::newRow("export with two files") << "export a.hyr b.hyr"
+                                               << "unexpected argument: b.hyr";
+        QTest::newRow("another command's option") << "list --all"
+                                                  << "Unknown option 'all'.";
+        QTest::newRow("unknown option") << "--colour info"
+                                        << "Unknown option 'colour'.";
+        QTest::newRow("option without value") << "info --port"
+                                              << "Missing value after '--port'.";
+        QTest::newRow("bad model") << "--model C info"
+                                   << "bad value for --model: C (A or B)";
+        QTest::newRow("bad timeout") << "info --timeout -1"
+                                     << "bad value for --timeout: -1";
+        QTest::newRow("missing home") << "--home /nonexistent/pelago ports"
+                                      << "no such folder: /nonexistent/pelago";
+    }
+    void parse_badUsage() {
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        CliOptions options;
+        QString actual;
+        QVERIFY(!options.parse(commandLine(line, home_.path()), cliCommands(), &actual));
+        QCOMPARE(actual, error);
+        QVERIFY(options.usage().startsWith(QLatin1String("Usage: pelago-cli [global options] ")));
+    }
+
+    // COMMAND --help shows the command's synopsis, its own options and the global ones; --help alone
+    // lists the commands.
+    void help_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        QTest::newRow("program") << "--help"
+                                 << QStringList{"COMMAND [command options]", "\n  ports ", "\n  waves ",
+                                                "--home DIR"}
+                                 << QStringList{"--out FILE"};
+        QTest::newRow("export") << "--home HOME export --help"
+                                << QStringList{"export RAWFILE [--out FILE]", "--out FILE", "--home DIR",
+                                               "-v, --verbose"}
+                                << QStringList{"--all", "\n  ports "};
+        QTest::newRow("download, short")
+            << "-h download"
+            << QStringList{"download N... | --all [--fast] | --memory", "  --memory", "--timeout SECONDS"}
+            << QStringList{"--density"};
+        QTest::newRow("README: waves")
+            << "waves --help" << QStringList{"waves DATAFILE [--density D]", "--gravity G"}
+            << QStringList{"--all"};
+        QTest::newRow("waves") << "waves -h" << QStringList{"--interval 1..7", "--seabed H", "--port PATH"}
+                               << QStringList{"--memory"};
+    }
+    void help() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        CliOptions options;
+        QString error;
+        QVERIFY2(options.parse(commandLine(line, home_.path()), cliCommands(), &error), qPrintable(error));
+        QVERIFY(options.helpRequested());
+        const QString usage = options.usage();
+        for (const QString& text : shown)
+            QVERIFY2(usage.contains(text), qPrintable(text + u'\n' + usage));
+        for (const QString& text : notShown)
+            QVERIFY2(!usage.contains(text), qPrintable(text + u'\n' + usage));
+    }
+
+    // The cached count of a data CSV is used only when the file holds that many lines.
+    void lineCount_checkedAgainstTheFile_data() {
+        QTest::addColumn<QByteArray>("cache"); // empty: no cache file
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("right") << QByteArray("4\r\n") << false;
+        QTest::newRow("no cache") << QByteArray() << false;
+        QTest::newRow("largest 64-bit count") << QByteArray("9223372036854775807\r\n") << true;
+        QTest::newRow("largest 32-bit count") << QByteArray("2147483647\r\n") << true;
+        QTest::newRow("stale, more") << QByteArray("52\r\n") << true;
+        QTest::newRow("stale, fewer") << QByteArray("2\r\n") << true;
+        QTest::newRow("not a number") << QByteArray("lots\r\n") << true;
+    }
+    void lineCount_checkedAgainstTheFile() {
+        QFETCH(QByteArray, cache);
+        QFETCH(bool, noted);
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("rec.CSV"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("head\r\n1,a\r\n2,b\r\n3,c");
+        file.close();
+        if (!cache.isEmpty()) {
+            QFile count(dir.filePath(QStringLiteral("rec.CS_")));
+            QVERIFY(count.open(QIODevice::WriteOnly) && count.write(cache) == cache.size());
+        }
+        QString note;
+        QCOMPARE(checkedLineCount(csv, &note), qint64(4));
+        QCOMPARE(!note.isEmpty(), noted);
+    }
+};
+
+QTEST_GUILESS_MAIN(CliOptionsTest)
+#include "test_cli_options.moc"
