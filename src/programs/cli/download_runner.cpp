@@ -85,7 +85,7 @@ DownloadOutcome DownloadRunner::download(const std::function<bool()>& start, int
     const auto moving =
         connect(&controller_, &DownloadController::progressChanged, &stall, qOverload<>(&QTimer::start));
     connect(&stall, &QTimer::timeout, &loop, [&] {
-        failure_ = QStringLiteral("the logger stopped answering during the download");
+        failure_ = QStringLiteral("the logger sent no new data within %1 s").arg(stallMs / 1000.0);
         controller_.cancel();
         outcome = DownloadOutcome::Failed;
         loop.quit();
