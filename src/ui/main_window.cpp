@@ -1,20 +1,20 @@
 #include "main_window.h"
 
+#include "clock_confirm_dialog.h"
 #include "connection_group.h"
 #include "diagnostic_console.h"
 #include "download/download_controller.h"
 #include "download/download_view.h"
 #include "font_scale.h"
-#include "clock_confirm_dialog.h"
 #include "header_bar.h"
 #include "link/port_list.h"
 #include "link/serial_transport.h"
 #include "link_view.h"
-#include "session/session.h"
 #include "pages/download_page.h"
 #include "pages/task_page.h"
 #include "pages/view_page.h"
 #include "secondary_windows.h"
+#include "session/session.h"
 #include "shell/persisted_state.h"
 #include "shell/settings_file.h"
 #include "shell/skin_files.h"
@@ -46,33 +46,28 @@ constexpr QSize kDesignedSize(1240, 820);
 } // namespace
 
 WindowTimers::WindowTimers() {
-    const std::array<std::pair<QTimer*, int>, 9> intervals{{{&startup, 10},
-                                                             {&oneSecond, 1000},
-                                                             {&fileHeader, 80},
-                                                             {&netUpdate, 1000},
-                                                             {&estimate, 150},
-                                                             {&highSpeed, 100},
-                                                             {&firmware, 200},
-                                                             {&layout, 30},
-                                                             {&calculatorWait, 200}}};
-    for (auto [timer, ms] : intervals) timer->setInterval(ms);
+    const std::array<std::pair<QTimer*, int>, 3> intervals{
+        {{&startup, 10}, {&oneSecond, 1000}, {&layout, 30}}};
+    for (auto [timer, ms] : intervals)
+        timer->setInterval(ms);
     startup.setSingleShot(true);
 }
 
-std::array<QTimer*, 9> WindowTimers::all() {
-    return {&startup, &oneSecond, &fileHeader, &netUpdate, &estimate, &highSpeed, &firmware, &layout, &calculatorWait};
+std::array<QTimer*, 3> WindowTimers::all() {
+    return {&startup, &oneSecond, &layout};
 }
 
-TForm1::TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName, Transport* transport)
+MainWindow::MainWindow(const BuildProfile& profile, AppFolder folder, const QString& executableName,
+                       Transport* transport)
     : shell_(profile, std::move(folder)) {
     build(transport);
     create(executableName);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::build(Transport* transport) {
-    setObjectName(QStringLiteral("TForm1"));
+void MainWindow::build(Transport* transport) {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(shell_.profile().versionText);
     designedFont_ = font();
     header_ = new HeaderBar(this);
@@ -93,34 +88,40 @@ void TForm1::build(Transport* transport) {
         ownTransport_ = std::make_unique<SerialTransport>();
         transport = ownTransport_.get();
     }
-    session_ = std::make_unique<Session>(shell_.profile(), shell_.settings(), language_, shell_.journal(), *transport);
+    session_ = std::make_unique<Session>(shell_.profile(), shell_.settings(), language_, shell_.journal(),
+                                         *transport);
     const QString settingsPath = shell_.folder().settingsPath();
     session_->portScan().setPortSource([settingsPath] { return listPorts(settingsPath); });
-    linkView_ = new LinkView(*session_, language_, download_, connection_, status_, windows_->clockConfirm, skin_,
-                             settingsPath, this);
+    linkView_ = new LinkView(*session_, language_, download_, connection_, status_, windows_->clockConfirm,
+                             skin_, settingsPath, this);
     new DiagnosticConsole(download_->log(), *session_, shell_.journal(), shell_.settings(), this);
-    auto* downloads = new DownloadView(*session_, shell_.folder(), shell_.profile(), shell_.settings(), language_,
-                                       shell_.journal(), download_, windows_->downloadProgress,
-                                       [this](const QString& text) { setStatusMessage(text); }, this);
+    auto* downloads = new DownloadView(
+        *session_, shell_.folder(), shell_.profile(), shell_.settings(), language_, shell_.journal(),
+        download_, windows_->downloadProgress, [this](const QString& text) { setStatusMessage(text); }, this);
     connect(downloads, &DownloadView::downloadPageRequested, this, [this] { showPage(1); });
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;
     });
 
-    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_down"), [this](const QString& t) { header_->setPageCaption(1, t); });
-    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_data"), [this](const QString& t) { header_->setPageCaption(2, t); });
-    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_set"), [this](const QString& t) { header_->setPageCaption(3, t); });
-    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("cpt_state"), [this](const QString& t) { status_->caption()->setText(t); });
+    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_down"),
+                 [this](const QString& t) { header_->setPageCaption(1, t); });
+    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_data"),
+                 [this](const QString& t) { header_->setPageCaption(2, t); });
+    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("btn_set"),
+                 [this](const QString& t) { header_->setPageCaption(3, t); });
+    binder_.bind(QStringLiteral("MAIN"), QStringLiteral("cpt_state"),
+                 [this](const QString& t) { status_->caption()->setText(t); });
     connection_->bindCaptions(binder_);
     view_->bindCaptions(binder_);
     task_->bindCaptions(binder_);
     windows_->bindCaptions(binder_);
     windows_->clockConfirm->bindCaptions(binder_);
-    viewController_ = new ViewPageController(*view_, *windows_->exportWait, *windows_->dataChart, shell_, language_,
-                                             shell_.profile(), this);
+    viewController_ = new ViewPageController(*view_, *windows_->exportWait, *windows_->dataChart, shell_,
+                                             language_, shell_.profile(), this);
     viewController_->bindCaptions(binder_);
-    waves_ = new WaveController(shell_, language_, *view_, *windows_->waveProgress, *windows_->waveResults, this);
+    waves_ =
+        new WaveController(shell_, language_, *view_, *windows_->waveProgress, *windows_->waveResults, this);
     waves_->connectMenu(viewController_->waveRunAction(), viewController_->waveEraseAction());
     waves_->setSerialSource([this] { return download_->field(DownloadPage::SerialNumber)->text(); });
     viewController_->setCalculationRunning([this] { return waves_->calculating(); });
@@ -128,10 +129,11 @@ void TForm1::build(Transport* transport) {
     viewController_->setLastDownloadTimeSource(
         [downloads] { return downloads->controller().store().lastDownloadTime(); });
 
-    connect(header_, &HeaderBar::pageRequested, this, &TForm1::showPage);
-    connect(languages_, &QComboBox::activated, this, [this](int index) { chooseLanguage(languages_->itemText(index)); });
-    connect(&timers_.startup, &QTimer::timeout, this, &TForm1::onStartupTimer);
-    connect(&timers_.oneSecond, &QTimer::timeout, this, &TForm1::onOneSecond);
+    connect(header_, &HeaderBar::pageRequested, this, &MainWindow::showPage);
+    connect(languages_, &QComboBox::activated, this,
+            [this](int index) { chooseLanguage(languages_->itemText(index)); });
+    connect(&timers_.startup, &QTimer::timeout, this, &MainWindow::onStartupTimer);
+    connect(&timers_.oneSecond, &QTimer::timeout, this, &MainWindow::onOneSecond);
     connect(&timers_.layout, &QTimer::timeout, this, [this] {
         if (++layoutTicks_ < kLayoutTicks) return;
         timers_.layout.stop();
@@ -143,7 +145,7 @@ void TForm1::build(Transport* transport) {
 
 // Window creation, in its fixed order. Without the pictures nothing after the check runs and the
 // start-up timer ends the program.
-void TForm1::create(const QString& executableName) {
+void MainWindow::create(const QString& executableName) {
     resize(0, 0);
     if (shell_.startUp(executableName)) {
         AppSettings& s = shell_.settings();
@@ -189,16 +191,17 @@ void TForm1::create(const QString& executableName) {
     timers_.startup.start();
 }
 
-void TForm1::applyWindowRectangle() {
+void MainWindow::applyWindowRectangle() {
     const AppSettings& s = shell_.settings();
     const QSize screen = this->screen() ? this->screen()->size() : QSize(1920, 1080);
-    move((screen.width() - kDesignedSize.width()) / 2, qMax(0, (screen.height() - kDesignedSize.height()) / 2));
+    move((screen.width() - kDesignedSize.width()) / 2,
+         qMax(0, (screen.height() - kDesignedSize.height()) / 2));
     if (!s.windowRectLoaded || !storedRectangleFits(s.windowLeft, s.windowTop, screen)) return;
     move(s.windowLeft, s.windowTop);
     if (s.windowWidth > 0 && s.windowHeight > 0) resize(s.windowWidth, s.windowHeight);
 }
 
-void TForm1::loadHeaderPicture() {
+void MainWindow::loadHeaderPicture() {
     const AppSettings& s = shell_.settings();
     QPixmap picture;
     if (!s.background.isEmpty() && QFileInfo::exists(s.background)) picture.load(s.background);
@@ -210,11 +213,12 @@ void TForm1::loadHeaderPicture() {
     if (!picture.isNull()) header_->setPicture(picture);
 }
 
-void TForm1::scaleFonts() {
+void MainWindow::scaleFonts() {
     const double scalePercent = logicalDpiX() / 0.96;
     const int size = fontSizeForScale(scalePercent);
     header_->setCaptionFontSizes(size);
-    for (QWidget* w : std::initializer_list<QWidget*>{status_, connection_, languageGroup_, download_->livePanel()}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{status_, connection_, languageGroup_, download_->livePanel()}) {
         QFont f = w->font();
         f.setPointSize(size);
         w->setFont(f);
@@ -222,7 +226,7 @@ void TForm1::scaleFonts() {
     connection_->arrange();
 }
 
-void TForm1::onStartupTimer() {
+void MainWindow::onStartupTimer() {
     timers_.startup.stop();
     languages_->setEnabled(false);
     if (!shell_.startedUp() || !firstMissingSkinFile(shell_.folder()).isEmpty()) {
@@ -240,7 +244,7 @@ void TForm1::onStartupTimer() {
     emit startUpCompleted();
 }
 
-void TForm1::showFailureAndClose() {
+void MainWindow::showFailureAndClose() {
     QMessageBox box(QMessageBox::Critical,
                     language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("systemerrorinfo")),
                     language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("systemfileerror")),
@@ -251,7 +255,7 @@ void TForm1::showFailureAndClose() {
     QCoreApplication::quit();
 }
 
-void TForm1::onOneSecond() {
+void MainWindow::onOneSecond() {
     session_->secondElapsed();
     if (languageLockS_ > 0 && --languageLockS_ == 0) languages_->setEnabled(true);
     // The transient status text stays three to four seconds.
@@ -261,15 +265,16 @@ void TForm1::onOneSecond() {
     }
 }
 
-void TForm1::setStatusMessage(const QString& text) {
+void MainWindow::setStatusMessage(const QString& text) {
     status_->messageField()->setText(text);
     messageAgeS_ = 0;
 }
 
-void TForm1::showPage(int page) {
+void MainWindow::showPage(int page) {
     if (page < 1 || page > 3) return;
     currentPage_ = page;
-    for (int i = 0; i < 3; ++i) pages_[i]->setVisible(i + 1 == page);
+    for (int i = 0; i < 3; ++i)
+        pages_[i]->setVisible(i + 1 == page);
     // Back on the download page the polling goes on from the step it was at.
     if (page == 1 && session_->connection().isConnected()) session_->polling().resume();
     download_->showHighSpeedButton(false);
@@ -278,17 +283,19 @@ void TForm1::showPage(int page) {
     header_->markPage(page);
 }
 
-void TForm1::fillLocalFileList() {
+void MainWindow::fillLocalFileList() {
     viewController_->fillLocalFileList();
 }
 
-void TForm1::chooseLanguage(const QString& name) {
+void MainWindow::chooseLanguage(const QString& name) {
     languageLockS_ = kChangeLanguageLockS;
     languages_->setEnabled(false);
     if (name == shell_.settings().languageName) return;
     session_->transport().close();
-    session_->status().setLinkStateText(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
-    session_->status().setConnectionText(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+    session_->status().setLinkStateText(
+        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+    session_->status().setConnectionText(
+        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
     connection_->automaticBox()->setChecked(false);
     download_->showHighSpeedButton(false);
     shell_.settings().languageName = name;
@@ -296,34 +303,36 @@ void TForm1::chooseLanguage(const QString& name) {
     timers_.startup.start();
 }
 
-void TForm1::applyLanguage() {
+void MainWindow::applyLanguage() {
     AppSettings& s = shell_.settings();
     const QString root = shell_.folder().root();
     s.languageName = resolveLanguage(root, s.languageName);
     const int index = languages_->findText(s.languageName);
     languages_->setCurrentIndex(index >= 0 ? index : 0);
     QFont f = designedFont_;
-    if (s.languageName != QLatin1String(LanguageTable::kDefaultLanguage)) f.setFamily(QStringLiteral("calibri"));
+    if (s.languageName != QLatin1String(LanguageTable::kDefaultLanguage))
+        f.setFamily(QStringLiteral("calibri"));
     setFont(f);
     language_.load(languageFilePath(root, s.languageName));
-    setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) + QStringLiteral("  ") +
-                   shell_.profile().versionText);
+    setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) +
+                   QStringLiteral("  ") + shell_.profile().versionText);
     binder_.apply(language_, CaptionBinder::List::First);
     connection_->arrange();
 }
 
-void TForm1::resizeEvent(QResizeEvent*) {
+void MainWindow::resizeEvent(QResizeEvent*) {
     layoutTicks_ = 0;
     timers_.layout.start();
 }
 
-void TForm1::layoutWindow() {
+void MainWindow::layoutWindow() {
     ++layoutPasses_;
     const int w = width();
     const int h = height();
     header_->setGeometry(0, 0, w, kHeaderHeight);
     const QRect pagesRect(kMargin, kPagesTop, qMax(0, w - 2 * kMargin), qMax(0, h - 204));
-    for (QWidget* page : pages_) page->setGeometry(pagesRect);
+    for (QWidget* page : pages_)
+        page->setGeometry(pagesRect);
     const int connectionTop = pagesRect.bottom() + 1 + 6;
     const int connectionWidth = qMax(0, pagesRect.width() - kLanguageGroupWidth - 6);
     connection_->setGeometry(kMargin, connectionTop, connectionWidth, kConnectionGroupHeight);
@@ -334,7 +343,7 @@ void TForm1::layoutWindow() {
     status_->arrange(w);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     session_->shutDown();
     AppSettings& s = shell_.settings();
     const QRect frame = geometry();
@@ -345,7 +354,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (!languages_->currentText().isEmpty()) s.languageName = languages_->currentText();
     const QString interval = task_->samplingIntervalField()->text();
     shell_.shutDown(interval.isEmpty() ? 0 : interval.toInt());
-    for (QTimer* t : timers_.all()) t->stop();
+    for (QTimer* t : timers_.all())
+        t->stop();
     event->accept();
 }
 

@@ -24,11 +24,11 @@ class MainWindowTest : public QObject {
 
     QTemporaryDir dir_;
 
-    std::unique_ptr<TForm1> makeWindow(const BuildProfile& profile = BuildProfile::pelagoB()) {
-        return std::make_unique<TForm1>(profile, AppFolder(dir_.path()), profile.programName);
+    std::unique_ptr<MainWindow> makeWindow(const BuildProfile& profile = BuildProfile::pelagoB()) {
+        return std::make_unique<MainWindow>(profile, AppFolder(dir_.path()), profile.programName);
     }
 
-private slots:
+  private slots:
     void init() {
         dir_.~QTemporaryDir();
         new (&dir_) QTemporaryDir();
@@ -47,15 +47,14 @@ private slots:
         QVERIFY(w->connectionGroup()->automaticBox()->isChecked());
         QCOMPARE(w->languageName(), QStringLiteral("chinese"));
         QVERIFY(w->windowTitle().endsWith(QStringLiteral("  V3.4.54.1")));
-        for (QDialog* d : w->secondaryWindows()->all()) QVERIFY(!d->isVisible());
+        for (QDialog* d : w->secondaryWindows()->all())
+            QVERIFY(!d->isVisible());
         QCOMPARE(w->secondaryWindows()->all().size(), 17);
         // Only start-up, one-second and layout timers may run; the subsystems' timers stay idle.
         QVERIFY(!w->session().pollingTimer().isActive());
-        QVERIFY(!w->timers().fileHeader.isActive());
         QCOMPARE(w->session().pollingTimer().interval(), 25);
         QCOMPARE(w->session().writeTimer().interval(), 80);
         QCOMPARE(w->session().clockCheckTimer().interval(), 300);
-        QCOMPARE(w->timers().calculatorWait.interval(), 200);
         w->close();
         QCOMPARE(QFileInfo(dir_.filePath(QStringLiteral("dororo.d"))).size(), qint64(5300294));
     }
@@ -110,7 +109,8 @@ private slots:
         QFETCH(int, current);
         QFETCH(int, red);
         for (int page = 1; page <= 3; ++page)
-            QCOMPARE(HeaderBar::captionColor(page, current), page == red ? QColor(Qt::red) : QColor(Qt::black));
+            QCOMPARE(HeaderBar::captionColor(page, current),
+                     page == red ? QColor(Qt::red) : QColor(Qt::black));
     }
 
     void viewPage_listsRawFilesOneLevelBelowRawFolder() {
@@ -160,7 +160,8 @@ private slots:
         QVERIFY(!w->header()->pageCaption(1).isEmpty());
         QCOMPARE(w->font().family(), QStringLiteral("calibri"));
         QVERIFY(!w->languageList()->isEnabled()); // locked for six seconds
-        QVERIFY(w->windowTitle().startsWith(w->language().text(QStringLiteral("MAIN"), QStringLiteral("main_name"))));
+        QVERIFY(w->windowTitle().startsWith(
+            w->language().text(QStringLiteral("MAIN"), QStringLiteral("main_name"))));
     }
 
     void language_fileWithOnlyOneKeyEmptiesOtherCaptions() {
@@ -203,11 +204,16 @@ private slots:
     void timeConverter_readsDateTimesAndLoggerCounts_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("line");
-        QTest::newRow("date-time") << "2026-12-16 07:30:15" << "TtH: 2026-12-16 07:30:15  --  32B4FA87";
-        QTest::newRow("count") << "32B4 FA87" << "HtT: 32B4FA87 -- 2026-12-16 07:30:15";
-        QTest::newRow("not a date") << "2026-13-16 07:30:15" << "";
-        QTest::newRow("not hex") << "32B4FAZZ" << "";
-        QTest::newRow("other length") << "12345" << "";
+        QTest::newRow("date-time") << "2026-12-16 07:30:15"
+                                   << "TtH: 2026-12-16 07:30:15  --  32B4FA87";
+        QTest::newRow("count") << "32B4 FA87"
+                               << "HtT: 32B4FA87 -- 2026-12-16 07:30:15";
+        QTest::newRow("not a date") << "2026-13-16 07:30:15"
+                                    << "";
+        QTest::newRow("not hex") << "32B4FAZZ"
+                                 << "";
+        QTest::newRow("other length") << "12345"
+                                      << "";
     }
     void timeConverter_readsDateTimesAndLoggerCounts() {
         QFETCH(QString, answer);

@@ -64,11 +64,13 @@ class ViewPageTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<TForm1> window_;
+    std::unique_ptr<MainWindow> window_;
 
     ViewPageController* controller() { return window_->viewController(); }
     TablePageModel* model() { return window_->viewPage()->tableModel(); }
-    QString csvPath() { return dir_.filePath(QStringLiteral("H_recoder/SN1001/") + kName + QStringLiteral(".CSV")); }
+    QString csvPath() {
+        return dir_.filePath(QStringLiteral("H_recoder/SN1001/") + kName + QStringLiteral(".CSV"));
+    }
 
     // A window whose raw folder holds the fixture file and whose export folder already holds its
     // data CSV of `records` records, showing the data page.
@@ -76,7 +78,7 @@ class ViewPageTest : public QObject {
         QVERIFY(writeFile(dir_.filePath(QStringLiteral("Dororo.ini")), "[CONFIG]\r\nAUTOSTART=0\r\n"));
         QVERIFY(writeFile(dir_.filePath(QStringLiteral("bakhyr/")) + kItem, QByteArray(1024, '\0')));
         QVERIFY(writeFile(csvPath(), dataCsv(records)));
-        window_ = std::make_unique<TForm1>(profile, AppFolder(dir_.path()), profile.programName);
+        window_ = std::make_unique<MainWindow>(profile, AppFolder(dir_.path()), profile.programName);
         AppSettings& s = window_->shell().settings();
         s.tableRows = 20;
         s.temperatureDecimals = 2;
@@ -96,7 +98,7 @@ class ViewPageTest : public QObject {
         QVERIFY(!window_->secondaryWindows()->exportWait->isVisible());
     }
 
-private slots:
+  private slots:
     void init() {
         window_.reset();
         dir_.~QTemporaryDir();
@@ -204,7 +206,8 @@ private slots:
         openFirstFile();
         QTableView* table = window_->viewPage()->table();
         window_->show();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model()->index(3, 2)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(model()->index(3, 2)).center());
         QCOMPARE(model()->highlightedRow(), 3);
         QCOMPARE(model()->index(3, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0x80, 0x80, 0x00));
         QVERIFY(!model()->index(3, 0).data(Qt::BackgroundRole).isValid());
