@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -64,7 +65,16 @@ MainWindow::MainWindow(const BuildProfile& profile, AppFolder folder, const QStr
     create(executableName);
 }
 
-MainWindow::~MainWindow() = default;
+// The views and controllers among the children watch the pages' widgets (some as event filters) and
+// hold the session and the shell, which are members and go before the children: so they go first,
+// newest first, while everything they refer to still exists.
+MainWindow::~MainWindow() {
+    QList<QPointer<QObject>> helpers;
+    for (QObject* child : children())
+        if (!child->isWidgetType()) helpers.prepend(child);
+    for (const QPointer<QObject>& helper : helpers)
+        delete helper.data();
+}
 
 void MainWindow::build(Transport* transport) {
     setObjectName(QStringLiteral("mainWindow"));
