@@ -10,6 +10,7 @@
 #include "secondary_windows.h"
 #include "session/session.h"
 #include "shell/build_profile.h"
+#include "shell/persisted_state.h"
 #include "status_line.h"
 #include "widgets/image_button.h"
 
@@ -78,6 +79,32 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(!w->isVisible());
         QVERIFY(state.open(QIODevice::ReadOnly));
         QCOMPARE(state.readAll(), QByteArray("old"));
+    }
+
+    // A damaged dororo.d must not keep the program from starting, nor from saving a sound state.
+    void storedGravityOutOfRange_startsWithDefault_data() {
+        QTest::addColumn<QByteArray>("gravityText");
+        QTest::newRow("negative") << QByteArray("-9.8");
+        QTest::newRow("not a number") << QByteArray("NaN");
+    }
+    void storedGravityOutOfRange_startsWithDefault() {
+        QFETCH(QByteArray, gravityText);
+        QByteArray state = encodePersistedState(AppSettings{}, 0);
+        state[persisted_layout::kGravity] = char(gravityText.size());
+        state.replace(persisted_layout::kGravity + 1, gravityText.size(), gravityText);
+        QFile file(dir_.filePath(QStringLiteral("dororo.d")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(state);
+        file.close();
+        auto w = makeWindow();
+        QVERIFY(w->shell().startedUp());
+        QCOMPARE(w->viewPage()->gravityField()->text(), QStringLiteral("9.8"));
+        QTRY_VERIFY(!w->timers().startup.isActive());
+        QVERIFY(!QApplication::activeModalWidget()); // no missing-pictures box
+        w->close();
+        AppSettings saved;
+        QVERIFY(loadPersistedState(dir_.filePath(QStringLiteral("dororo.d")), saved));
+        QCOMPARE(saved.gravity, 9.8);
     }
 
     void headerButtons_switchPagesOnlyOnReleaseOverPicture() {
