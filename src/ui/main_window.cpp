@@ -21,6 +21,7 @@
 #include "status_line.h"
 #include "view/view_page_controller.h"
 #include "view/wait_dialog.h"
+#include "view/water_constant_fields.h"
 #include "wave/wave_controller.h"
 #include "wave/wave_results_window.h"
 #include "widgets/image_button.h"
@@ -177,10 +178,7 @@ void MainWindow::create(const QString& executableName) {
         session_->setDiagnosticMode(s.diagnosticMode());
         session_->portScan().setBluetooth(s.bluetooth == 1);
 
-        view_->densityField()->setText(decimalText(s.density));
-        view_->gravityField()->setText(decimalText(s.gravity));
-        view_->correctionField()->setText(decimalText(s.pressureCorrection));
-        view_->probeDistanceField()->setText(QString::number(double(s.probeToSeabed), 'f', 3));
+        (new WaterConstantFields(*view_, s, this))->showSettings();
 
         connection_->automaticBox()->setChecked(s.autoStart == 1);
         connection_->portList()->setEnabled(s.autoStart != 1);
