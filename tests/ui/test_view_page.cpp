@@ -345,7 +345,8 @@ class ViewPageTest : public QObject {
         const QString existing = dir_.filePath(QStringLiteral("out/existing.csv"));
         const QString chosen = dir_.filePath(QStringLiteral("out/chosen.csv"));
         QVERIFY(writeFile(existing, "keep"));
-        QStringList offers{existing, chosen};
+        // Names typed without an extension get the filter's ".csv".
+        QStringList offers{existing.chopped(4), chosen.chopped(4)};
         int questions = 0;
         controller()->setSavePathChooser([&] { return offers.isEmpty() ? QString() : offers.takeFirst(); });
         controller()->setReplaceQuestion([&](const QString& q) {

@@ -283,8 +283,8 @@ class WaveWindowsTest : public QObject {
         QCOMPARE(window_->secondaryWindows()->waveCurves->windowTitle(), QStringLiteral("波浪参数曲线"));
     }
 
-    // "No" to replacing an existing file asks for another; the copy is logged; a missing surface
-    // series asks nothing.
+    // "No" to replacing an existing file asks for another; a name without an extension gets ".csv";
+    // the copy is logged; a missing surface series asks nothing.
     void saveButtons_askAgainThenCopy() {
         makeWindow();
         QVERIFY(writeFile(basePath() + "_wave.csv", kResults));
@@ -292,7 +292,8 @@ class WaveWindowsTest : public QObject {
         const QString existing = dir_.filePath(QStringLiteral("out/existing.csv"));
         const QString chosen = dir_.filePath(QStringLiteral("out/chosen.csv"));
         QVERIFY(writeFile(existing, "keep"));
-        QStringList offers{existing, chosen};
+        // Names typed without an extension get the filter's ".csv".
+        QStringList offers{existing.chopped(4), chosen.chopped(4)};
         int asked = 0, questions = 0;
         results()->setSavePathChooser([&] {
             ++asked;
