@@ -205,8 +205,20 @@ void MainWindow::applyWindowRectangle() {
     move((screen.width() - kDesignedSize.width()) / 2,
          qMax(0, (screen.height() - kDesignedSize.height()) / 2));
     if (!s.windowRectLoaded || !storedRectangleFits(s.windowLeft, s.windowTop, screen)) return;
-    move(s.windowLeft, s.windowTop);
-    if (s.windowWidth > 0 && s.windowHeight > 0) resize(s.windowWidth, s.windowHeight);
+    move(s.windowLeft, s.windowTop); // a window's position is its frame's
+    if (s.windowWidth > 0 && s.windowHeight > 0) {
+        // The size is the frame's too; the frame's own width is known once the window is shown.
+        restoredFrameSize_ = QSize(s.windowWidth, s.windowHeight);
+        resize(restoredFrameSize_);
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (restoredFrameSize_.isEmpty()) return;
+    const QSize frameExtra = frameGeometry().size() - size();
+    resize(restoredFrameSize_ - frameExtra);
+    restoredFrameSize_ = QSize();
 }
 
 void MainWindow::loadHeaderPicture() {
@@ -354,7 +366,8 @@ void MainWindow::layoutWindow() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     session_->shutDown();
     AppSettings& s = shell_.settings();
-    const QRect frame = geometry();
+    // The frame, title bar included: the start moves the frame back to where it was.
+    const QRect frame = frameGeometry();
     s.windowLeft = frame.left();
     s.windowTop = frame.top();
     s.windowHeight = frame.height();

@@ -80,6 +80,7 @@ class MainWindow : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -116,6 +117,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<Session> session_;
     LinkView* linkView_ = nullptr;
     QFont designedFont_;
+    QSize restoredFrameSize_; // the stored frame size, until the first showing sizes the client to it
     int currentPage_ = 1;
     int layoutTicks_ = 0;
     int layoutPasses_ = 0;

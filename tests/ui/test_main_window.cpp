@@ -107,6 +107,22 @@ class MainWindowTest : public QObject {
         QCOMPARE(saved.gravity, 9.8);
     }
 
+    void windowRectangle_reopensWhereItClosed() {
+        QRect placed;
+        for (int run = 1; run <= 5; ++run) {
+            auto w = makeWindow();
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            if (run == 1) {
+                w->setGeometry(130, 90, 1100, 760);
+                placed = w->frameGeometry();
+                QVERIFY(placed != w->geometry()); // the platform draws a frame, or this proves nothing
+            }
+            QCOMPARE(w->frameGeometry(), placed);
+            w->close();
+        }
+    }
+
     void headerButtons_switchPagesOnlyOnReleaseOverPicture() {
         auto w = makeWindow();
         w->show();
