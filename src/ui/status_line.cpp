@@ -3,8 +3,8 @@
 namespace pelago {
 
 StatusLine::StatusLine(QWidget* parent)
-    : QGroupBox(parent), caption_(new QLabel(this)), connection_(new QLabel(this)), message_(new QLabel(this)),
-      workState_(new QLabel(this)), linkState_(new QLabel(this)) {
+    : QGroupBox(parent), caption_(new QLabel(this)), connection_(new QLabel(this)),
+      message_(new QLabel(this)), workState_(new QLabel(this)), linkState_(new QLabel(this)) {
     caption_->setObjectName(QStringLiteral("statusCaption"));
     connection_->setObjectName(QStringLiteral("connectionField"));
     message_->setObjectName(QStringLiteral("messageField"));
@@ -16,8 +16,21 @@ StatusLine::StatusLine(QWidget* parent)
 void StatusLine::clearFields() {
     connection_->clear();
     message_->clear();
-    workState_->clear();
+    showWorkState(QString(), QColor());
     linkState_->clear();
+}
+
+void StatusLine::showWorkState(const QString& text, const QColor& colour) {
+    workState_->setText(text);
+    // A filled background: yellow text would not read on the group's grey.
+    QPalette palette = workState_->parentWidget()->palette();
+    if (colour.isValid()) palette.setColor(QPalette::Window, colour);
+    workState_->setPalette(palette);
+    workState_->setAutoFillBackground(colour.isValid());
+}
+
+QColor StatusLine::workStateColour() const {
+    return workState_->autoFillBackground() ? workState_->palette().color(QPalette::Window) : QColor();
 }
 
 void StatusLine::arrange(int clientWidth) {

@@ -50,6 +50,25 @@ class LinkViewTest : public QObject {
     };
 
   private slots:
+    void workStateField_colouredByState_data() {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("recording") << 0x40 << QColor(Qt::green);
+        QTest::newRow("waiting") << 0x20 << QColor(Qt::yellow);
+        QTest::newRow("recording and waiting: waiting") << 0x60 << QColor(Qt::yellow);
+        QTest::newRow("stopped") << 0x00 << QColor(Qt::red);
+    }
+    void workStateField_colouredByState() {
+        QFETCH(int, bits);
+        QFETCH(QColor, colour);
+        Rig rig;
+        StatusLine* status = rig.window->statusLine();
+        QVERIFY(!status->workStateColour().isValid()); // nothing known yet
+        rig.window->session().instrument().setWorkState(quint8(bits), QStringLiteral("state"));
+        QCOMPARE(status->workStateField()->text(), QStringLiteral("state"));
+        QCOMPARE(status->workStateColour(), colour);
+    }
+
     void manualConnection_fillsDownloadPageAndStatusLine() {
         Rig rig;
         rig.connectByHand();
