@@ -28,7 +28,7 @@ LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage
 
     LinkStatus& linkStatus = session.status();
     connect(&linkStatus, &LinkStatus::connectionTextChanged, status_->connectionField(), &QLabel::setText);
-    connect(&linkStatus, &LinkStatus::linkStateTextChanged, status_->linkStateField(), &QLabel::setText);
+    connect(&linkStatus, &LinkStatus::linkStateTextChanged, status_, &StatusLine::setLinkStateText);
 
     connect(&session.portScan(), &PortScan::portsChanged, this, &LinkView::showPorts);
     connect(&session.portScan(), &PortScan::selectionChanged, connection_->portList(),
@@ -76,6 +76,7 @@ void LinkView::showPorts() {
     list->clear();
     list->addItems(session_.portScan().ports());
     list->setCurrentIndex(session_.portScan().selectedIndex());
+    connection_->arrange(); // the list is as wide as its longest port allows
 }
 
 void LinkView::showInstrument() {

@@ -89,10 +89,14 @@ void MainWindow::build(Transport* transport) {
     view_->hide();
     task_->hide();
     connection_ = new ConnectionGroup(this);
-    languageGroup_ = new QGroupBox(QStringLiteral("language"), this);
+    // No title: the list of language names speaks for itself, and the group is only as high as the
+    // connection group beside it.
+    languageGroup_ = new QGroupBox(this);
     languages_ = new QComboBox(languageGroup_);
     languages_->setObjectName(QStringLiteral("languageList"));
-    (new QVBoxLayout(languageGroup_))->addWidget(languages_);
+    auto* languageLayout = new QVBoxLayout(languageGroup_);
+    languageLayout->setContentsMargins(8, 4, 8, 4);
+    languageLayout->addWidget(languages_);
     status_ = new StatusLine(this);
     windows_ = std::make_unique<SecondaryWindows>(this, shell_.profile());
     if (!transport) {
@@ -244,6 +248,7 @@ void MainWindow::scaleFonts() {
         w->setFont(f);
     }
     connection_->arrange();
+    status_->arrange(width());
 }
 
 void MainWindow::onStartupTimer() {
@@ -338,6 +343,7 @@ void MainWindow::applyLanguage() {
                    QStringLiteral("  ") + shell_.profile().versionText);
     binder_.apply(language_, CaptionBinder::List::First);
     connection_->arrange();
+    status_->arrange(width());
 }
 
 void MainWindow::resizeEvent(QResizeEvent*) {

@@ -22,7 +22,9 @@ class StatusLine : public QGroupBox {
     // stopped); an invalid colour leaves the field uncoloured.
     void showWorkState(const QString& text, const QColor& colour);
     QColor workStateColour() const;
-    // Places the fields for the group's width (the main window's layout pass calls this).
+    void setLinkStateText(const QString& text);
+    // Places the fields for the group's width and the window's (the main window's layout pass calls
+    // this; a new link or work state places them again).
     void arrange(int clientWidth);
 
   private:
@@ -31,6 +33,7 @@ class StatusLine : public QGroupBox {
     QLabel* message_;
     QLabel* workState_;
     QLabel* linkState_;
+    int clientWidth_ = 0;
 };
 
 } // namespace pelago
