@@ -33,10 +33,13 @@ void WaterConstantFields::showSettings() {
 void WaterConstantFields::watch(QLineEdit* field, WaterConstant constant, std::function<void(double)> store) {
     connect(field, &QLineEdit::textChanged, this,
             [field, constant, store = std::move(store)](const QString& text) {
-                const NumberFilter::Result filtered = NumberFilter::apply(text, field->cursorPosition());
-                if (filtered.text != text) {
-                    field->setText(filtered.text); // changes again, with the filtered text
-                    field->setCursorPosition(filtered.caret);
+                const QString filtered = NumberFilter::apply(text);
+                if (filtered != text) {
+                    // The caret stays behind the character it was behind: after a leading "." it
+                    // is behind the "0." the filter makes of it, not between the two.
+                    const int caret = int(NumberFilter::apply(text.left(field->cursorPosition())).size());
+                    field->setText(filtered); // changes again, with the filtered text
+                    field->setCursorPosition(caret);
                     return;
                 }
                 store(waterConstantValue(constant, text));
