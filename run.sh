@@ -2,8 +2,9 @@
 # The main job: sets up (packages, configure, build), then runs the PelagoB program against the
 # virtual logger. A demo application folder (build/demo/PelagoB, refreshed from build/app/PelagoB on
 # every run, keeping its settings and data) gets a virtual logger on a pseudo-terminal, listed in its
-# Dororo.ini as CONFIG EXTRAPORTS so that the automatic search finds it. With a display the window
-# (Pelago2) starts; without one pelago-cli reads the logger and prints what it found.
+# Dororo.ini as CONFIG EXTRAPORTS so that the automatic search finds it, and CONFIG SOFTTYPE 135
+# (when not set) so that the high-speed download and the wave calculation are offered. With a display
+# the window (Pelago2) starts; without one pelago-cli reads the logger and prints what it found.
 # Arguments pass on to the program (for pelago-cli: a command and options, default "info").
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -41,7 +42,18 @@ set_config_key() { # file key value: sets CONFIG/key, keeping every other line, 
   ' "$1" >"$1.tmp"
   mv "$1.tmp" "$1"
 }
+has_config_key() { # file key: whether CONFIG/key is set
+  awk -v key="$2" '
+    { line = $0; sub(/\r$/, "", line) }
+    line ~ /^[ \t]*\[/ { inside = (tolower(line) ~ /^[ \t]*\[config\]/); next }
+    inside && tolower(line) ~ ("^[ \t]*" tolower(key) "[ \t]*=") { found = 1 }
+    END { exit !found }
+  ' "$1"
+}
 set_config_key "$ini" EXTRAPORTS "$link"
+# The demo shows the whole product: SOFTTYPE 135 offers the high-speed download (the virtual logger's
+# memory is large enough) and the wave calculation. A value already there is the user's and stays.
+has_config_key "$ini" SOFTTYPE || set_config_key "$ini" SOFTTYPE 135
 
 # The virtual logger, stopped when this script ends however it ends; the program with it.
 sim_out="$demo/virtual-logger.out"

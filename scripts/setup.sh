@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only those missing), configures and builds into build/.
+# Installs the Debian packages the build and the programs need (only those missing), configures and builds into build/.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth)
+# fonts-wqy-microhei: the captions are Chinese by default, and a bare Debian has no CJK font.
+packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
+  fonts-wqy-microhei)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

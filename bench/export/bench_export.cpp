@@ -98,8 +98,8 @@ QString buildRawFile(const QString& home, qint64 megabytes)
 {
     sim::FlashMemory memory(sim::FlashMemory::kLargeMask, sim::FlashMemory::kLargeMask);
     sim::MemoryBuilder builder(memory);
-    sim::RecordedFileSpec fileSpec;
-    fileSpec.kind = sim::RecordedFileSpec::Kind::Waves;
+    sim::RecordedFilePlan fileSpec;
+    fileSpec.kind = sim::RecordedFilePlan::Kind::Waves;
     fileSpec.startTime = 770000000;
     fileSpec.sampleRateHz = 2;
     fileSpec.burstSeconds = 0; // continuous

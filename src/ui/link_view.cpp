@@ -2,9 +2,9 @@
 
 #include "clock_confirm_dialog.h"
 #include "connection_group.h"
+#include "link/port_list.h"
 #include "pages/download_page.h"
 #include "session/session.h"
-#include "link/port_list.h"
 #include "skin.h"
 #include "status_line.h"
 #include "widgets/image_button.h"
@@ -14,11 +14,11 @@
 
 namespace pelago {
 
-LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage* page, ConnectionGroup* connection,
-                   StatusLine* status, ClockConfirmDialog* clockConfirm, const Skin& skin, const QString& settingsPath,
-                   QObject* parent)
-    : QObject(parent), session_(session), language_(language), page_(page), connection_(connection), status_(status),
-      clockConfirm_(clockConfirm), skin_(skin), settingsPath_(settingsPath) {
+LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage* page,
+                   ConnectionGroup* connection, StatusLine* status, ClockConfirmDialog* clockConfirm,
+                   const Skin& skin, const QString& settingsPath, QObject* parent)
+    : QObject(parent), session_(session), language_(language), page_(page), connection_(connection),
+      status_(status), clockConfirm_(clockConfirm), skin_(skin), settingsPath_(settingsPath) {
     InstrumentState& instrument = session.instrument();
     for (auto signal : {&InstrumentState::identityChanged, &InstrumentState::memoryChanged,
                         &InstrumentState::workStateChanged, &InstrumentState::clockChanged,
@@ -28,10 +28,11 @@ LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage
 
     LinkStatus& linkStatus = session.status();
     connect(&linkStatus, &LinkStatus::connectionTextChanged, status_->connectionField(), &QLabel::setText);
-    connect(&linkStatus, &LinkStatus::linkStateTextChanged, status_->linkStateField(), &QLabel::setText);
+    connect(&linkStatus, &LinkStatus::linkStateTextChanged, status_, &StatusLine::setLinkStateText);
 
     connect(&session.portScan(), &PortScan::portsChanged, this, &LinkView::showPorts);
-    connect(&session.portScan(), &PortScan::selectionChanged, connection_->portList(), &QComboBox::setCurrentIndex);
+    connect(&session.portScan(), &PortScan::selectionChanged, connection_->portList(),
+            &QComboBox::setCurrentIndex);
     connection_->portList()->installEventFilter(this); // refilled when dropped down
 
     connect(connection_->automaticBox(), &QCheckBox::toggled, this, [this](bool on) {
@@ -41,7 +42,8 @@ LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage
     });
     connect(&session, &Session::automaticChanged, connection_->automaticBox(), &QCheckBox::setChecked);
     connect(connection_->connectButton(), &ImageButton::activated, this, [this] {
-        session_.connectManual(connection_->portList()->currentText(), connection_->baudList()->currentText());
+        session_.connectManual(connection_->portList()->currentText(),
+                               connection_->baudList()->currentText());
     });
     connect(connection_->disconnectButton(), &ImageButton::activated, &session, &Session::disconnectLogger);
 
@@ -64,7 +66,9 @@ LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage
     page_->field(DownloadPage::Clock)->installEventFilter(this);
 }
 
-void LinkView::fillPortList() { session_.portScan().setPorts(listPorts(settingsPath_), 0); }
+void LinkView::fillPortList() {
+    session_.portScan().setPorts(listPorts(settingsPath_), 0);
+}
 
 void LinkView::showPorts() {
     QComboBox* list = connection_->portList();
@@ -72,6 +76,7 @@ void LinkView::showPorts() {
     list->clear();
     list->addItems(session_.portScan().ports());
     list->setCurrentIndex(session_.portScan().selectedIndex());
+    connection_->arrange(); // the list is as wide as its longest port allows
 }
 
 void LinkView::showInstrument() {
@@ -81,12 +86,27 @@ void LinkView::showInstrument() {
     page_->field(DownloadPage::Hardware)->setText(s.hardwareVersion());
     page_->field(DownloadPage::Firmware)->setText(s.firmwareVersion());
     page_->field(DownloadPage::Memory)->setText(s.memoryText());
-    page_->field(DownloadPage::Memory)->setStyleSheet(s.memoryFault() ? QStringLiteral("color: red;") : QString());
+    page_->field(DownloadPage::Memory)
+        ->setStyleSheet(s.memoryFault() ? QStringLiteral("color: red;") : QString());
     page_->field(DownloadPage::Circular)->setText(s.circularText());
     page_->field(DownloadPage::MaxPressure)->setText(s.maxPressureText());
     page_->field(DownloadPage::WorkCount)->setText(s.workCountText());
     page_->field(DownloadPage::Clock)->setText(s.clockText());
-    status_->workStateField()->setText(s.workStateText());
+    status_->showWorkState(s.workStateText(), workStateColour(s.workState()));
+}
+
+QColor LinkView::workStateColour(InstrumentState::WorkState state) {
+    switch (state) {
+    case InstrumentState::WorkState::Recording:
+        return QColor(Qt::green);
+    case InstrumentState::WorkState::Waiting:
+        return QColor(Qt::yellow);
+    case InstrumentState::WorkState::Stopped:
+        return QColor(Qt::red);
+    case InstrumentState::WorkState::Unknown:
+        break;
+    }
+    return {};
 }
 
 void LinkView::showBattery() {
@@ -98,10 +118,18 @@ void LinkView::showBattery() {
     }
     page_->batteryLabel()->setText(QString::number(s.batteryPercent()) + u'%');
     switch (s.batteryLevel()) {
-    case InstrumentState::BatteryLevel::Full: page_->batteryIcon()->setPixmap(skin_.batteryFull); break;
-    case InstrumentState::BatteryLevel::Half: page_->batteryIcon()->setPixmap(skin_.batteryHalf); break;
-    case InstrumentState::BatteryLevel::Low: page_->batteryIcon()->setPixmap(skin_.batteryLow); break;
-    case InstrumentState::BatteryLevel::Unknown: page_->batteryIcon()->clear(); break;
+    case InstrumentState::BatteryLevel::Full:
+        page_->batteryIcon()->setPixmap(skin_.batteryFull);
+        break;
+    case InstrumentState::BatteryLevel::Half:
+        page_->batteryIcon()->setPixmap(skin_.batteryHalf);
+        break;
+    case InstrumentState::BatteryLevel::Low:
+        page_->batteryIcon()->setPixmap(skin_.batteryLow);
+        break;
+    case InstrumentState::BatteryLevel::Unknown:
+        page_->batteryIcon()->clear();
+        break;
     }
 }
 

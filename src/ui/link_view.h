@@ -1,5 +1,8 @@
 #pragma once
 
+#include "link/instrument_state.h"
+
+#include <QColor>
 #include <QObject>
 
 namespace pelago {
@@ -17,18 +20,20 @@ struct Skin;
 // group's buttons and the clock question to the session.
 class LinkView : public QObject {
     Q_OBJECT
-public:
+  public:
     LinkView(Session& session, const LanguageTable& language, DownloadPage* page, ConnectionGroup* connection,
-             StatusLine* status, ClockConfirmDialog* clockConfirm, const Skin& skin, const QString& settingsPath,
-             QObject* parent = nullptr);
+             StatusLine* status, ClockConfirmDialog* clockConfirm, const Skin& skin,
+             const QString& settingsPath, QObject* parent = nullptr);
 
     // Fills the port list from the system (manual mode at start-up).
     void fillPortList();
+    // The colour of the status line's work-state field.
+    static QColor workStateColour(InstrumentState::WorkState state);
 
-signals:
+  signals:
     void transientMessageCleared();
 
-private:
+  private:
     void showInstrument();
     void showBattery();
     void showPorts();

@@ -11,7 +11,8 @@ namespace pelago {
 int runMainProgram(int argc, char* argv[], const BuildProfile& profile) {
     QApplication app(argc, argv);
     app.setApplicationName(profile.programName);
-    TForm1 window(profile, AppFolder::fromEnvironment(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    MainWindow window(profile, AppFolder::fromEnvironment(),
+                      QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     UnixSignalCloser closer(&window);
     // Created hidden; shown once built. Without its pictures the program only shows the error box.
     if (window.shell().startedUp()) window.show();

@@ -21,6 +21,7 @@
 #include "status_line.h"
 #include "view/view_page_controller.h"
 #include "view/wait_dialog.h"
+#include "view/water_constant_fields.h"
 #include "wave/wave_controller.h"
 #include "wave/wave_results_window.h"
 #include "widgets/image_button.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -46,36 +48,37 @@ constexpr QSize kDesignedSize(1240, 820);
 } // namespace
 
 WindowTimers::WindowTimers() {
-    const std::array<std::pair<QTimer*, int>, 9> intervals{{{&startup, 10},
-                                                            {&oneSecond, 1000},
-                                                            {&fileHeader, 80},
-                                                            {&netUpdate, 1000},
-                                                            {&estimate, 150},
-                                                            {&highSpeed, 100},
-                                                            {&firmware, 200},
-                                                            {&layout, 30},
-                                                            {&calculatorWait, 200}}};
+    const std::array<std::pair<QTimer*, int>, 3> intervals{
+        {{&startup, 10}, {&oneSecond, 1000}, {&layout, 30}}};
     for (auto [timer, ms] : intervals)
         timer->setInterval(ms);
     startup.setSingleShot(true);
 }
 
-std::array<QTimer*, 9> WindowTimers::all() {
-    return {&startup,   &oneSecond, &fileHeader, &netUpdate,     &estimate,
-            &highSpeed, &firmware,  &layout,     &calculatorWait};
+std::array<QTimer*, 3> WindowTimers::all() {
+    return {&startup, &oneSecond, &layout};
 }
 
-TForm1::TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName,
-               Transport* transport)
+MainWindow::MainWindow(const BuildProfile& profile, AppFolder folder, const QString& executableName,
+                       Transport* transport)
     : shell_(profile, std::move(folder)) {
     build(transport);
     create(executableName);
 }
 
-TForm1::~TForm1() = default;
+// The views and controllers among the children watch the pages' widgets (some as event filters) and
+// hold the session and the shell, which are members and go before the children: so they go first,
+// newest first, while everything they refer to still exists.
+MainWindow::~MainWindow() {
+    QList<QPointer<QObject>> helpers;
+    for (QObject* child : children())
+        if (!child->isWidgetType()) helpers.prepend(child);
+    for (const QPointer<QObject>& helper : helpers)
+        delete helper.data();
+}
 
-void TForm1::build(Transport* transport) {
-    setObjectName(QStringLiteral("TForm1"));
+void MainWindow::build(Transport* transport) {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(shell_.profile().versionText);
     designedFont_ = font();
     header_ = new HeaderBar(this);
@@ -86,10 +89,14 @@ void TForm1::build(Transport* transport) {
     view_->hide();
     task_->hide();
     connection_ = new ConnectionGroup(this);
-    languageGroup_ = new QGroupBox(QStringLiteral("language"), this);
+    // No title: the list of language names speaks for itself, and the group is only as high as the
+    // connection group beside it.
+    languageGroup_ = new QGroupBox(this);
     languages_ = new QComboBox(languageGroup_);
     languages_->setObjectName(QStringLiteral("languageList"));
-    (new QVBoxLayout(languageGroup_))->addWidget(languages_);
+    auto* languageLayout = new QVBoxLayout(languageGroup_);
+    languageLayout->setContentsMargins(8, 4, 8, 4);
+    languageLayout->addWidget(languages_);
     status_ = new StatusLine(this);
     windows_ = std::make_unique<SecondaryWindows>(this, shell_.profile());
     if (!transport) {
@@ -137,11 +144,11 @@ void TForm1::build(Transport* transport) {
     viewController_->setLastDownloadTimeSource(
         [downloads] { return downloads->controller().store().lastDownloadTime(); });
 
-    connect(header_, &HeaderBar::pageRequested, this, &TForm1::showPage);
+    connect(header_, &HeaderBar::pageRequested, this, &MainWindow::showPage);
     connect(languages_, &QComboBox::activated, this,
             [this](int index) { chooseLanguage(languages_->itemText(index)); });
-    connect(&timers_.startup, &QTimer::timeout, this, &TForm1::onStartupTimer);
-    connect(&timers_.oneSecond, &QTimer::timeout, this, &TForm1::onOneSecond);
+    connect(&timers_.startup, &QTimer::timeout, this, &MainWindow::onStartupTimer);
+    connect(&timers_.oneSecond, &QTimer::timeout, this, &MainWindow::onOneSecond);
     connect(&timers_.layout, &QTimer::timeout, this, [this] {
         if (++layoutTicks_ < kLayoutTicks) return;
         timers_.layout.stop();
@@ -153,7 +160,7 @@ void TForm1::build(Transport* transport) {
 
 // Window creation, in its fixed order. Without the pictures nothing after the check runs and the
 // start-up timer ends the program.
-void TForm1::create(const QString& executableName) {
+void MainWindow::create(const QString& executableName) {
     resize(0, 0);
     if (shell_.startUp(executableName)) {
         AppSettings& s = shell_.settings();
@@ -175,10 +182,7 @@ void TForm1::create(const QString& executableName) {
         session_->setDiagnosticMode(s.diagnosticMode());
         session_->portScan().setBluetooth(s.bluetooth == 1);
 
-        view_->densityField()->setText(decimalText(s.density));
-        view_->gravityField()->setText(decimalText(s.gravity));
-        view_->correctionField()->setText(decimalText(s.pressureCorrection));
-        view_->probeDistanceField()->setText(QString::number(double(s.probeToSeabed), 'f', 3));
+        (new WaterConstantFields(*view_, s, this))->showSettings();
 
         connection_->automaticBox()->setChecked(s.autoStart == 1);
         connection_->portList()->setEnabled(s.autoStart != 1);
@@ -199,17 +203,29 @@ void TForm1::create(const QString& executableName) {
     timers_.startup.start();
 }
 
-void TForm1::applyWindowRectangle() {
+void MainWindow::applyWindowRectangle() {
     const AppSettings& s = shell_.settings();
     const QSize screen = this->screen() ? this->screen()->size() : QSize(1920, 1080);
     move((screen.width() - kDesignedSize.width()) / 2,
          qMax(0, (screen.height() - kDesignedSize.height()) / 2));
     if (!s.windowRectLoaded || !storedRectangleFits(s.windowLeft, s.windowTop, screen)) return;
-    move(s.windowLeft, s.windowTop);
-    if (s.windowWidth > 0 && s.windowHeight > 0) resize(s.windowWidth, s.windowHeight);
+    move(s.windowLeft, s.windowTop); // a window's position is its frame's
+    if (s.windowWidth > 0 && s.windowHeight > 0) {
+        // The size is the frame's too; the frame's own width is known once the window is shown.
+        restoredFrameSize_ = QSize(s.windowWidth, s.windowHeight);
+        resize(restoredFrameSize_);
+    }
 }
 
-void TForm1::loadHeaderPicture() {
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (restoredFrameSize_.isEmpty()) return;
+    const QSize frameExtra = frameGeometry().size() - size();
+    resize(restoredFrameSize_ - frameExtra);
+    restoredFrameSize_ = QSize();
+}
+
+void MainWindow::loadHeaderPicture() {
     const AppSettings& s = shell_.settings();
     QPixmap picture;
     if (!s.background.isEmpty() && QFileInfo::exists(s.background)) picture.load(s.background);
@@ -221,7 +237,7 @@ void TForm1::loadHeaderPicture() {
     if (!picture.isNull()) header_->setPicture(picture);
 }
 
-void TForm1::scaleFonts() {
+void MainWindow::scaleFonts() {
     const double scalePercent = logicalDpiX() / 0.96;
     const int size = fontSizeForScale(scalePercent);
     header_->setCaptionFontSizes(size);
@@ -232,9 +248,10 @@ void TForm1::scaleFonts() {
         w->setFont(f);
     }
     connection_->arrange();
+    status_->arrange(width());
 }
 
-void TForm1::onStartupTimer() {
+void MainWindow::onStartupTimer() {
     timers_.startup.stop();
     languages_->setEnabled(false);
     if (!shell_.startedUp() || !firstMissingSkinFile(shell_.folder()).isEmpty()) {
@@ -252,7 +269,7 @@ void TForm1::onStartupTimer() {
     emit startUpCompleted();
 }
 
-void TForm1::showFailureAndClose() {
+void MainWindow::showFailureAndClose() {
     QMessageBox box(QMessageBox::Critical,
                     language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("systemerrorinfo")),
                     language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("systemfileerror")),
@@ -263,7 +280,7 @@ void TForm1::showFailureAndClose() {
     QCoreApplication::quit();
 }
 
-void TForm1::onOneSecond() {
+void MainWindow::onOneSecond() {
     session_->secondElapsed();
     if (languageLockS_ > 0 && --languageLockS_ == 0) languages_->setEnabled(true);
     // The transient status text stays three to four seconds.
@@ -273,12 +290,12 @@ void TForm1::onOneSecond() {
     }
 }
 
-void TForm1::setStatusMessage(const QString& text) {
+void MainWindow::setStatusMessage(const QString& text) {
     status_->messageField()->setText(text);
     messageAgeS_ = 0;
 }
 
-void TForm1::showPage(int page) {
+void MainWindow::showPage(int page) {
     if (page < 1 || page > 3) return;
     currentPage_ = page;
     for (int i = 0; i < 3; ++i)
@@ -291,11 +308,11 @@ void TForm1::showPage(int page) {
     header_->markPage(page);
 }
 
-void TForm1::fillLocalFileList() {
+void MainWindow::fillLocalFileList() {
     viewController_->fillLocalFileList();
 }
 
-void TForm1::chooseLanguage(const QString& name) {
+void MainWindow::chooseLanguage(const QString& name) {
     languageLockS_ = kChangeLanguageLockS;
     languages_->setEnabled(false);
     if (name == shell_.settings().languageName) return;
@@ -311,7 +328,7 @@ void TForm1::chooseLanguage(const QString& name) {
     timers_.startup.start();
 }
 
-void TForm1::applyLanguage() {
+void MainWindow::applyLanguage() {
     AppSettings& s = shell_.settings();
     const QString root = shell_.folder().root();
     s.languageName = resolveLanguage(root, s.languageName);
@@ -326,14 +343,15 @@ void TForm1::applyLanguage() {
                    QStringLiteral("  ") + shell_.profile().versionText);
     binder_.apply(language_, CaptionBinder::List::First);
     connection_->arrange();
+    status_->arrange(width());
 }
 
-void TForm1::resizeEvent(QResizeEvent*) {
+void MainWindow::resizeEvent(QResizeEvent*) {
     layoutTicks_ = 0;
     timers_.layout.start();
 }
 
-void TForm1::layoutWindow() {
+void MainWindow::layoutWindow() {
     ++layoutPasses_;
     const int w = width();
     const int h = height();
@@ -351,10 +369,11 @@ void TForm1::layoutWindow() {
     status_->arrange(w);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     session_->shutDown();
     AppSettings& s = shell_.settings();
-    const QRect frame = geometry();
+    // The frame, title bar included: the start moves the frame back to where it was.
+    const QRect frame = frameGeometry();
     s.windowLeft = frame.left();
     s.windowTop = frame.top();
     s.windowHeight = frame.height();

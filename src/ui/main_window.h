@@ -27,37 +27,30 @@ class ViewPage;
 class ViewPageController;
 class WaveController;
 
-// The main window's timers, all on the user-interface thread; the link's polling, task-write and
-// clock-check timers belong to the session. Only the start-up, one-second and layout timers run from
-// the start.
+// The main window's own timers, all on the user-interface thread. The link's polling, task-write and
+// clock-check timers belong to the session; the download, estimate and wave exchanges own theirs.
 struct WindowTimers {
-    QTimer startup;        // 10 ms, one shot: completes start-up
-    QTimer oneSecond;      // 1000 ms: housekeeping
-    QTimer fileHeader;     // 80 ms: file-list scan
-    QTimer netUpdate;      // 1000 ms: software update
-    QTimer estimate;       // 150 ms: recording-time estimates
-    QTimer highSpeed;      // 100 ms: fast download
-    QTimer firmware;       // 200 ms: firmware upload
-    QTimer layout;         // 30 ms: layout debounce
-    QTimer calculatorWait; // 200 ms: wave calculator wait
+    QTimer startup;   // 10 ms, one shot: completes start-up
+    QTimer oneSecond; // 1000 ms: housekeeping
+    QTimer layout;    // 30 ms: layout debounce
 
     WindowTimers();
-    std::array<QTimer*, 9> all();
+    std::array<QTimer*, 3> all();
 };
 
 // The main window: header bar with the three page buttons, the three pages, the connection and
 // language groups and the status line.
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kLayoutTicks = 10;        // the layout pass runs 300 ms after the last resize
     static constexpr int kStartLanguageLockS = 5;  // the language list opens 5 s after start
     static constexpr int kChangeLanguageLockS = 6; // and 6 s after a change
 
     // Without a transport the window opens the machine's serial ports.
-    TForm1(const BuildProfile& profile, AppFolder folder, const QString& executableName,
-           Transport* transport = nullptr);
-    ~TForm1() override;
+    MainWindow(const BuildProfile& profile, AppFolder folder, const QString& executableName,
+               Transport* transport = nullptr);
+    ~MainWindow() override;
 
     void showPage(int page);
     int currentPage() const { return currentPage_; }
@@ -81,15 +74,16 @@ public:
     SecondaryWindows* secondaryWindows() const { return windows_.get(); }
     Session& session() { return *session_; }
 
-signals:
+  signals:
     // Start-up completed (pictures present).
     void startUpCompleted();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void build(Transport* transport);
     void create(const QString& executableName);
     void onStartupTimer();
@@ -123,6 +117,7 @@ private:
     std::unique_ptr<Session> session_;
     LinkView* linkView_ = nullptr;
     QFont designedFont_;
+    QSize restoredFrameSize_; // the stored frame size, until the first showing sizes the client to it
     int currentPage_ = 1;
     int layoutTicks_ = 0;
     int layoutPasses_ = 0;

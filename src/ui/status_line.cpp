@@ -3,8 +3,8 @@
 namespace pelago {
 
 StatusLine::StatusLine(QWidget* parent)
-    : QGroupBox(parent), caption_(new QLabel(this)), connection_(new QLabel(this)), message_(new QLabel(this)),
-      workState_(new QLabel(this)), linkState_(new QLabel(this)) {
+    : QGroupBox(parent), caption_(new QLabel(this)), connection_(new QLabel(this)),
+      message_(new QLabel(this)), workState_(new QLabel(this)), linkState_(new QLabel(this)) {
     caption_->setObjectName(QStringLiteral("statusCaption"));
     connection_->setObjectName(QStringLiteral("connectionField"));
     message_->setObjectName(QStringLiteral("messageField"));
@@ -16,21 +16,51 @@ StatusLine::StatusLine(QWidget* parent)
 void StatusLine::clearFields() {
     connection_->clear();
     message_->clear();
-    workState_->clear();
+    showWorkState(QString(), QColor());
     linkState_->clear();
 }
 
+void StatusLine::showWorkState(const QString& text, const QColor& colour) {
+    workState_->setText(text);
+    // A filled background: yellow text would not read on the group's grey.
+    QPalette palette = workState_->parentWidget()->palette();
+    if (colour.isValid()) palette.setColor(QPalette::Window, colour);
+    workState_->setPalette(palette);
+    workState_->setAutoFillBackground(colour.isValid());
+    arrange(clientWidth_);
+}
+
+QColor StatusLine::workStateColour() const {
+    return workState_->autoFillBackground() ? workState_->palette().color(QPalette::Window) : QColor();
+}
+
+void StatusLine::setLinkStateText(const QString& text) {
+    linkState_->setText(text);
+    arrange(clientWidth_);
+}
+
 void StatusLine::arrange(int clientWidth) {
+    clientWidth_ = clientWidth;
     constexpr int kTop = 8;
-    constexpr int kHeight = 22;
-    const int messageLeft = clientWidth - (clientWidth <= 1200 ? 436 : 660);
-    const int linkLeft = clientWidth > 900 ? clientWidth - 102 : qMax(messageLeft + 200, clientWidth - 102);
-    const int workLeft = linkLeft - 160;
-    caption_->setGeometry(8, kTop, 56, kHeight);
-    connection_->setGeometry(66, kTop, qMax(0, messageLeft - 72), kHeight);
-    message_->setGeometry(messageLeft, kTop, qMax(0, workLeft - messageLeft - 6), kHeight);
-    workState_->setGeometry(workLeft, kTop, 156, kHeight);
-    linkState_->setGeometry(linkLeft, kTop, 96, kHeight);
+    constexpr int kMargin = 8;
+    constexpr int kGap = 4;
+    const int height = qMax(22, caption_->sizeHint().height());
+    // From the right edge: the link and work states take the room their texts need, at least their
+    // designed widths, so that no language cuts them.
+    const int linkWidth = qMax(96, linkState_->sizeHint().width());
+    const int linkLeft = width() - kMargin - linkWidth;
+    const int workWidth = qMax(156, workState_->sizeHint().width());
+    const int workLeft = linkLeft - kGap - workWidth;
+    const int captionWidth = qMax(56, caption_->sizeHint().width());
+    const int connectionLeft = kMargin + captionWidth + 2;
+    // The transient message starts 660 pixels before the window's right edge, 436 on a narrow window.
+    const int messageLeft = qBound(connectionLeft, clientWidth - (clientWidth <= 1200 ? 436 : 660),
+                                   qMax(connectionLeft, workLeft - 6));
+    caption_->setGeometry(kMargin, kTop, captionWidth, height);
+    connection_->setGeometry(connectionLeft, kTop, qMax(0, messageLeft - connectionLeft - 6), height);
+    message_->setGeometry(messageLeft, kTop, qMax(0, workLeft - messageLeft - 6), height);
+    workState_->setGeometry(workLeft, kTop, workWidth, height);
+    linkState_->setGeometry(linkLeft, kTop, linkWidth, height);
 }
 
 } // namespace pelago

@@ -9,7 +9,7 @@ namespace pelago {
 // transient message, the logger's work state and the link state.
 class StatusLine : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     explicit StatusLine(QWidget* parent = nullptr);
 
     QLabel* caption() const { return caption_; }
@@ -18,15 +18,22 @@ public:
     QLabel* workStateField() const { return workState_; }
     QLabel* linkStateField() const { return linkState_; }
     void clearFields();
-    // Places the fields for the group's width (the main window's layout pass calls this).
+    // The logger's work state: its text on the state's colour (green recording, yellow waiting, red
+    // stopped); an invalid colour leaves the field uncoloured.
+    void showWorkState(const QString& text, const QColor& colour);
+    QColor workStateColour() const;
+    void setLinkStateText(const QString& text);
+    // Places the fields for the group's width and the window's (the main window's layout pass calls
+    // this; a new link or work state places them again).
     void arrange(int clientWidth);
 
-private:
+  private:
     QLabel* caption_;
     QLabel* connection_;
     QLabel* message_;
     QLabel* workState_;
     QLabel* linkState_;
+    int clientWidth_ = 0;
 };
 
 } // namespace pelago

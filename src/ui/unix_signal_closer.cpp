@@ -1,5 +1,7 @@
 #include "unix_signal_closer.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -16,6 +18,18 @@ void onSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
+
+// A modal window (a message box, a progress window) runs its own event loop, which would keep the
+// program alive after the main window closed; each one is cancelled, newest first.
+void closeModalWindows() {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal) return; // it refused; the close handler still runs
+    }
+}
 } // namespace
 
 UnixSignalCloser::UnixSignalCloser(QWidget* window) : QObject(window) {
@@ -24,6 +38,7 @@ UnixSignalCloser::UnixSignalCloser(QWidget* window) : QObject(window) {
     connect(notifier_, &QSocketNotifier::activated, this, [window] {
         char byte;
         [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+        closeModalWindows();
         window->close();
     });
     struct sigaction action {};

@@ -168,7 +168,7 @@ void TestLoggerSimMemory::tideFile_decodesMinuteRecords() {
     o.memory.withConductivity = true;
     VirtualLogger logger(o);
     const BuiltFile& tide = logger.files()[1];
-    QCOMPARE(tide.kind, RecordedFileSpec::Kind::Tide);
+    QCOMPARE(tide.kind, RecordedFilePlan::Kind::Tide);
     const QList<Record> records = decode(logger.memory(), tide);
     QCOMPARE(records.size(), 3 * 24 * 60);
     QCOMPARE(records.first().time, secondsSince2000(QDateTime(QDate(2024, 5, 1), QTime(8, 0))));
@@ -227,7 +227,7 @@ void TestLoggerSimMemory::maxPressureAndWorkCount_matchMemory() {
     for (const BuiltFile& f : logger.files()) {
         const QList<Record> records = decode(logger.memory(), f);
         total += records.size();
-        if (f.kind == RecordedFileSpec::Kind::Temperature) continue;
+        if (f.kind == RecordedFilePlan::Kind::Temperature) continue;
         for (const Record& r : records)
             if (r.values[0] > best) {
                 best = r.values[0];

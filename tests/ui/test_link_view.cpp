@@ -26,11 +26,12 @@ class LinkViewTest : public QObject {
             ini.open(QIODevice::WriteOnly);
             ini.write("[CONFIG]\r\nAUTOSTART=0\r\n");
             ini.close();
-            window = std::make_unique<TForm1>(BuildProfile::pelagoB(), AppFolder(dir.path()),
-                                              QStringLiteral("Pelago2"), &transport);
+            window = std::make_unique<MainWindow>(BuildProfile::pelagoB(), AppFolder(dir.path()),
+                                                  QStringLiteral("Pelago2"), &transport);
             // The line: replies reach the window a moment after each command, piece by piece.
             QObject::connect(&line, &QTimer::timeout, &line, [this] {
-                while (transport.hasPendingReply()) transport.deliverNext();
+                while (transport.hasPendingReply())
+                    transport.deliverNext();
             });
             line.start(2);
         }
@@ -44,16 +45,36 @@ class LinkViewTest : public QObject {
         QTemporaryDir dir;
         sim::VirtualLogger logger;
         test::SimulatedTransport transport;
-        std::unique_ptr<TForm1> window;
+        std::unique_ptr<MainWindow> window;
         QTimer line;
     };
 
-private slots:
+  private slots:
+    void workStateField_colouredByState_data() {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("recording") << 0x40 << QColor(Qt::green);
+        QTest::newRow("waiting") << 0x20 << QColor(Qt::yellow);
+        QTest::newRow("recording and waiting: waiting") << 0x60 << QColor(Qt::yellow);
+        QTest::newRow("stopped") << 0x00 << QColor(Qt::red);
+    }
+    void workStateField_colouredByState() {
+        QFETCH(int, bits);
+        QFETCH(QColor, colour);
+        Rig rig;
+        StatusLine* status = rig.window->statusLine();
+        QVERIFY(!status->workStateColour().isValid()); // nothing known yet
+        rig.window->session().instrument().setWorkState(quint8(bits), QStringLiteral("state"));
+        QCOMPARE(status->workStateField()->text(), QStringLiteral("state"));
+        QCOMPARE(status->workStateColour(), colour);
+    }
+
     void manualConnection_fillsDownloadPageAndStatusLine() {
         Rig rig;
         rig.connectByHand();
         DownloadPage* page = rig.window->downloadPage();
-        QTRY_COMPARE_WITH_TIMEOUT(page->field(DownloadPage::SerialNumber)->text(), QStringLiteral("0212345678"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->field(DownloadPage::SerialNumber)->text(),
+                                  QStringLiteral("0212345678"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!page->field(DownloadPage::MaxPressure)->text().isEmpty(), 10000);
         QCOMPARE(page->field(DownloadPage::Hardware)->text(), QStringLiteral("3.2.0.1"));
         QCOMPARE(page->field(DownloadPage::Firmware)->text(), QStringLiteral("1.8.0.4"));
@@ -93,8 +114,9 @@ private slots:
         poll.start(20);
         rig.connectByHand();
         QTRY_VERIFY_WITH_TIMEOUT(asked, 15000);
-        QVERIFY(rig.transport.written().contains(command::setClock(QDateTime::currentDateTime())) ||
-                rig.transport.written().contains(command::setClock(QDateTime::currentDateTime().addSecs(-1))));
+        QVERIFY(
+            rig.transport.written().contains(command::setClock(QDateTime::currentDateTime())) ||
+            rig.transport.written().contains(command::setClock(QDateTime::currentDateTime().addSecs(-1))));
         QCOMPARE(rig.window->session().clockCheck().correctionCountdownS(), 600);
     }
 };

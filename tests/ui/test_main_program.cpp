@@ -14,7 +14,8 @@ class MainProgramTest : public QObject {
     Q_OBJECT
 
     static QString program(bool pelagoB) {
-        return test::stagedAppFolder(pelagoB) + (pelagoB ? QStringLiteral("/Pelago2") : QStringLiteral("/Pelago"));
+        return test::stagedAppFolder(pelagoB) +
+               (pelagoB ? QStringLiteral("/Pelago2") : QStringLiteral("/Pelago"));
     }
 
     static bool startIn(QProcess& process, const QString& folder, bool pelagoB) {
@@ -29,7 +30,7 @@ class MainProgramTest : public QObject {
         return process.waitForStarted();
     }
 
-private slots:
+  private slots:
     void sigterm_closesNormallyAndSavesDefaults_data() {
         QTest::addColumn<bool>("pelagoB");
         QTest::newRow("Pelago2") << true;
@@ -73,9 +74,15 @@ private slots:
         // The error box waits for the user; the program does nothing else meanwhile.
         QTest::qWait(1500);
         QCOMPARE(process.state(), QProcess::Running);
+        // A termination signal ends it even while the box shows.
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        if (!process.waitForFinished(3000)) process.kill();
-        process.waitForFinished(3000);
+        const bool ended = process.waitForFinished(5000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+        QVERIFY(ended);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Dororo.ini"))));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("bakhyr"))));
         QVERIFY(state.open(QIODevice::ReadOnly));

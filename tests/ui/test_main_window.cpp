@@ -10,6 +10,7 @@
 #include "secondary_windows.h"
 #include "session/session.h"
 #include "shell/build_profile.h"
+#include "shell/persisted_state.h"
 #include "status_line.h"
 #include "widgets/image_button.h"
 
@@ -24,8 +25,8 @@ class MainWindowTest : public QObject {
 
     QTemporaryDir dir_;
 
-    std::unique_ptr<TForm1> makeWindow(const BuildProfile& profile = BuildProfile::pelagoB()) {
-        return std::make_unique<TForm1>(profile, AppFolder(dir_.path()), profile.programName);
+    std::unique_ptr<MainWindow> makeWindow(const BuildProfile& profile = BuildProfile::pelagoB()) {
+        return std::make_unique<MainWindow>(profile, AppFolder(dir_.path()), profile.programName);
     }
 
   private slots:
@@ -52,11 +53,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(w->secondaryWindows()->all().size(), 17);
         // Only start-up, one-second and layout timers may run; the subsystems' timers stay idle.
         QVERIFY(!w->session().runner().timer().isActive());
-        QVERIFY(!w->timers().fileHeader.isActive());
         QCOMPARE(w->session().runner().timer().interval(), 25);
         QCOMPARE(w->session().writeTimer().interval(), 80);
         QCOMPARE(w->session().clockCheckTimer().interval(), 300);
-        QCOMPARE(w->timers().calculatorWait.interval(), 200);
         w->close();
         QCOMPARE(QFileInfo(dir_.filePath(QStringLiteral("dororo.d"))).size(), qint64(5300294));
     }
@@ -80,6 +79,48 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(!w->isVisible());
         QVERIFY(state.open(QIODevice::ReadOnly));
         QCOMPARE(state.readAll(), QByteArray("old"));
+    }
+
+    // A damaged dororo.d must not keep the program from starting, nor from saving a sound state.
+    void storedGravityOutOfRange_startsWithDefault_data() {
+        QTest::addColumn<QByteArray>("gravityText");
+        QTest::newRow("negative") << QByteArray("-9.8");
+        QTest::newRow("not a number") << QByteArray("NaN");
+    }
+    void storedGravityOutOfRange_startsWithDefault() {
+        QFETCH(QByteArray, gravityText);
+        QByteArray state = encodePersistedState(AppSettings{}, 0);
+        state[persisted_layout::kGravity] = char(gravityText.size());
+        state.replace(persisted_layout::kGravity + 1, gravityText.size(), gravityText);
+        QFile file(dir_.filePath(QStringLiteral("dororo.d")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(state);
+        file.close();
+        auto w = makeWindow();
+        QVERIFY(w->shell().startedUp());
+        QCOMPARE(w->viewPage()->gravityField()->text(), QStringLiteral("9.8"));
+        QTRY_VERIFY(!w->timers().startup.isActive());
+        QVERIFY(!QApplication::activeModalWidget()); // no missing-pictures box
+        w->close();
+        AppSettings saved;
+        QVERIFY(loadPersistedState(dir_.filePath(QStringLiteral("dororo.d")), saved));
+        QCOMPARE(saved.gravity, 9.8);
+    }
+
+    void windowRectangle_reopensWhereItClosed() {
+        QRect placed;
+        for (int run = 1; run <= 5; ++run) {
+            auto w = makeWindow();
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            if (run == 1) {
+                w->setGeometry(130, 90, 1100, 760);
+                placed = w->frameGeometry();
+                QVERIFY(placed != w->geometry()); // the platform draws a frame, or this proves nothing
+            }
+            QCOMPARE(w->frameGeometry(), placed);
+            w->close();
+        }
     }
 
     void headerButtons_switchPagesOnlyOnReleaseOverPicture() {

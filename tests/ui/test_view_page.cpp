@@ -1,8 +1,10 @@
 #include "app_fixture.h"
 #include "main_window.h"
 #include "pages/view_page.h"
+#include "raw_fixture.h"
 #include "secondary_windows.h"
 #include "shell/build_profile.h"
+#include "shell/persisted_state.h"
 #include "view/chart_window.h"
 #include "view/line_count_file.h"
 #include "view/local_file_delegate.h"
@@ -44,6 +46,13 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A raw file of one small-memory page with two records of 200 kPa (integer pressure words).
+QByteArray tideRawFile() {
+    const QByteArray pageBytes =
+        test::page(4096, 800000000, {test::word(0x71, 200000), test::word(0x71, 200000)});
+    return test::headerFor(0x1FFF, pageBytes.size()).toBytes() + pageBytes;
+}
+
 // A double click as the window system delivers it (press, release, press and double click,
 // release), so that the view sees its second press.
 void doubleClick(QTableView* table, int row, int column) {
@@ -64,11 +73,13 @@ class ViewPageTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::unique_ptr<TForm1> window_;
+    std::unique_ptr<MainWindow> window_;
 
     ViewPageController* controller() { return window_->viewController(); }
     TablePageModel* model() { return window_->viewPage()->tableModel(); }
-    QString csvPath() { return dir_.filePath(QStringLiteral("H_recoder/SN1001/") + kName + QStringLiteral(".CSV")); }
+    QString csvPath() {
+        return dir_.filePath(QStringLiteral("H_recoder/SN1001/") + kName + QStringLiteral(".CSV"));
+    }
 
     // A window whose raw folder holds the fixture file and whose export folder already holds its
     // data CSV of `records` records, showing the data page.
@@ -76,7 +87,7 @@ class ViewPageTest : public QObject {
         QVERIFY(writeFile(dir_.filePath(QStringLiteral("Dororo.ini")), "[CONFIG]\r\nAUTOSTART=0\r\n"));
         QVERIFY(writeFile(dir_.filePath(QStringLiteral("bakhyr/")) + kItem, QByteArray(1024, '\0')));
         QVERIFY(writeFile(csvPath(), dataCsv(records)));
-        window_ = std::make_unique<TForm1>(profile, AppFolder(dir_.path()), profile.programName);
+        window_ = std::make_unique<MainWindow>(profile, AppFolder(dir_.path()), profile.programName);
         AppSettings& s = window_->shell().settings();
         s.tableRows = 20;
         s.temperatureDecimals = 2;
@@ -96,7 +107,7 @@ class ViewPageTest : public QObject {
         QVERIFY(!window_->secondaryWindows()->exportWait->isVisible());
     }
 
-private slots:
+  private slots:
     void init() {
         window_.reset();
         dir_.~QTemporaryDir();
@@ -204,7 +215,8 @@ private slots:
         openFirstFile();
         QTableView* table = window_->viewPage()->table();
         window_->show();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model()->index(3, 2)).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(model()->index(3, 2)).center());
         QCOMPARE(model()->highlightedRow(), 3);
         QCOMPARE(model()->index(3, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0x80, 0x80, 0x00));
         QVERIFY(!model()->index(3, 0).data(Qt::BackgroundRole).isValid());
@@ -256,13 +268,85 @@ private slots:
         QVERIFY(controller()->waveRunAction()->isEnabled()); // connected to the wave calculation
     }
 
+    void waterConstantField_filtersAndFallsBack_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("value");
+        QTest::newRow("density, second point dropped") << "densityField"
+                                                       << "1..03"
+                                                       << "1.03" << 1.03;
+        QTest::newRow("gravity, letters dropped") << "gravityField"
+                                                  << "g"
+                                                  << "" << 9.8;
+        QTest::newRow("gravity below zero") << "gravityField"
+                                            << "-9.8"
+                                            << "-9.8" << 9.8;
+        QTest::newRow("correction") << "correctionField"
+                                    << "-90.5"
+                                    << "-90.5" << -90.5;
+        QTest::newRow("correction unreadable") << "correctionField"
+                                               << "1e"
+                                               << "1e" << -100.0;
+        QTest::newRow("distance, leading point") << "probeDistanceField"
+                                                 << ".9"
+                                                 << "0.9" << 0.9;
+        QTest::newRow("distance unreadable") << "probeDistanceField"
+                                             << "-"
+                                             << "-" << 0.8;
+    }
+    void waterConstantField_filtersAndFallsBack() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, value);
+        makeWindow(1);
+        auto* edit = window_->viewPage()->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->cursorPosition(), int(shown.size()));
+        const AppSettings& s = window_->shell().settings();
+        const QHash<QString, double> stored{{"densityField", s.density},
+                                            {"gravityField", s.gravity},
+                                            {"correctionField", s.pressureCorrection},
+                                            {"probeDistanceField", double(s.probeToSeabed)}};
+        if (field == QStringLiteral("probeDistanceField"))
+            QCOMPARE(float(stored.value(field)), float(value)); // kept in single precision
+        else
+            QCOMPARE(stored.value(field), value);
+    }
+
+    void waterConstants_editedGravityDecodesTheNextFileAndIsSaved() {
+        makeWindow(1);
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("bakhyr/")) + kItem, tideRawFile()));
+        QVERIFY(QFile::remove(csvPath())); // no data CSV made with the old constants yet
+        QLineEdit* gravity = window_->viewPage()->gravityField();
+        gravity->clear();
+        QTest::keyClicks(gravity, QStringLiteral("10"));
+        openFirstFile();
+        QFile csv(csvPath());
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QVERIFY(lines.size() > 2);
+        // (200 kPa - 100 kPa) / 1.025 / 10
+        QCOMPARE(lines.at(1).trimmed().split(',').value(6), QByteArray("9.756"));
+        window_->close();
+        AppSettings saved;
+        QVERIFY(loadPersistedState(dir_.filePath(QStringLiteral("dororo.d")), saved));
+        QCOMPARE(saved.gravity, 10.0);
+        QCOMPARE(saved.density, 1.025);
+    }
+
     void exportButton_asksAgainAfterNoAndCopiesTheCsv() {
         makeWindow(30);
         window_->viewPage()->localFileList()->setCurrentRow(0);
         const QString existing = dir_.filePath(QStringLiteral("out/existing.csv"));
         const QString chosen = dir_.filePath(QStringLiteral("out/chosen.csv"));
         QVERIFY(writeFile(existing, "keep"));
-        QStringList offers{existing, chosen};
+        // Names typed without an extension get the filter's ".csv".
+        QStringList offers{existing.chopped(4), chosen.chopped(4)};
         int questions = 0;
         controller()->setSavePathChooser([&] { return offers.isEmpty() ? QString() : offers.takeFirst(); });
         controller()->setReplaceQuestion([&](const QString& q) {

@@ -9,7 +9,7 @@
 namespace pelago::sim {
 
 namespace {
-using Kind = RecordedFileSpec::Kind;
+using Kind = RecordedFilePlan::Kind;
 namespace rw = record_word;
 
 qint64 at(int y, int mo, int d, int h, int mi, int s) {
@@ -22,21 +22,21 @@ constexpr int kWrapLead = 12;
 
 MemoryBuilder::MemoryBuilder(FlashMemory& memory) : memory_(memory) {}
 
-QList<RecordedFileSpec> MemoryBuilder::standardFiles(bool withConductivity) {
-    RecordedFileSpec temperature;
+QList<RecordedFilePlan> MemoryBuilder::standardFiles(bool withConductivity) {
+    RecordedFilePlan temperature;
     temperature.kind = Kind::Temperature;
     temperature.startTime = at(2024, 4, 28, 0, 0, 0);
     temperature.intervalSeconds = 10;
     temperature.durationSeconds = 2 * 86400;
 
-    RecordedFileSpec tide;
+    RecordedFilePlan tide;
     tide.kind = Kind::Tide;
     tide.startTime = at(2024, 5, 1, 8, 0, 0);
     tide.intervalSeconds = 60;
     tide.durationSeconds = 3 * 86400;
     tide.withConductivity = withConductivity;
 
-    RecordedFileSpec waves;
+    RecordedFilePlan waves;
     waves.kind = Kind::Waves;
     waves.startTime = at(2024, 5, 4, 9, 1, 29);
     waves.sampleRateHz = 2;
@@ -53,7 +53,7 @@ void MemoryBuilder::notePressure(double kPa, qint64 time) {
     }
 }
 
-BuiltFile MemoryBuilder::append(const RecordedFileSpec& fileSpec) {
+BuiltFile MemoryBuilder::append(const RecordedFilePlan& fileSpec) {
     const PageWriter::Geometry geometry{memory_.pageBytes(), memory_.pageMask(), memory_.lastPage()};
     PageWriter writer(geometry, cursor_, [this](int page, const QByteArray& bytes) { memory_.writePage(page, bytes); },
                       fileSpec.pageLimit);
@@ -137,7 +137,7 @@ BuiltFile MemoryBuilder::append(const RecordedFileSpec& fileSpec) {
 
 QList<BuiltFile> MemoryBuilder::build(const MemoryPlan& plan) {
     QList<BuiltFile> files;
-    const QList<RecordedFileSpec> standard = standardFiles(plan.withConductivity);
+    const QList<RecordedFilePlan> standard = standardFiles(plan.withConductivity);
     switch (plan.layout) {
     case MemoryLayout::Empty:
         memory_.setPagePointer(0);
@@ -150,7 +150,7 @@ QList<BuiltFile> MemoryBuilder::build(const MemoryPlan& plan) {
     case MemoryLayout::CircularFull: {
         // An old continuous record of every page but two, then the standard files, which run on
         // over its first pages: its beginning is gone and the memory holds no erased page.
-        RecordedFileSpec old;
+        RecordedFilePlan old;
         old.kind = Kind::Waves;
         old.sampleRateHz = 2;
         old.burstSeconds = 0;

@@ -28,7 +28,7 @@ public:
     explicit MemoryBuilder(FlashMemory& memory);
 
     // Writes the file from the cursor on; the cursor and the page pointer move past it.
-    BuiltFile append(const RecordedFileSpec& fileSpec);
+    BuiltFile append(const RecordedFilePlan& fileSpec);
     void setCursor(int page) { cursor_ = page; }
     int cursor() const { return cursor_; }
 
@@ -37,7 +37,7 @@ public:
 
     // The standard set, oldest first: a two-day temperature file, a three-day tide file at 60 s
     // and four hours of 512 s wave bursts at 2 Hz every 30 minutes.
-    static QList<RecordedFileSpec> standardFiles(bool withConductivity = false);
+    static QList<RecordedFilePlan> standardFiles(bool withConductivity = false);
 
     double maxPressureKPa() const { return maxPressureKPa_; }
     qint64 maxPressureTime() const { return maxPressureTime_; }

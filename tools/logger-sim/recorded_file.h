@@ -6,7 +6,7 @@
 namespace pelago::sim {
 
 // What a file in the virtual logger's memory records.
-struct RecordedFileSpec {
+struct RecordedFilePlan {
     enum class Kind {
         Tide,        // pressure (float) and temperature (float) at a fixed interval
         Waves,       // pressure (float) with wave motion and temperature (fixed point), sampled at Hz
@@ -25,7 +25,7 @@ struct RecordedFileSpec {
 
 // Where a file ended up in memory.
 struct BuiltFile {
-    RecordedFileSpec::Kind kind = RecordedFileSpec::Kind::Tide;
+    RecordedFilePlan::Kind kind = RecordedFilePlan::Kind::Tide;
     int firstPage = 0;
     int lastPage = 0;
     int pageCount = 0;

@@ -6,8 +6,9 @@
 
 namespace pelago {
 
-AppShell::AppShell(const BuildProfile& profile, AppFolder folder) : profile_(profile), folder_(std::move(folder)) {
-    // Zero until start-up completes: a run that stopped early must not overwrite the saved state.
+AppShell::AppShell(const BuildProfile& profile, AppFolder folder)
+    : profile_(profile), folder_(std::move(folder)) {
+    // Zero until start-up has read them.
     settings_.density = 0.0;
     settings_.gravity = 0.0;
 }
@@ -22,12 +23,13 @@ bool AppShell::startUp(const QString& executableName) {
     loadPersistedState(folder_.persistedStatePath(), settings_);
     loadSettings(folder_, settings_);
     if (profile_.writesSelfName && !isUpdaterRun(executableName)) writeSelfName(folder_, executableName);
+    startedUp_ = true;
     return true;
 }
 
 void AppShell::shutDown(qint32 samplingInterval) {
     folder_.deleteFirmwareImages();
-    if (settings_.gravity > 0.0) savePersistedState(folder_.persistedStatePath(), settings_, samplingInterval);
+    if (startedUp_) savePersistedState(folder_.persistedStatePath(), settings_, samplingInterval);
 }
 
 } // namespace pelago

@@ -10,14 +10,16 @@ namespace pelago {
 // The application shell's file side: what the main window's creation and close do to the
 // application folder, in their fixed order, with no widget involved.
 class AppShell {
-public:
+  public:
     AppShell(const BuildProfile& profile, AppFolder folder);
 
     // Window creation: checks the pictures; when one is missing nothing else happens and the water
     // constants stay 0, so the state is never saved. Otherwise creates the folders, loads dororo.d
     // and Dororo.ini and, unless running as the updater, writes selfname.ini.
     bool startUp(const QString& executableName);
-    bool startedUp() const { return settings_.gravity > 0.0; }
+    // Start-up completed. Not read from the constants: whatever a file or the data page holds, a
+    // completed start must run and save.
+    bool startedUp() const { return startedUp_; }
     QString missingPicture() const { return missingPicture_; }
 
     // Window close: removes fetched firmware images and, when start-up completed, saves dororo.d.
@@ -29,12 +31,13 @@ public:
     const AppSettings& settings() const { return settings_; }
     Journal& journal() { return journal_; }
 
-private:
+  private:
     const BuildProfile& profile_;
     AppFolder folder_;
     AppSettings settings_;
     Journal journal_;
     QString missingPicture_;
+    bool startedUp_ = false;
 };
 
 } // namespace pelago

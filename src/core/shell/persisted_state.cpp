@@ -2,6 +2,7 @@
 
 #include "../common/atomic_file.h"
 #include "../common/text_codec.h"
+#include "water_constants.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -19,7 +20,9 @@ constexpr int kDecimalChars = 50;
 template <typename T> T readLE(const QByteArray& b, qsizetype at) {
     return qFromLittleEndian<T>(b.constData() + at);
 }
-template <typename T> void writeLE(QByteArray& b, qsizetype at, T value) { qToLittleEndian<T>(value, b.data() + at); }
+template <typename T> void writeLE(QByteArray& b, qsizetype at, T value) {
+    qToLittleEndian<T>(value, b.data() + at);
+}
 
 QString readShortString(const QByteArray& b, qsizetype at, int capacity) {
     const int length = qMin<int>(static_cast<quint8>(b[at]), capacity);
@@ -33,23 +36,20 @@ void writeShortString(QByteArray& b, qsizetype at, int capacity, const QString& 
     std::memcpy(b.data() + at + 1, bytes.constData(), bytes.size());
 }
 
-double parseDecimal(const QString& text, double fallback) {
-    bool ok = false;
-    double v = text.trimmed().toDouble(&ok);
-    if (!ok) v = QString(text).replace(u',', u'.').trimmed().toDouble(&ok); // written under a comma locale
-    return ok ? v : fallback;
-}
-
 void readDoubles(const QByteArray& b, qsizetype at, std::vector<double>& out) {
-    for (int i = 0; i < LiveHistory::kCapacity; ++i) out[i] = readLE<double>(b, at + 8 * qsizetype(i));
+    for (int i = 0; i < LiveHistory::kCapacity; ++i)
+        out[i] = readLE<double>(b, at + 8 * qsizetype(i));
 }
 void writeDoubles(QByteArray& b, qsizetype at, const std::vector<double>& values) {
-    for (int i = 0; i < LiveHistory::kCapacity; ++i) writeLE<double>(b, at + 8 * qsizetype(i), values[i]);
+    for (int i = 0; i < LiveHistory::kCapacity; ++i)
+        writeLE<double>(b, at + 8 * qsizetype(i), values[i]);
 }
 
 } // namespace
 
-QString decimalText(double value) { return QString::number(value, 'g', 15); }
+QString decimalText(double value) {
+    return QString::number(value, 'g', 15);
+}
 
 void decodePersistedState(const QByteArray& b, AppSettings& s) {
     if (b.size() < kFileSize) return;
@@ -59,10 +59,10 @@ void decodePersistedState(const QByteArray& b, AppSettings& s) {
     s.windowWidth = readLE<qint32>(b, kWindowWidth);
     s.windowRectLoaded = true;
     s.languageName = readShortString(b, kLanguage, kLanguageChars);
-    s.density = parseDecimal(readShortString(b, kDensity, kDecimalChars), AppSettings::kDefaultDensity);
-    s.gravity = parseDecimal(readShortString(b, kGravity, kDecimalChars), AppSettings::kDefaultGravity);
+    s.density = waterConstantValue(WaterConstant::Density, readShortString(b, kDensity, kDecimalChars));
+    s.gravity = waterConstantValue(WaterConstant::Gravity, readShortString(b, kGravity, kDecimalChars));
     s.pressureCorrection =
-        parseDecimal(readShortString(b, kCorrection, kDecimalChars), AppSettings::kDefaultCorrection);
+        waterConstantValue(WaterConstant::Correction, readShortString(b, kCorrection, kDecimalChars));
     s.temperatureDecimals = readLE<qint32>(b, kTemperatureDecimals);
     s.pressureDecimals = readLE<qint32>(b, kPressureDecimals);
     LiveHistory& h = s.liveHistory;

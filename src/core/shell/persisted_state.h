@@ -14,8 +14,8 @@ constexpr qsizetype kWindowLeft = 0;
 constexpr qsizetype kWindowTop = 4;
 constexpr qsizetype kWindowHeight = 8;
 constexpr qsizetype kWindowWidth = 12;
-constexpr qsizetype kLanguage = 16;   // length byte + 100 characters
-constexpr qsizetype kDensity = 117;   // length byte + 50 characters of decimal text
+constexpr qsizetype kLanguage = 16; // length byte + 100 characters
+constexpr qsizetype kDensity = 117; // length byte + 50 characters of decimal text
 constexpr qsizetype kGravity = 168;
 constexpr qsizetype kCorrection = 219;
 constexpr qsizetype kTemperatureDecimals = 270;
@@ -33,8 +33,8 @@ constexpr qsizetype kFileSize = 5300294;
 } // namespace persisted_layout
 
 // Fills `settings` from the file. A missing or unreadable file keeps the built-in values (returns
-// false). A decimal text that does not convert takes its default. Afterwards a gravity of exactly 0
-// becomes 9.81 and a density of exactly 0 becomes 1.025.
+// false). A decimal text that does not convert, or whose value is out of range, takes its default. Afterwards
+// a gravity of exactly 0 becomes 9.81 and a density of exactly 0 becomes 1.025.
 bool loadPersistedState(const QString& path, AppSettings& settings);
 void decodePersistedState(const QByteArray& bytes, AppSettings& settings);
 

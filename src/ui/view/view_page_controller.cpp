@@ -2,6 +2,7 @@
 
 #include "caption_binder.h"
 #include "chart_window.h"
+#include "csv_save_path.h"
 #include "lang/language_table.h"
 #include "local_file_delegate.h"
 #include "pages/view_page.h"
@@ -35,14 +36,17 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     : QObject(dialogParent), page_(page), wait_(wait), chart_(chart), shell_(shell), language_(language),
       profile_(profile), job_(shell.folder(), shell.settings(), language) {
     chooseSavePath_ = [dialogParent] {
-        return QFileDialog::getSaveFileName(dialogParent, QString(), QString(), QStringLiteral("*.csv (*.csv)"),
-                                            nullptr, QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(dialogParent, QString(), QString(),
+                                            QStringLiteral("*.csv (*.csv)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     };
     askReplace_ = [dialogParent](const QString& question) {
         return QMessageBox::question(dialogParent, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
-    showMessage_ = [dialogParent](const QString& text) { QMessageBox::information(dialogParent, QString(), text); };
+    showMessage_ = [dialogParent](const QString& text) {
+        QMessageBox::information(dialogParent, QString(), text);
+    };
 
     QListWidget* list = page_.localFileList();
     delegate_ = new LocalFileDelegate([this] { return lastDownloadTime(); }, list);
@@ -72,9 +76,11 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     waveMenu_ = new QMenu(table);
     waveMenu_->setObjectName(QStringLiteral("waveMenu"));
     const bool pelagoA = profile_.model == LoggerModel::PelagoA;
-    waveRun_ = waveMenu_->addAction(pelagoA ? QStringLiteral("计算波参数") : QStringLiteral("计算/显示波参数"));
+    waveRun_ =
+        waveMenu_->addAction(pelagoA ? QStringLiteral("计算波参数") : QStringLiteral("计算/显示波参数"));
     waveMenu_->addSeparator();
-    waveErase_ = waveMenu_->addAction(pelagoA ? QStringLiteral("清除上次计算参数") : QStringLiteral("清除上次波浪参数"));
+    waveErase_ = waveMenu_->addAction(pelagoA ? QStringLiteral("清除上次计算参数")
+                                              : QStringLiteral("清除上次波浪参数"));
     waveRun_->setEnabled(false);
     waveErase_->setEnabled(false);
 }
@@ -87,7 +93,8 @@ void ViewPageController::bindCaptions(CaptionBinder& binder) {
     const QString menu = QStringLiteral("MENU");
     binder.bind(menu, QStringLiteral("menu_wave_run"), [this](const QString& t) { waveRun_->setText(t); });
     if (profile_.readsHighSpeedCaptions)
-        binder.bind(menu, QStringLiteral("menu_wave_erase"), [this](const QString& t) { waveErase_->setText(t); });
+        binder.bind(menu, QStringLiteral("menu_wave_erase"),
+                    [this](const QString& t) { waveErase_->setText(t); });
 }
 
 void ViewPageController::fillLocalFileList() {
@@ -191,7 +198,8 @@ void ViewPageController::finishWaiting() {
 
 void ViewPageController::showTablePage() {
     if (csvPath_.isEmpty()) return;
-    if (!index_.isCurrentFor(csvPath_)) index_.build(csvPath_); // the CSV changed on disk since it was indexed
+    if (!index_.isCurrentFor(csvPath_))
+        index_.build(csvPath_); // the CSV changed on disk since it was indexed
     const AppSettings& settings = shell_.settings();
     const int rows = TablePage::rowsPerPage(settings.tableRows);
 
@@ -208,13 +216,15 @@ void ViewPageController::showTablePage() {
     const TablePageText text = TablePage::read(index_, rows, pageNumber_);
 
     TablePageModel* model = page_.tableModel();
-    const TableHeaderFallbacks fallbacks{language_.text(QStringLiteral("GRID"), QStringLiteral("gridst5")),
-                                         language_.text(QStringLiteral("GRID"), QStringLiteral("gridst6")),
-                                         language_.text(QStringLiteral("GRID"), QStringLiteral("gridst7")),
-                                         language_.text(QStringLiteral("MAIN"), QStringLiteral("dt_par_depth")),
-                                         language_.text(QStringLiteral("SUB"), QStringLiteral("sub_dis_mark"))};
+    const TableHeaderFallbacks fallbacks{
+        language_.text(QStringLiteral("GRID"), QStringLiteral("gridst5")),
+        language_.text(QStringLiteral("GRID"), QStringLiteral("gridst6")),
+        language_.text(QStringLiteral("GRID"), QStringLiteral("gridst7")),
+        language_.text(QStringLiteral("MAIN"), QStringLiteral("dt_par_depth")),
+        language_.text(QStringLiteral("SUB"), QStringLiteral("sub_dis_mark"))};
     const QStringList titles = TablePage::headerTitles(text.header, fallbacks);
-    for (int i = 0; i < titles.size(); ++i) model->setHeaderTitle(2 + i, titles.at(i));
+    for (int i = 0; i < titles.size(); ++i)
+        model->setHeaderTitle(2 + i, titles.at(i));
 
     QList<QStringList> cells;
     cells.reserve(text.lines.size());
@@ -265,7 +275,7 @@ void ViewPageController::exportHighlightedFile() {
     if (item.isEmpty() || wait_.isBusy()) return;
     QString target;
     for (;;) {
-        target = chooseSavePath_();
+        target = withCsvExtension(chooseSavePath_());
         if (target.isEmpty()) return;
         if (!QFileInfo::exists(target) ||
             askReplace_(language_.text(kSystemInformation, QStringLiteral("info_fileexists"))))
@@ -284,8 +294,8 @@ void ViewPageController::exportHighlightedFile() {
             emit exportFinished(false, target);
             return;
         }
-        shell_.journal().append(language_.text(kSystemInformation, QStringLiteral("info_excel_file")) + target +
-                                QStringLiteral("(") +
+        shell_.journal().append(language_.text(kSystemInformation, QStringLiteral("info_excel_file")) +
+                                target + QStringLiteral("(") +
                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                                 QStringLiteral(")."));
         emit exportFinished(true, target);

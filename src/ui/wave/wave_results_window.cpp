@@ -1,5 +1,6 @@
 #include "wave_results_window.h"
 
+#include "csv_save_path.h"
 #include "lang/language_table.h"
 #include "shell/journal.h"
 #include "skin.h"
@@ -26,7 +27,8 @@ const QString kCaption = QStringLiteral("Wave");
 const QString kFailureCaption = QStringLiteral("Wave ");
 } // namespace
 
-WaveResultsWindow::WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent) : QDialog(parent), curves_(curves) {
+WaveResultsWindow::WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent)
+    : QDialog(parent), curves_(curves) {
     setObjectName(QStringLiteral("waveResults"));
     setWindowTitle(kCaption);
     setFixedSize(kClientWidth, kClientHeight);
@@ -39,7 +41,8 @@ WaveResultsWindow::WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent) :
     table_->verticalHeader()->setDefaultSectionSize(22);
     table_->verticalHeader()->hide(); // the first column numbers the windows already
     table_->setHorizontalHeaderLabels(WaveResultsTable::kBuiltInCaptions);
-    for (int c = 0; c < WaveResultsTable::kColumns; ++c) table_->setColumnWidth(c, WaveResultsTable::kColumnWidths[size_t(c)]);
+    for (int c = 0; c < WaveResultsTable::kColumns; ++c)
+        table_->setColumnWidth(c, WaveResultsTable::kColumnWidths[size_t(c)]);
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { openCurve(column); });
 
     const int buttonTop = kClientHeight - kButtonArea + (kButtonArea - kButtonHeight) / 2;
@@ -59,13 +62,13 @@ WaveResultsWindow::WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent) :
     chooseSavePath_ = [this] {
         QFileDialog dialog(this, QString(), QString(), QStringLiteral("*.csv (*.csv)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("CSV"));
         // Replacing is asked below, in the program's own words.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     askReplace_ = [this](const QString& question) {
-        return QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     };
     showMessage_ = [this](const QString& text) { QMessageBox::warning(this, QString(), text); };
 }
@@ -78,10 +81,13 @@ void WaveResultsWindow::attach(const QString& settingsPath, const LanguageTable&
 
 void WaveResultsWindow::setSkin(const Skin& skin) {
     // The caption turns red under the pointer; the picture only changes while pressed.
-    for (ImageButton* b : {resultsButton_, surfaceButton_}) b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonNormal);
+    for (ImageButton* b : {resultsButton_, surfaceButton_})
+        b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonNormal);
 }
 
-void WaveResultsWindow::setExportCaption(const QString& text) { resultsButton_->setCaption(text); }
+void WaveResultsWindow::setExportCaption(const QString& text) {
+    resultsButton_->setCaption(text);
+}
 
 void WaveResultsWindow::present(const QString& basePath, const QString& failure) {
     basePath_ = basePath;
@@ -115,7 +121,8 @@ void WaveResultsWindow::fillTable() {
     table_->clearContents();
     table_->setRowCount(int(contents_.rows.size()));
     table_->setHorizontalHeaderLabels(contents_.captions);
-    for (int c = 0; c < WaveResultsTable::kColumns; ++c) table_->setColumnWidth(c, WaveResultsTable::kColumnWidths[size_t(c)]);
+    for (int c = 0; c < WaveResultsTable::kColumns; ++c)
+        table_->setColumnWidth(c, WaveResultsTable::kColumnWidths[size_t(c)]);
     for (int r = 0; r < contents_.rows.size(); ++r) {
         const QStringList& cells = contents_.rows.at(r);
         for (int c = 0; c < WaveResultsTable::kColumns; ++c)
@@ -123,9 +130,13 @@ void WaveResultsWindow::fillTable() {
     }
 }
 
-void WaveResultsWindow::saveResultsCopy() { saveCopy(WaveHandOver::waveFilePath(basePath_)); }
+void WaveResultsWindow::saveResultsCopy() {
+    saveCopy(WaveHandOver::waveFilePath(basePath_));
+}
 
-void WaveResultsWindow::saveSurfaceCopy() { saveCopy(WaveHandOver::seaFilePath(basePath_)); }
+void WaveResultsWindow::saveSurfaceCopy() {
+    saveCopy(WaveHandOver::seaFilePath(basePath_));
+}
 
 QString WaveResultsWindow::languageText(const QString& key) const {
     return language_ ? language_->text(kSystemInformation, key) : QString();
@@ -135,11 +146,9 @@ void WaveResultsWindow::saveCopy(const QString& sourcePath) {
     if (basePath_.isEmpty() || !QFileInfo::exists(sourcePath)) return;
     QString target;
     for (;;) {
-        target = chooseSavePath_();
+        target = withCsvExtension(chooseSavePath_());
         if (target.isEmpty()) return;
-        if (!QFileInfo::exists(target) ||
-            askReplace_(languageText(QStringLiteral("info_fileexists"))))
-            break;
+        if (!QFileInfo::exists(target) || askReplace_(languageText(QStringLiteral("info_fileexists")))) break;
     }
     QString error;
     // Through a temporary file: a failed copy leaves the chosen file as it was, and is said so.

@@ -25,7 +25,7 @@ class ShellFilesTest : public QObject {
         f.write(bytes);
     }
 
-private slots:
+  private slots:
     void loadSettings_firstRunCreatesFiveDefaults() {
         QTemporaryDir dir;
         const AppFolder folder(dir.path());
@@ -92,11 +92,15 @@ private slots:
         QVERIFY(savePersistedState(path, s, 60));
         const QByteArray bytes = readAll(path);
         QCOMPARE(bytes.size(), layout::kFileSize);
-        QCOMPARE(bytes.mid(layout::kLanguage, 8), QByteArray("\x07" "english"));
-        QCOMPARE(bytes.mid(layout::kGravity, 5), QByteArray("\x04" "9.81"));
+        QCOMPARE(bytes.mid(layout::kLanguage, 8), QByteArray("\x07"
+                                                             "english"));
+        QCOMPARE(bytes.mid(layout::kGravity, 5), QByteArray("\x04"
+                                                            "9.81"));
         QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + layout::kSamplingInterval), 60);
         QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + layout::kWindowTop), -20);
-        QCOMPARE(bytes.mid(layout::kStamps + 7 * 21, 21), QByteArray("\x13" "2026-12-16 07:30:15\0", 21));
+        QCOMPARE(bytes.mid(layout::kStamps + 7 * 21, 21), QByteArray("\x13"
+                                                                     "2026-12-16 07:30:15\0",
+                                                                     21));
 
         AppSettings back;
         QVERIFY(loadPersistedState(path, back));
@@ -122,6 +126,11 @@ private slots:
         QTest::newRow("density 0 becomes 1.025") << QByteArray("9.7") << QByteArray("0") << 9.7 << 1.025;
         QTest::newRow("unreadable text takes default") << QByteArray("abc") << QByteArray("") << 9.8 << 1.025;
         QTest::newRow("comma separator") << QByteArray("9,79") << QByteArray("1.02") << 9.79 << 1.02;
+        QTest::newRow("negative gravity takes default")
+            << QByteArray("-9.8") << QByteArray("1.02") << 9.8 << 1.02;
+        QTest::newRow("not-a-number takes default") << QByteArray("nan") << QByteArray("inf") << 9.8 << 1.025;
+        QTest::newRow("negative density takes default")
+            << QByteArray("9.79") << QByteArray("-1.02") << 9.79 << 1.025;
     }
     void persistedState_defaultsAndRepairs() {
         QFETCH(QByteArray, gravityText);
@@ -210,7 +219,8 @@ private slots:
     void skinFiles_reportsFirstMissing() {
         QTemporaryDir dir;
         const AppFolder folder(dir.path());
-        for (const QString& name : skinFileNames()) writeAll(folder.file(name), "png");
+        for (const QString& name : skinFileNames())
+            writeAll(folder.file(name), "png");
         QCOMPARE(firstMissingSkinFile(folder), QString());
         QFile::remove(folder.file(QStringLiteral("bat2.sdv")));
         QCOMPARE(firstMissingSkinFile(folder), QStringLiteral("bat2.sdv"));

@@ -293,8 +293,8 @@ void CsvExportTest::export_simulatedFiles_matchIndependentDecoding() {
     if (layout >= 0) {
         files = builder.build({sim::MemoryLayout(layout), false, conductivity});
     } else {
-        sim::RecordedFileSpec fileSpec;
-        fileSpec.kind = sim::RecordedFileSpec::Kind::Waves;
+        sim::RecordedFilePlan fileSpec;
+        fileSpec.kind = sim::RecordedFilePlan::Kind::Waves;
         fileSpec.startTime = 770000000;
         fileSpec.burstSeconds = 0;
         fileSpec.durationSeconds = 80000;

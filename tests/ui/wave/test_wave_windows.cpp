@@ -52,12 +52,14 @@ QByteArray rawFile() {
     return bytes;
 }
 
-const QByteArray kResults = QStringLiteral(
-    "序号,时间,1/3波高,1/3周期,1/10波高,1/10周期,最大波高时间,最大波高,最大波高周期,平均波高,平均周期,潮位,能密(J/h)\r\n"
-    "1,2024-05-02 10:20:24,0.123456789012345,9.3,0.2,9.1,2024-05-02 10:15:01,0.31,8.7,0.09,6.2,8.01,1234.5\r\n"
-    "2,2024-05-02 10:25:00,0.25,9.4,0.3,9.0,2024-05-02 10:21:11,abc,8.8,0.1,6.1,8.02,1300\r\n"
-    "3,2024-05-02 10:30:00,0.5,9.5,0.6,9.2,2024-05-02 10:26:40,0.52,8.9,0.2,6.0,8.03,1400\r\n")
-                             .toUtf8();
+const QByteArray kResults =
+    QStringLiteral("序号,时间,1/3波高,1/3周期,1/10波高,1/"
+                   "10周期,最大波高时间,最大波高,最大波高周期,平均波高,平均周期,潮位,能密(J/h)\r\n"
+                   "1,2024-05-02 10:20:24,0.123456789012345,9.3,0.2,9.1,2024-05-02 "
+                   "10:15:01,0.31,8.7,0.09,6.2,8.01,1234.5\r\n"
+                   "2,2024-05-02 10:25:00,0.25,9.4,0.3,9.0,2024-05-02 10:21:11,abc,8.8,0.1,6.1,8.02,1300\r\n"
+                   "3,2024-05-02 10:30:00,0.5,9.5,0.6,9.2,2024-05-02 10:26:40,0.52,8.9,0.2,6.0,8.03,1400\r\n")
+        .toUtf8();
 
 // What the windows showed while a wave request ran inside the menu command's modal windows.
 struct Seen {
@@ -77,7 +79,7 @@ class WaveWindowsTest : public QObject {
 
     QTemporaryDir lockFolder_; // the calculator's one-instance lock lies in the temporary folder
     QTemporaryDir dir_;
-    std::unique_ptr<TForm1> window_;
+    std::unique_ptr<MainWindow> window_;
     QStringList messages_;
 
     QString basePath() const { return dir_.filePath(QStringLiteral("H_recoder/SN1094/T1_20240502")); }
@@ -86,9 +88,10 @@ class WaveWindowsTest : public QObject {
 
     // A window of the wave build variant whose data page has the fixture file chosen.
     void makeWindow(const BuildProfile& profile = BuildProfile::pelagoB()) {
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("Dororo.ini")), "[CONFIG]\r\nAUTOSTART=0\r\nSOFTTYPE=135\r\n"));
+        QVERIFY(writeFile(dir_.filePath(QStringLiteral("Dororo.ini")),
+                          "[CONFIG]\r\nAUTOSTART=0\r\nSOFTTYPE=135\r\n"));
         QVERIFY(writeFile(dir_.filePath(QStringLiteral("bakhyr/")) + kItem, rawFile()));
-        window_ = std::make_unique<TForm1>(profile, AppFolder(dir_.path()), profile.programName);
+        window_ = std::make_unique<MainWindow>(profile, AppFolder(dir_.path()), profile.programName);
         window_->showPage(2);
         window_->viewPage()->localFileList()->setCurrentRow(0);
         QCOMPARE(window_->viewPage()->localFileList()->currentItem()->text(), kItem);
@@ -140,7 +143,7 @@ class WaveWindowsTest : public QObject {
         return seen;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(lockFolder_.isValid());
         qputenv("TMPDIR", lockFolder_.path().toLocal8Bit());
@@ -175,7 +178,8 @@ private slots:
     void bothResultsPresent_shownWithoutCalculator() {
         makeWindow();
         QVERIFY(writeScriptCalculator("#!/bin/sh\ntouch started\n"));
-        QVERIFY(writeFile(basePath() + "_wave.csv", kResults) && writeFile(basePath() + "_sea.csv", "时间\r\n"));
+        QVERIFY(writeFile(basePath() + "_wave.csv", kResults) &&
+                writeFile(basePath() + "_sea.csv", "时间\r\n"));
         const Seen seen = runMenu();
         QVERIFY(!seen.progressShown);
         QVERIFY(seen.resultsShown);
@@ -279,8 +283,8 @@ private slots:
         QCOMPARE(window_->secondaryWindows()->waveCurves->windowTitle(), QStringLiteral("波浪参数曲线"));
     }
 
-    // "No" to replacing an existing file asks for another; the copy is logged; a missing surface
-    // series asks nothing.
+    // "No" to replacing an existing file asks for another; a name without an extension gets ".csv";
+    // the copy is logged; a missing surface series asks nothing.
     void saveButtons_askAgainThenCopy() {
         makeWindow();
         QVERIFY(writeFile(basePath() + "_wave.csv", kResults));
@@ -288,7 +292,8 @@ private slots:
         const QString existing = dir_.filePath(QStringLiteral("out/existing.csv"));
         const QString chosen = dir_.filePath(QStringLiteral("out/chosen.csv"));
         QVERIFY(writeFile(existing, "keep"));
-        QStringList offers{existing, chosen};
+        // Names typed without an extension get the filter's ".csv".
+        QStringList offers{existing.chopped(4), chosen.chopped(4)};
         int asked = 0, questions = 0;
         results()->setSavePathChooser([&] {
             ++asked;
