@@ -31,6 +31,7 @@ public:
     // "/dev/pts/N"; empty when the program did not come up.
     QString devicePath() const { return devicePath_; }
     QString errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
+    qint64 processId() const { return process_.processId(); }
 
 private:
     QProcess process_;

@@ -5,6 +5,7 @@
 
 #include "../core/wave/wave_fixture.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -161,6 +164,38 @@ class CliPtyTest : public QObject {
         const QJsonArray files = QJsonDocument::fromJson(run.out).array();
         QVERIFY2(!files.isEmpty(), run.out.constData());
         QCOMPARE(files.first().toObject().value("number").toInt(), 1);
+    }
+
+    // A logger that freezes halfway through a file: the download ends once no new data came for
+    // --timeout seconds, exit 3, naming the file and the reason, and nothing is written.
+    void download_frozenLogger_endsAfterTheTimeoutWithoutFile() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
+        pelago::test::SimProcess sim({QStringLiteral("--line-rate"), QStringLiteral("19200")});
+        QVERIFY(!sim.devicePath().isEmpty());
+        QProcess cli;
+        cli.setReadChannel(QProcess::StandardError); // progress comes on stderr
+        cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), {QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
+                                                       sim.devicePath(), QStringLiteral("--timeout"),
+                                                       QStringLiteral("3"), QStringLiteral("download"),
+                                                       QStringLiteral("2")});
+        QByteArray err;
+        while (!err.contains('%') && cli.waitForReadyRead(30000)) err += cli.readAllStandardError();
+        QVERIFY2(err.contains('%'), err.constData());
+        ::kill(pid_t(sim.processId()), SIGSTOP);
+        QElapsedTimer frozen;
+        frozen.start();
+        const bool ended = cli.waitForFinished(20000);
+        ::kill(pid_t(sim.processId()), SIGCONT);
+        QVERIFY(ended);
+        QVERIFY(frozen.elapsed() < 10000);
+        err += cli.readAllStandardError();
+        QCOMPARE(cli.exitCode(), 3);
+        QVERIFY2(err.contains("download of file 2 (started ") && err.contains("no new data within 3 s"),
+                 err.constData());
+        QVERIFY(cli.readAllStandardOutput().isEmpty());
+        QDirIterator files(home.path() + QStringLiteral("/bakhyr"), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(!files.hasNext());
     }
 
     // A scripted application folder without language files: the texts beside the program serve.

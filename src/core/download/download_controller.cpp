@@ -198,7 +198,9 @@ void DownloadController::selectEntry(int index) {
             QStringLiteral("  Count: 0"));
     }
     const bool recording = session_.instrument().workState() == InstrumentState::WorkState::Recording;
-    if (entry.sharePercent > kHighSpeedMinShare && !recording) offerHighSpeed(true);
+    // The share is compared as the list shows it, rounded to two decimals.
+    const double shownShare = QString::number(entry.sharePercent, 'f', 2).toDouble();
+    if (shownShare > kHighSpeedMinShare && !recording) offerHighSpeed(true);
 }
 
 void DownloadController::get() {
@@ -275,10 +277,12 @@ void DownloadController::getAll() {
     const qint64 memory = memoryBytes();
     journal_.append(info("info_start_download") + stamp());
     emit liveButtonsInactive();
-    // The high-speed blocks are laid out for the large memory's 8,448-byte pages; a small memory
-    // (4,096-byte pages) is read page by page whatever its size.
+    // The PelagoB build's high-speed blocks are laid out for the large memory's 8,448-byte pages:
+    // its small memory (4,096-byte pages) is read page by page whatever its size. The PelagoA
+    // build's blocks of 256 pages of 4,096 bytes fit a small memory.
     const bool largeMemory = session_.instrument().pageMask() == InstrumentState::kLargeMemoryMask;
-    if (memory <= kPagedMemoryLimit || !largeMemory) {
+    const bool blocksFit = largeMemory || profile_.model == LoggerModel::PelagoA;
+    if (memory <= kPagedMemoryLimit || !blocksFit) {
         paged_.beginMemory(false);
         session_.runner().start(paged_);
         openProgress();

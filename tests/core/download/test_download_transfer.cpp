@@ -34,7 +34,10 @@ class DownloadTransferTest : public QObject {
     void paged_cancelNo_keepsRunning_cancelYes_writesNothing();
     void paged_portLost_endsWithoutFileAtBaseBaud();
     void getAll_smallMemory_writesOneImageAndEnds();
-    void getAll_largeSmallMemory_readsPageByPage();
+    void highSpeedOffer_comparesTheShownShare_data();
+    void highSpeedOffer_comparesTheShownShare();
+    void getAll_largeSmallMemory_data();
+    void getAll_largeSmallMemory();
     void fast_file_holdsTheLoggersPages_data();
     void fast_file_holdsTheLoggersPages();
     void fast_streamWithOneSurplusByte_isAccepted();
@@ -267,20 +270,58 @@ void DownloadTransferTest::getAll_smallMemory_writesOneImageAndEnds() {
     QVERIFY(!rig.session.runner().isActive());
 }
 
-// A small memory over 20,000,000 bytes: the high-speed blocks do not fit its 4,096-byte pages.
-void DownloadTransferTest::getAll_largeSmallMemory_readsPageByPage() {
-    sim::VirtualLoggerOptions options = loggerFor(BuildProfile::pelagoB(), false);
+void DownloadTransferTest::highSpeedOffer_comparesTheShownShare_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("offered");
+    // Shares of 8, 7 and 9 pages of 32,767: 0.0244, 0.0214 and 0.0275 %.
+    QTest::newRow("8 pages") << 0 << "0.02" << false;
+    QTest::newRow("7 pages") << 1 << "0.02" << false;
+    QTest::newRow("9 pages") << 2 << "0.03" << true;
+}
+
+// High speed is offered for a share above 0.02 % as the list shows it, rounded to two decimals.
+void DownloadTransferTest::highSpeedOffer_comparesTheShownShare() {
+    QFETCH(int, index);
+    QFETCH(QString, shown);
+    QFETCH(bool, offered);
+    DownloadRig rig(BuildProfile::pelagoB(), loggerFor(BuildProfile::pelagoB(), true));
+    rig.settings.softType = 135;
+    rig.connectAndList();
+    rig.session.instrument().setWorkState(0, QString()); // stopped
+    QVERIFY(rig.controller.list().at(index).displayText().endsWith(shown + u'%'));
+    rig.controller.selectEntry(index);
+    QCOMPARE(rig.controller.highSpeedOffered(), offered);
+}
+
+void DownloadTransferTest::getAll_largeSmallMemory_data() {
+    QTest::addColumn<QString>("build");
+    QTest::addColumn<bool>("highSpeed");
+    // The PelagoB build's blocks are laid out for 8,448-byte pages and do not fit 4,096-byte ones;
+    // the PelagoA build's blocks (256 pages of 4,096 bytes) do.
+    QTest::newRow("B page by page") << "B" << false;
+    QTest::newRow("A high speed") << "A" << true;
+}
+
+// A small memory over 20,000,000 bytes.
+void DownloadTransferTest::getAll_largeSmallMemory() {
+    QFETCH(QString, build);
+    QFETCH(bool, highSpeed);
+    const BuildProfile& profile = profileNamed(build);
+    sim::VirtualLoggerOptions options = loggerFor(profile, false);
     options.logger.pageMask = 0x1FFF; // 8,192 pages of 4,096 bytes: 33.5 MB
-    DownloadRig rig(BuildProfile::pelagoB(), options);
+    DownloadRig rig(profile, options);
     rig.connectAndList();
     bool asked = false;
     rig.controller.setConfirm([&](const QString&) { return asked = true; });
     rig.controller.getAll();
-    rig.startSubPages(3);
-    QVERIFY(!asked); // no high-speed question
-    QVERIFY(rig.transport.written().contains(command::readSubPage(0, 0)));
-    QVERIFY(!rig.controller.fast().isDownloading());
-    rig.controller.requestCancel();
+    QCOMPARE(asked, highSpeed); // the high-speed question
+    QCOMPARE(rig.controller.fast().isDownloading(), highSpeed);
+    if (!highSpeed) {
+        rig.startSubPages(3);
+        QVERIFY(rig.transport.written().contains(command::readSubPage(0, 0)));
+    }
+    rig.controller.cancel();
     rig.runExchanges();
     QVERIFY(rig.rawFiles().isEmpty());
 }
