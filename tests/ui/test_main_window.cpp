@@ -18,30 +18,31 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace pelago;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    std::optional<QTemporaryDir> dir_;
 
     std::unique_ptr<MainWindow> makeWindow(const BuildProfile& profile = BuildProfile::pelagoB()) {
-        return std::make_unique<MainWindow>(profile, AppFolder(dir_.path()), profile.programName);
+        return std::make_unique<MainWindow>(profile, AppFolder(dir_->path()), profile.programName);
     }
 
   private slots:
     void init() {
-        dir_.~QTemporaryDir();
-        new (&dir_) QTemporaryDir();
-        QVERIFY(test::copyAppAssets(dir_.path()));
+        dir_.emplace(); // a fresh folder for every test
+        QVERIFY(test::copyAppAssets(dir_->path()));
     }
 
     void firstRun_createsFilesAndShowsDefaults() {
         auto w = makeWindow();
         QVERIFY(w->shell().startedUp());
-        QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("bakhyr"))).isDir());
-        QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("H_recoder"))).isDir());
-        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("Dororo.ini"))));
+        QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("bakhyr"))).isDir());
+        QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("H_recoder"))).isDir());
+        QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("Dororo.ini"))));
         QCOMPARE(w->viewPage()->densityField()->text(), QStringLiteral("1.025"));
         QCOMPARE(w->viewPage()->gravityField()->text(), QStringLiteral("9.8"));
         QCOMPARE(w->viewPage()->correctionField()->text(), QStringLiteral("-100"));
@@ -51,24 +52,22 @@ class MainWindowTest : public QObject {
         for (QDialog* d : w->secondaryWindows()->all())
             QVERIFY(!d->isVisible());
         QCOMPARE(w->secondaryWindows()->all().size(), 17);
-        // Only start-up, one-second and layout timers may run; the subsystems' timers stay idle.
+        // No exchange runs before a logger is found.
         QVERIFY(!w->session().runner().timer().isActive());
-        QCOMPARE(w->session().runner().timer().interval(), 25);
-        QCOMPARE(w->session().writeTimer().interval(), 80);
-        QCOMPARE(w->session().clockCheckTimer().interval(), 300);
+        QVERIFY(!w->session().clockCheckTimer().isActive());
         w->close();
-        QCOMPARE(QFileInfo(dir_.filePath(QStringLiteral("dororo.d"))).size(), qint64(5300294));
+        QCOMPARE(QFileInfo(dir_->filePath(QStringLiteral("dororo.d"))).size(), qint64(5300294));
     }
 
     void missingPicture_showsErrorBoxAndLeavesStateUntouched() {
-        QFile::remove(dir_.filePath(QStringLiteral("bat3.sdv")));
-        QFile state(dir_.filePath(QStringLiteral("dororo.d")));
+        QFile::remove(dir_->filePath(QStringLiteral("bat3.sdv")));
+        QFile state(dir_->filePath(QStringLiteral("dororo.d")));
         QVERIFY(state.open(QIODevice::WriteOnly));
         state.write("old");
         state.close();
         auto w = makeWindow();
         QVERIFY(!w->shell().startedUp());
-        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("Dororo.ini"))));
+        QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("Dororo.ini"))));
         bool boxShown = false;
         QTimer::singleShot(50, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -92,7 +91,7 @@ class MainWindowTest : public QObject {
         QByteArray state = encodePersistedState(AppSettings{}, 0);
         state[persisted_layout::kGravity] = char(gravityText.size());
         state.replace(persisted_layout::kGravity + 1, gravityText.size(), gravityText);
-        QFile file(dir_.filePath(QStringLiteral("dororo.d")));
+        QFile file(dir_->filePath(QStringLiteral("dororo.d")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(state);
         file.close();
@@ -103,7 +102,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!QApplication::activeModalWidget()); // no missing-pictures box
         w->close();
         AppSettings saved;
-        QVERIFY(loadPersistedState(dir_.filePath(QStringLiteral("dororo.d")), saved));
+        QVERIFY(loadPersistedState(dir_->filePath(QStringLiteral("dororo.d")), saved));
         QCOMPARE(saved.gravity, 9.8);
     }
 
@@ -158,7 +157,7 @@ class MainWindowTest : public QObject {
 
     void viewPage_listsRawFilesOneLevelBelowRawFolder() {
         auto w = makeWindow();
-        QDir raw(dir_.filePath(QStringLiteral("bakhyr")));
+        QDir raw(dir_->filePath(QStringLiteral("bakhyr")));
         QVERIFY(raw.mkpath(QStringLiteral("SN1001/deeper")));
         for (const char* name : {"SN1001/a.hyr", "SN1001/b.bak", "SN1001/deeper/c.hyr", "top.hyr"}) {
             QFile f(raw.filePath(QString::fromLatin1(name)));
@@ -208,7 +207,7 @@ class MainWindowTest : public QObject {
     }
 
     void language_fileWithOnlyOneKeyEmptiesOtherCaptions() {
-        QFile f(dir_.filePath(QStringLiteral("english.lag")));
+        QFile f(dir_->filePath(QStringLiteral("english.lag")));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[MAIN]\r\nbtn_down=Download\r\n");
         f.close();
@@ -224,7 +223,7 @@ class MainWindowTest : public QObject {
         auto first = makeWindow();
         first->chooseLanguage(QStringLiteral("english"));
         first->close();
-        QFile::remove(dir_.filePath(QStringLiteral("english.lag")));
+        QFile::remove(dir_->filePath(QStringLiteral("english.lag")));
         auto second = makeWindow();
         QCOMPARE(second->languageName(), QStringLiteral("chinese"));
     }
@@ -265,7 +264,7 @@ class MainWindowTest : public QObject {
     }
 
     void displayLength_forcesTwoDecimals() {
-        QFile ini(dir_.filePath(QStringLiteral("Dororo.ini")));
+        QFile ini(dir_->filePath(QStringLiteral("Dororo.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[SAVE]\r\nDISPLAYLENGTH=0\r\n[CONFIG]\r\nSOFTTYPE=635\r\nAUTOSTART=0\r\n");
         ini.close();

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace pelago;
 
 namespace {
@@ -72,22 +74,22 @@ void click(QWidget* w) {
 class ViewPageTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    std::optional<QTemporaryDir> dir_;
     std::unique_ptr<MainWindow> window_;
 
     ViewPageController* controller() { return window_->viewController(); }
     TablePageModel* model() { return window_->viewPage()->tableModel(); }
     QString csvPath() {
-        return dir_.filePath(QStringLiteral("H_recoder/SN1001/") + kName + QStringLiteral(".CSV"));
+        return dir_->filePath(QStringLiteral("H_recoder/SN1001/") + kName + QStringLiteral(".CSV"));
     }
 
     // A window whose raw folder holds the fixture file and whose export folder already holds its
     // data CSV of `records` records, showing the data page.
     void makeWindow(int records, const BuildProfile& profile = BuildProfile::pelagoB()) {
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("Dororo.ini")), "[CONFIG]\r\nAUTOSTART=0\r\n"));
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("bakhyr/")) + kItem, QByteArray(1024, '\0')));
+        QVERIFY(writeFile(dir_->filePath(QStringLiteral("Dororo.ini")), "[CONFIG]\r\nAUTOSTART=0\r\n"));
+        QVERIFY(writeFile(dir_->filePath(QStringLiteral("bakhyr/")) + kItem, QByteArray(1024, '\0')));
         QVERIFY(writeFile(csvPath(), dataCsv(records)));
-        window_ = std::make_unique<MainWindow>(profile, AppFolder(dir_.path()), profile.programName);
+        window_ = std::make_unique<MainWindow>(profile, AppFolder(dir_->path()), profile.programName);
         AppSettings& s = window_->shell().settings();
         s.tableRows = 20;
         s.temperatureDecimals = 2;
@@ -110,9 +112,8 @@ class ViewPageTest : public QObject {
   private slots:
     void init() {
         window_.reset();
-        dir_.~QTemporaryDir();
-        new (&dir_) QTemporaryDir();
-        QVERIFY(test::copyAppAssets(dir_.path()));
+        dir_.emplace(); // a fresh folder for every test
+        QVERIFY(test::copyAppAssets(dir_->path()));
     }
     void cleanup() { window_.reset(); }
 
@@ -176,7 +177,7 @@ class ViewPageTest : public QObject {
     void missingRawFile_leavesTableAsItWas() {
         makeWindow(30);
         openFirstFile();
-        QFile::remove(dir_.filePath(QStringLiteral("bakhyr/")) + kItem);
+        QFile::remove(dir_->filePath(QStringLiteral("bakhyr/")) + kItem);
         QSignalSpy finished(controller(), &ViewPageController::openFinished);
         controller()->openLocalFile();
         QTRY_COMPARE(finished.size(), 1);
@@ -320,7 +321,7 @@ class ViewPageTest : public QObject {
 
     void waterConstants_editedGravityDecodesTheNextFileAndIsSaved() {
         makeWindow(1);
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("bakhyr/")) + kItem, tideRawFile()));
+        QVERIFY(writeFile(dir_->filePath(QStringLiteral("bakhyr/")) + kItem, tideRawFile()));
         QVERIFY(QFile::remove(csvPath())); // no data CSV made with the old constants yet
         QLineEdit* gravity = window_->viewPage()->gravityField();
         gravity->clear();
@@ -334,7 +335,7 @@ class ViewPageTest : public QObject {
         QCOMPARE(lines.at(1).trimmed().split(',').value(6), QByteArray("9.756"));
         window_->close();
         AppSettings saved;
-        QVERIFY(loadPersistedState(dir_.filePath(QStringLiteral("dororo.d")), saved));
+        QVERIFY(loadPersistedState(dir_->filePath(QStringLiteral("dororo.d")), saved));
         QCOMPARE(saved.gravity, 10.0);
         QCOMPARE(saved.density, 1.025);
     }
@@ -342,8 +343,8 @@ class ViewPageTest : public QObject {
     void exportButton_asksAgainAfterNoAndCopiesTheCsv() {
         makeWindow(30);
         window_->viewPage()->localFileList()->setCurrentRow(0);
-        const QString existing = dir_.filePath(QStringLiteral("out/existing.csv"));
-        const QString chosen = dir_.filePath(QStringLiteral("out/chosen.csv"));
+        const QString existing = dir_->filePath(QStringLiteral("out/existing.csv"));
+        const QString chosen = dir_->filePath(QStringLiteral("out/chosen.csv"));
         QVERIFY(writeFile(existing, "keep"));
         // Names typed without an extension get the filter's ".csv".
         QStringList offers{existing.chopped(4), chosen.chopped(4)};

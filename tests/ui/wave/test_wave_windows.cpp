@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace pelago;
 
 namespace {
@@ -78,20 +80,20 @@ class WaveWindowsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir lockFolder_; // the calculator's one-instance lock lies in the temporary folder
-    QTemporaryDir dir_;
+    std::optional<QTemporaryDir> dir_;
     std::unique_ptr<MainWindow> window_;
     QStringList messages_;
 
-    QString basePath() const { return dir_.filePath(QStringLiteral("H_recoder/SN1094/T1_20240502")); }
+    QString basePath() const { return dir_->filePath(QStringLiteral("H_recoder/SN1094/T1_20240502")); }
     WaveProgressDialog* progress() { return window_->secondaryWindows()->waveProgress; }
     WaveResultsWindow* results() { return window_->secondaryWindows()->waveResults; }
 
     // A window of the wave build variant whose data page has the fixture file chosen.
     void makeWindow(const BuildProfile& profile = BuildProfile::pelagoB()) {
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("Dororo.ini")),
+        QVERIFY(writeFile(dir_->filePath(QStringLiteral("Dororo.ini")),
                           "[CONFIG]\r\nAUTOSTART=0\r\nSOFTTYPE=135\r\n"));
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("bakhyr/")) + kItem, rawFile()));
-        window_ = std::make_unique<MainWindow>(profile, AppFolder(dir_.path()), profile.programName);
+        QVERIFY(writeFile(dir_->filePath(QStringLiteral("bakhyr/")) + kItem, rawFile()));
+        window_ = std::make_unique<MainWindow>(profile, AppFolder(dir_->path()), profile.programName);
         window_->showPage(2);
         window_->viewPage()->localFileList()->setCurrentRow(0);
         QCOMPARE(window_->viewPage()->localFileList()->currentItem()->text(), kItem);
@@ -99,12 +101,12 @@ class WaveWindowsTest : public QObject {
     }
 
     bool stageCalculator() {
-        const QString target = dir_.filePath(QStringLiteral("Seastat"));
+        const QString target = dir_->filePath(QStringLiteral("Seastat"));
         return QFile::copy(qEnvironmentVariable("PELAGO_APP_B") + QStringLiteral("/Seastat"), target);
     }
 
     bool writeScriptCalculator(const QByteArray& script) {
-        const QString target = dir_.filePath(QStringLiteral("Seastat"));
+        const QString target = dir_->filePath(QStringLiteral("Seastat"));
         return writeFile(target, script) &&
                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -152,9 +154,8 @@ class WaveWindowsTest : public QObject {
     void init() {
         window_.reset();
         messages_.clear();
-        dir_.~QTemporaryDir();
-        new (&dir_) QTemporaryDir();
-        QVERIFY(test::copyAppAssets(dir_.path()));
+        dir_.emplace(); // a fresh folder for every test
+        QVERIFY(test::copyAppAssets(dir_->path()));
     }
     void cleanup() { window_.reset(); }
 
@@ -185,8 +186,8 @@ class WaveWindowsTest : public QObject {
         QVERIFY(seen.resultsShown);
         QCOMPARE(seen.resultsRows, 3);
         QTest::qWait(100);
-        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("started"))));
-        QCOMPARE(readProfileString(dir_.filePath(QStringLiteral("Dororo.ini")), QStringLiteral("Cal_WAVE"),
+        QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("started"))));
+        QCOMPARE(readProfileString(dir_->filePath(QStringLiteral("Dororo.ini")), QStringLiteral("Cal_WAVE"),
                                    QStringLiteral("Source")),
                  QString());
     }
@@ -219,13 +220,13 @@ class WaveWindowsTest : public QObject {
         QVERIFY(stageCalculator());
         QVERIFY(writeData(600)); // fewer lines than one analysis window
         // An earlier showing left rows in the table.
-        QVERIFY(writeFile(dir_.filePath(QStringLiteral("other_wave.csv")), kResults));
-        results()->present(dir_.filePath(QStringLiteral("other")));
+        QVERIFY(writeFile(dir_->filePath(QStringLiteral("other_wave.csv")), kResults));
+        results()->present(dir_->filePath(QStringLiteral("other")));
         QCOMPARE(results()->table()->rowCount(), 3);
 
         const Seen seen = runMenu();
         QVERIFY(seen.progressShown && seen.resultsShown);
-        const QString failure = readProfileString(dir_.filePath(QStringLiteral("Dororo.ini")),
+        const QString failure = readProfileString(dir_->filePath(QStringLiteral("Dororo.ini")),
                                                   QStringLiteral("Procedure"), QStringLiteral("MError"));
         QVERIFY(!failure.isEmpty());
         QCOMPARE(seen.resultsTitle, QStringLiteral("Wave ") + failure);
@@ -289,8 +290,8 @@ class WaveWindowsTest : public QObject {
         makeWindow();
         QVERIFY(writeFile(basePath() + "_wave.csv", kResults));
         results()->present(basePath());
-        const QString existing = dir_.filePath(QStringLiteral("out/existing.csv"));
-        const QString chosen = dir_.filePath(QStringLiteral("out/chosen.csv"));
+        const QString existing = dir_->filePath(QStringLiteral("out/existing.csv"));
+        const QString chosen = dir_->filePath(QStringLiteral("out/chosen.csv"));
         QVERIFY(writeFile(existing, "keep"));
         // Names typed without an extension get the filter's ".csv".
         QStringList offers{existing.chopped(4), chosen.chopped(4)};
