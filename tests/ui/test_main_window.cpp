@@ -54,7 +54,6 @@ class MainWindowTest : public QObject {
         QCOMPARE(w->secondaryWindows()->all().size(), 17);
         // No exchange runs before a logger is found.
         QVERIFY(!w->session().runner().timer().isActive());
-        QVERIFY(!w->session().clockCheckTimer().isActive());
         w->close();
         QCOMPARE(QFileInfo(dir_->filePath(QStringLiteral("dororo.d"))).size(), qint64(5300294));
     }

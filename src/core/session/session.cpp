@@ -164,6 +164,11 @@ void Session::disconnectLogger() {
     });
 }
 
+void Session::quiet() {
+    runner_.halt();
+    clockCheckTimer_.stop();
+}
+
 void Session::shutDown() {
     // Let the adapter drop its link before the port goes away; the event loop carries the write out.
     link_.sendFrame(command::adapterDisconnect());

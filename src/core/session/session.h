@@ -45,6 +45,8 @@ class Session : public QObject {
     void connectManual(const QString& port, const QString& baudText);
     // The disconnect button; `done` runs once the port is closed.
     void disconnectLogger();
+    // Nothing more goes to the logger: no exchange, no clock check (the port stays open).
+    void quiet();
     // Closing the program: say goodbye to the adapter, wait, close.
     void shutDown();
     // The automatic box was ticked or unticked.
@@ -79,9 +81,6 @@ class Session : public QObject {
     LinkStatus& status() { return status_; }
     ReplyReceiver& receiver() { return receiver_; }
     LoggerReplyProcessor& processor() { return processor_; }
-    QTimer& clockCheckTimer() { return clockCheckTimer_; }
-    QTimer& writeTimer() { return writeTimer_; }
-    QTimer& scanTimer() { return scanTimer_; }
     int secondsHeld() const { return secondsHeld_; }
 
     // The length of the reply a command brings, when it is known (0 otherwise): such a reply is

@@ -85,8 +85,7 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs) {
     secondTimer_.stop();
     deadline_.stop();
     // Close quietly: no further polling, no clock check, then the port.
-    session_.runner().halt();
-    session_.clockCheckTimer().stop();
+    session_.quiet();
     session_.shutDown();
     return outcome_;
 }

@@ -66,8 +66,7 @@ bool DownloadRunner::connectAndList(const QString& port, int timeoutMs) {
     disconnect(lost);
     disconnect(expired);
     // The list is complete; nothing else should talk to the logger now.
-    session_.runner().halt();
-    session_.clockCheckTimer().stop();
+    session_.quiet();
     return listed;
 }
 
@@ -107,8 +106,7 @@ DownloadOutcome DownloadRunner::download(const std::function<bool()>& start, int
 
 void DownloadRunner::close() {
     secondTimer_.stop();
-    session_.runner().halt();
-    session_.clockCheckTimer().stop();
+    session_.quiet();
     controller_.scan().halt();
     if (transport_.isOpen()) session_.shutDown();
 }
