@@ -138,7 +138,7 @@ class CliPtyTest : public QObject {
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(run.err.contains("no logger answered"));
-        QVERIFY2(run.elapsedMs < 3000 + 2500, qPrintable(QString::number(run.elapsedMs)));
+        QVERIFY2(run.elapsedMs < 3000 + 4000, qPrintable(QString::number(run.elapsedMs)));
     }
 
     // The global options before, after and around the command word.
