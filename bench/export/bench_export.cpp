@@ -34,28 +34,24 @@ namespace {
 
 // CPU seconds (user + system) of this process or of its waited-for children: steadier than the
 // wall clock on a machine shared with other work.
-double cpuSeconds(int who)
-{
+double cpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-qint64 peakRssKiB()
-{
+qint64 peakRssKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
+    if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
 }
 
 // Child: export once, print "seconds peakKiB csvBytes".
-int runExport(const QString& home, const QString& raw)
-{
+int runExport(const QString& home, const QString& raw) {
     const AppFolder folder(home);
     AppSettings settings;
     LanguageTable language;
@@ -78,24 +74,20 @@ constexpr int kRuns = 9;
 
 // Reads a file through, so that a timed run finds it in the page cache (this machine reclaims
 // clean pages it sees as cold, which made some copies read their source from the disk).
-void warmCache(const QString& path)
-{
+void warmCache(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    if (!file.open(QIODevice::ReadOnly)) return;
     QByteArray block(1 << 20, Qt::Uninitialized);
     while (file.read(block.data(), block.size()) > 0) {
     }
 }
 
-double median(QList<double> values)
-{
+double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
 }
 
-QString buildRawFile(const QString& home, qint64 megabytes)
-{
+QString buildRawFile(const QString& home, qint64 megabytes) {
     sim::FlashMemory memory(sim::FlashMemory::kLargeMask, sim::FlashMemory::kLargeMask);
     sim::MemoryBuilder builder(memory);
     sim::RecordedFilePlan fileSpec;
@@ -120,24 +112,20 @@ QString buildRawFile(const QString& home, qint64 megabytes)
     header.dataLength = quint32(qint64(file.pageCount) * memory.pageBytes());
     header.serialNumber = "PB0042";
     const QString path = home + QStringLiteral("/bakhyr/PB0042/bench.hyr");
-    if (!RawDataFile::write(path, header, pieces))
-        return {};
+    if (!RawDataFile::write(path, header, pieces)) return {};
     return path;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("--child"))
-        return runExport(args.at(2), args.at(3));
+    if (args.size() == 4 && args.at(1) == QLatin1String("--child")) return runExport(args.at(2), args.at(3));
 
     qint64 megabytes = 100;
     const int mbAt = int(args.indexOf(QStringLiteral("--megabytes")));
-    if (mbAt > 0 && mbAt + 1 < args.size())
-        megabytes = args.at(mbAt + 1).toLongLong();
+    if (mbAt > 0 && mbAt + 1 < args.size()) megabytes = args.at(mbAt + 1).toLongLong();
     QTemporaryDir dir;
     const QString home = dir.path();
     if (args.contains(QStringLiteral("--keep"))) { // leave the files for a profiler run of --child
@@ -147,8 +135,7 @@ int main(int argc, char** argv)
 
     std::fprintf(stderr, "building a raw file of at least %lld MB...\n", static_cast<long long>(megabytes));
     const QString raw = buildRawFile(home, megabytes);
-    if (raw.isEmpty())
-        return 1;
+    if (raw.isEmpty()) return 1;
     const qint64 rawBytes = QFileInfo(raw).size();
 
     // Repeated runs, medians reported: the machine's page cache, disk and neighbours make single
@@ -184,19 +171,19 @@ int main(int argc, char** argv)
             QFile::remove(QFile::decodeName(target));
             ::sync();
             warmCache(csv);
-            const QByteArray command = "cp '" + source + "' '" + target + "'" + (durable ? " && sync -d '" + target + "'" : "");
+            const QByteArray command =
+                "cp '" + source + "' '" + target + "'" + (durable ? " && sync -d '" + target + "'" : "");
             const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
             QElapsedTimer timer;
             timer.start();
-            if (std::system(command.constData()) != 0)
-                return 1;
+            if (std::system(command.constData()) != 0) return 1;
             (durable ? durableWall : cpWall) << timer.nsecsElapsed() / 1e9;
-            if (!durable)
-                cpCpu << cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
+            if (!durable) cpCpu << cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
         }
-        std::fprintf(stderr, "run %d%s: export %.3f s (%.3f s CPU), cp %.3f s (%.3f s CPU), cp + flush %.3f s\n", run,
-                     run == 0 ? " (warm-up)" : "", exportWall.last(), exportCpu.last(), cpWall.last(), cpCpu.last(),
-                     durableWall.last());
+        std::fprintf(stderr,
+                     "run %d%s: export %.3f s (%.3f s CPU), cp %.3f s (%.3f s CPU), cp + flush %.3f s\n", run,
+                     run == 0 ? " (warm-up)" : "", exportWall.last(), exportCpu.last(), cpWall.last(),
+                     cpCpu.last(), durableWall.last());
         if (run == 0) {
             for (QList<double>* list : {&exportWall, &exportCpu, &cpWall, &cpCpu, &durableWall})
                 list->clear();
@@ -214,7 +201,8 @@ int main(int argc, char** argv)
                 median(exportCpu), rawBytes / 1e6 / exportS);
     std::printf("cp of the CSV   %10.3f s wall, %.3f s CPU\n", cpS, median(cpCpu));
     std::printf("cp + flush      %10.3f s wall\n", durableS);
-    std::printf("ratio export/cp %10.2f wall  (target at most 3; each run's own ratio: median %.2f, range %.2f-%.2f)\n",
+    std::printf("ratio export/cp %10.2f wall  (target at most 3; each run's own ratio: median %.2f, range "
+                "%.2f-%.2f)\n",
                 exportS / cpS, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
     std::printf("ratio export/(cp + flush) %.2f wall\n", exportS / durableS);

@@ -37,7 +37,8 @@ int main() {
     QFile plain(base + QStringLiteral(".CSV"));
     plain.open(QIODevice::ReadOnly);
     qint64 bytes = 0;
-    while (!plain.atEnd()) bytes += plain.read(1 << 20).size();
+    while (!plain.atEnd())
+        bytes += plain.read(1 << 20).size();
     const double readS = timer.nsecsElapsed() / 1e9;
 
     WaveCalculation::Parameters p;
@@ -59,15 +60,16 @@ int main() {
     const qint64 seaBytes = QFileInfo(calc.seaFilePath()).size();
     std::printf("24 h of 16 Hz data: %lld lines, %.1f MB in, %d windows, %.1f MB of surface out\n", lines,
                 bytes / 1e6, calc.windowCount(), seaBytes / 1e6);
-    std::printf("whole calculation %.2f s (%.1f ms per window); plain read of the data %.3f s; ratio %.1f\n", runS,
-                runS * 1000 / calc.windowCount(), readS, runS / readS);
+    std::printf("whole calculation %.2f s (%.1f ms per window); plain read of the data %.3f s; ratio %.1f\n",
+                runS, runS * 1000 / calc.windowCount(), readS, runS / readS);
 
     std::vector<double> a(4096, 0.01), phase(4096, 0.3), eta(8192);
     SurfaceSynthesis synthesis(WaveEngine::kTwoPi);
     timer.restart();
     synthesis.literalSum(8192, 0.0625, a.data(), phase.data(), eta.data());
     const double literalWindowS = timer.nsecsElapsed() / 1e9;
-    std::printf("with the literal sum: about %.0f s (%.2f s per window); the fast path is %.0f times quicker\n",
-                literalWindowS * calc.windowCount(), literalWindowS, literalWindowS * calc.windowCount() / runS);
+    std::printf(
+        "with the literal sum: about %.0f s (%.2f s per window); the fast path is %.0f times quicker\n",
+        literalWindowS * calc.windowCount(), literalWindowS, literalWindowS * calc.windowCount() / runS);
     return 0;
 }

@@ -13,7 +13,8 @@
 using namespace pelago;
 
 int main() {
-    std::printf("%6s %14s %14s %10s %8s %14s\n", "N", "literal ms", "fast ms", "ratio", "terms", "max |diff| m");
+    std::printf("%6s %14s %14s %10s %8s %14s\n", "N", "literal ms", "fast ms", "ratio", "terms",
+                "max |diff| m");
     for (int n : {1024, 2048, 4096, 8192}) {
         const double dt = 512.0 / n;
         // A realistic amplified spectrum: a swell peak at 0.12 Hz over a small broad floor.
@@ -34,11 +35,13 @@ int main() {
 
         constexpr int kRepeats = 50;
         timer.restart();
-        for (int r = 0; r < kRepeats; ++r) synthesis.fastSum(n, a.data(), phase.data(), fast.data());
+        for (int r = 0; r < kRepeats; ++r)
+            synthesis.fastSum(n, a.data(), phase.data(), fast.data());
         const double fastMs = timer.nsecsElapsed() / 1e6 / kRepeats;
 
         double worst = 0;
-        for (int i = 0; i < n; ++i) worst = std::max(worst, std::abs(fast[size_t(i)] - literal[size_t(i)]));
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::abs(fast[size_t(i)] - literal[size_t(i)]));
         std::printf("%6d %14.3f %14.4f %10.1f %8d %14.3g\n", n, literalMs, fastMs, literalMs / fastMs,
                     synthesis.lastTermCount(), worst);
     }

@@ -12,14 +12,14 @@ class LanguageTable;
 // every caption at once. The first list holds the main window's captions and messages; the second
 // the captions of the secondary windows, applied when start-up completes.
 class CaptionBinder {
-public:
+  public:
     enum class List { First, Second };
     using Setter = std::function<void(const QString&)>;
 
     void bind(const QString& section, const QString& key, Setter setter, List list = List::First);
     void apply(const LanguageTable& table, List list) const;
 
-private:
+  private:
     struct Binding {
         QString section;
         QString key;

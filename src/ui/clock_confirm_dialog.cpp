@@ -43,14 +43,17 @@ ClockConfirmDialog::ClockConfirmDialog(QWidget* parent)
 
 void ClockConfirmDialog::bindCaptions(CaptionBinder& binder) {
     const QString section = QStringLiteral("SYSTEMSET");
-    binder.bind(section, QStringLiteral("btn_cancle"), [this](const QString& t) { cancel_->setCaption(t); },
-                CaptionBinder::List::Second);
-    binder.bind(section, QStringLiteral("btn_ok"), [this](const QString& t) { ok_->setCaption(t); },
-                CaptionBinder::List::Second);
+    binder.bind(
+        section, QStringLiteral("btn_cancle"), [this](const QString& t) { cancel_->setCaption(t); },
+        CaptionBinder::List::Second);
+    binder.bind(
+        section, QStringLiteral("btn_ok"), [this](const QString& t) { ok_->setCaption(t); },
+        CaptionBinder::List::Second);
 }
 
 void ClockConfirmDialog::setSkin(const Skin& skin) {
-    for (ImageButton* b : {cancel_, ok_}) b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
+    for (ImageButton* b : {cancel_, ok_})
+        b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
 }
 
 void ClockConfirmDialog::setLines(const QString& line1, const QString& line2) {
@@ -59,9 +62,12 @@ void ClockConfirmDialog::setLines(const QString& line1, const QString& line2) {
 }
 
 void ClockConfirmDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) accept();
-    else if (event->key() == Qt::Key_Escape) reject();
-    else QDialog::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        accept();
+    else if (event->key() == Qt::Key_Escape)
+        reject();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace pelago

@@ -13,7 +13,7 @@ struct Skin;
 // Escape refuses. The picture buttons act only on a release inside them (3 pixels of tolerance above).
 class ClockConfirmDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ClockConfirmDialog(QWidget* parent = nullptr);
     void bindCaptions(CaptionBinder& binder);
     void setSkin(const Skin& skin);
@@ -21,10 +21,10 @@ public:
     ImageButton* okButton() const { return ok_; }
     ImageButton* cancelButton() const { return cancel_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QLabel* line1_;
     QLabel* line2_;
     ImageButton* ok_;

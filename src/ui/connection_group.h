@@ -14,7 +14,7 @@ struct Skin;
 // The connection group under the pages: automatic search, port and baud lists, connect and disconnect.
 class ConnectionGroup : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     explicit ConnectionGroup(QWidget* parent = nullptr);
 
     void bindCaptions(CaptionBinder& binder);
@@ -27,7 +27,7 @@ public:
     ImageButton* connectButton() const { return connect_; }
     ImageButton* disconnectButton() const { return disconnect_; }
 
-private:
+  private:
     QCheckBox* automatic_;
     QLabel* portCaption_;
     QComboBox* ports_;

@@ -38,7 +38,8 @@ QString DiagnosticConsole::convertTime(QString answer) {
         const QDateTime t = QDateTime::fromString(answer.left(10) + u' ' + answer.right(8),
                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!t.isValid()) return {};
-        return QStringLiteral("TtH: ") + t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  --  ") +
+        return QStringLiteral("TtH: ") + t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+               QStringLiteral("  --  ") +
                QStringLiteral("%1").arg(quint32(secondsSince2000(t)), 8, 16, QLatin1Char('0')).toUpper();
     }
     if (answer.size() == 8) {
@@ -72,7 +73,8 @@ bool DiagnosticConsole::eventFilter(QObject*, QEvent* event) {
     const QChar digit = settings_.diagnosticDigit(QDate::currentDate().dayOfWeek());
     if (key->key() == Qt::Key_0 + digit.digitValue()) {
         session_.setDiagnosticMode(!session_.diagnosticMode());
-        journal_.append(session_.diagnosticMode() ? QStringLiteral("switch = 1") : QStringLiteral("switch = 0"));
+        journal_.append(session_.diagnosticMode() ? QStringLiteral("switch = 1")
+                                                  : QStringLiteral("switch = 0"));
     } else if (key->key() == Qt::Key_C) {
         journal_.append(QStringLiteral("Turn on LED Lamp."));
         sendTwice(command::lampOn());

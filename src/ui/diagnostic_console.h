@@ -16,7 +16,7 @@ class Session;
 // logger's time counts. The log's context menu clears it.
 class DiagnosticConsole : public QObject {
     Q_OBJECT
-public:
+  public:
     DiagnosticConsole(QPlainTextEdit* log, Session& session, Journal& journal, const AppSettings& settings,
                       QObject* parent = nullptr);
 
@@ -24,10 +24,10 @@ public:
     // Returns the log line, or an empty text when the answer cannot be read.
     static QString convertTime(QString answer);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void sendTwice(const QByteArray& frame);
 
     QPlainTextEdit* log_;

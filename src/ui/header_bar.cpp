@@ -33,13 +33,20 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent), picture_(new QLabel(thi
 }
 
 void HeaderBar::setSkin(const Skin& skin) {
-    for (ImageButton* b : buttons_) b->setLooks(skin.tabNormal, skin.tabPressed, skin.tabHighlight);
+    for (ImageButton* b : buttons_)
+        b->setLooks(skin.tabNormal, skin.tabPressed, skin.tabHighlight);
 }
 
-void HeaderBar::setPicture(const QPixmap& picture) { picture_->setPixmap(picture); }
+void HeaderBar::setPicture(const QPixmap& picture) {
+    picture_->setPixmap(picture);
+}
 
-void HeaderBar::setPageCaption(int page, const QString& text) { buttons_[page - 1]->setCaption(text); }
-QString HeaderBar::pageCaption(int page) const { return buttons_[page - 1]->caption(); }
+void HeaderBar::setPageCaption(int page, const QString& text) {
+    buttons_[page - 1]->setCaption(text);
+}
+QString HeaderBar::pageCaption(int page) const {
+    return buttons_[page - 1]->caption();
+}
 
 QColor HeaderBar::captionColor(int page, int currentPage) {
     const int marked = (currentPage == 2 || currentPage == 3) ? currentPage : 1;
@@ -48,7 +55,8 @@ QColor HeaderBar::captionColor(int page, int currentPage) {
 
 void HeaderBar::markPage(int currentPage) {
     currentPage_ = currentPage;
-    for (int page = 1; page <= kPageCount; ++page) setCaptionColor(page, captionColor(page, currentPage));
+    for (int page = 1; page <= kPageCount; ++page)
+        setCaptionColor(page, captionColor(page, currentPage));
 }
 
 QColor HeaderBar::shownCaptionColor(int page) const {
@@ -82,7 +90,8 @@ void HeaderBar::resizeEvent(QResizeEvent*) {
 
 void HeaderBar::mouseMoveEvent(QMouseEvent*) {
     // Over the bare header picture: normal looks back and the page colours restored.
-    for (ImageButton* b : buttons_) b->showNormalLook();
+    for (ImageButton* b : buttons_)
+        b->showNormalLook();
     markPage(currentPage_);
 }
 

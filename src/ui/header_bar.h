@@ -15,7 +15,7 @@ struct Skin;
 // the pointer turns blue.
 class HeaderBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kPageCount = 3;
 
     explicit HeaderBar(QWidget* parent = nullptr);
@@ -31,14 +31,14 @@ public:
     QColor shownCaptionColor(int page) const;
     void setCaptionFontSizes(int pointSize);
 
-signals:
+  signals:
     void pageRequested(int page);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void setCaptionColor(int page, const QColor& color);
 
     QLabel* picture_;

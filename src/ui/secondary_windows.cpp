@@ -45,17 +45,20 @@ SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile) 
 }
 
 void SecondaryWindows::bindCaptions(CaptionBinder& binder) {
-    binder.bind(QStringLiteral("KV520"), QStringLiteral("kv520_cpt_online"),
-                [this](const QString& t) { liveMonitor->setWindowTitle(t); }, CaptionBinder::List::Second);
-    binder.bind(QStringLiteral("KV520"), QStringLiteral("kv520_graphdis"),
-                [this](const QString& t) { dataChart->setWindowTitle(t); }, CaptionBinder::List::Second);
+    binder.bind(
+        QStringLiteral("KV520"), QStringLiteral("kv520_cpt_online"),
+        [this](const QString& t) { liveMonitor->setWindowTitle(t); }, CaptionBinder::List::Second);
+    binder.bind(
+        QStringLiteral("KV520"), QStringLiteral("kv520_graphdis"),
+        [this](const QString& t) { dataChart->setWindowTitle(t); }, CaptionBinder::List::Second);
     dataChart->bindCaptions(binder);
 }
 
 QList<QDialog*> SecondaryWindows::all() const {
-    return {downloadProgress, systemSetup,    dataChart,    liveMonitor,  polynomialCurve,   testChart,
-            deleteAllProgress, pressureCorrection, clockConfirm, formatProgress, waveResults, waveProgress,
-            liveText,          firmwareWait,   conductivitySetup, exportWait, waveCurves};
+    return {downloadProgress, systemSetup,       dataChart,          liveMonitor,  polynomialCurve,
+            testChart,        deleteAllProgress, pressureCorrection, clockConfirm, formatProgress,
+            waveResults,      waveProgress,      liveText,           firmwareWait, conductivitySetup,
+            exportWait,       waveCurves};
 }
 
 } // namespace pelago

@@ -8,13 +8,14 @@ namespace pelago::test {
 
 // The virtual logger program on its own pseudo-terminal, for as long as the object lives.
 class SimProcess {
-public:
+  public:
     explicit SimProcess(const QStringList& arguments) {
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start(QStringLiteral(PELAGO_LOGGER_SIM_PROGRAM), arguments);
         if (!process_.waitForStarted(5000)) return;
         // The program prints the device path as its first line, once the terminal is ready.
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {}
+        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+        }
         devicePath_ = QString::fromLocal8Bit(process_.readLine().trimmed());
     }
     ~SimProcess() {
@@ -33,7 +34,7 @@ public:
     QString errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
     qint64 processId() const { return process_.processId(); }
 
-private:
+  private:
     QProcess process_;
     QString devicePath_;
 };

@@ -175,12 +175,13 @@ class CliPtyTest : public QObject {
         QVERIFY(!sim.devicePath().isEmpty());
         QProcess cli;
         cli.setReadChannel(QProcess::StandardError); // progress comes on stderr
-        cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), {QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
-                                                       sim.devicePath(), QStringLiteral("--timeout"),
-                                                       QStringLiteral("3"), QStringLiteral("download"),
-                                                       QStringLiteral("2")});
+        cli.start(QStringLiteral(PELAGO_CLI_PROGRAM),
+                  {QStringLiteral("--home"), home.path(), QStringLiteral("--port"), sim.devicePath(),
+                   QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("download"),
+                   QStringLiteral("2")});
         QByteArray err;
-        while (!err.contains('%') && cli.waitForReadyRead(30000)) err += cli.readAllStandardError();
+        while (!err.contains('%') && cli.waitForReadyRead(30000))
+            err += cli.readAllStandardError();
         QVERIFY2(err.contains('%'), err.constData());
         ::kill(pid_t(sim.processId()), SIGSTOP);
         QElapsedTimer frozen;
@@ -194,7 +195,8 @@ class CliPtyTest : public QObject {
         QVERIFY2(err.contains("download of file 2 (started ") && err.contains("no new data within 3 s"),
                  err.constData());
         QVERIFY(cli.readAllStandardOutput().isEmpty());
-        QDirIterator files(home.path() + QStringLiteral("/bakhyr"), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(home.path() + QStringLiteral("/bakhyr"), QDir::Files,
+                           QDirIterator::Subdirectories);
         QVERIFY(!files.hasNext());
     }
 

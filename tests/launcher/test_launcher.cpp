@@ -46,7 +46,7 @@ class LauncherWindowTest : public QObject {
         QVERIFY(writeProgram(app(QStringLiteral("PelagoB/Pelago2")), marker(2)));
     }
 
-private slots:
+  private slots:
     void init() {
         QVERIFY(appDir_.isValid() && markerDir_.isValid());
         QDir(appDir_.path()).removeRecursively();
@@ -60,12 +60,19 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("no settings file") << QString() << "PELAGO" << "PELAGOA" << "PELAGOB";
+        QTest::newRow("no settings file") << QString() << "PELAGO"
+                                          << "PELAGOA"
+                                          << "PELAGOB";
         QTest::newRow("all three keys")
             << "[CONFIG]\r\nMAIN_CAPTION=Tide gauges\r\nBTONE=Model A\r\nBTTWO=\"Model B\"\r\n"
-            << "Tide gauges" << "Model A" << "Model B";
+            << "Tide gauges"
+            << "Model A"
+            << "Model B";
         QTest::newRow("one key, another section ignored")
-            << "[OTHER]\r\nBTONE=wrong\r\n[config]\r\nbttwo=潮位仪\r\n" << "PELAGO" << "PELAGOA" << "潮位仪";
+            << "[OTHER]\r\nBTONE=wrong\r\n[config]\r\nbttwo=潮位仪\r\n"
+            << "PELAGO"
+            << "PELAGOA"
+            << "潮位仪";
     }
     void captions() {
         QFETCH(QString, settings);
@@ -129,7 +136,8 @@ private slots:
         if (starts) {
             QTRY_VERIFY(QFileInfo::exists(marker(model)));
             const QString folder = model == 1 ? appDir_.path() : app(QStringLiteral("PelagoB"));
-            QCOMPARE(QFileInfo(readMarker(marker(model))).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+            QCOMPARE(QFileInfo(readMarker(marker(model))).canonicalFilePath(),
+                     QFileInfo(folder).canonicalFilePath());
             QVERIFY(!window.isVisible());
         } else {
             // The launcher closes only after a start, so an open window means nothing was started.

@@ -11,7 +11,9 @@
 // side's frame code.
 namespace simtest {
 
-inline QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+inline QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
 
 // Logger frame: CRC high byte first.
 inline QByteArray loggerFrame(const char* body) {
@@ -43,7 +45,9 @@ inline bool registerCrcOk(const QByteArray& r) {
     return quint8(r[r.size() - 2]) == (crc & 0xFF) && quint8(r[r.size() - 1]) == (crc >> 8);
 }
 
-inline QDateTime pcNow() { return QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0)); }
+inline QDateTime pcNow() {
+    return QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0));
+}
 
 inline pelago::sim::VirtualLoggerOptions options() {
     pelago::sim::VirtualLoggerOptions o;

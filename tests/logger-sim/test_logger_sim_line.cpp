@@ -15,7 +15,7 @@ const QByteArray kWake = hex("FA 45 E3 82");
 class TestLoggerSimLine : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void reader_frameInPieces_answeredOnceComplete();
     void reader_severalFramesTogether_eachAnswered();
     void reader_resynchronisesAfterNoiseAndBadCrc();
@@ -39,7 +39,8 @@ void TestLoggerSimLine::reader_frameInPieces_answeredOnceComplete() {
     QCOMPARE(reply[0].size(), 10);
 
     // A register frame whose length comes from its byte count, in pieces.
-    const QByteArray write = registerFrame("01 10 30 19 00 0C 18 3F800000 40000000 40400000 40800000 40A00000 40C00000");
+    const QByteArray write =
+        registerFrame("01 10 30 19 00 0C 18 3F800000 40000000 40400000 40800000 40A00000 40C00000");
     QVERIFY(logger.receive(write.left(6)).isEmpty());
     QVERIFY(logger.receive(write.mid(6, 10)).isEmpty());
     QCOMPARE(logger.receive(write.mid(16)).join(), hex("01 10 30 19 00 0C 1E CB"));
@@ -137,7 +138,8 @@ void TestLoggerSimLine::faults_sameSeedSameSequence() {
     const QString first = outcomes(7);
     QCOMPARE(outcomes(7), first);
     QVERIFY(outcomes(8) != first);
-    QVERIFY(first.contains(QLatin1Char('-')) && first.contains(QLatin1Char('x')) && first.contains(QLatin1Char('o')));
+    QVERIFY(first.contains(QLatin1Char('-')) && first.contains(QLatin1Char('x')) &&
+            first.contains(QLatin1Char('o')));
 }
 
 void TestLoggerSimLine::adapter_dialogueThenPassThrough() {

@@ -16,7 +16,7 @@ using namespace simtest;
 
 namespace {
 
-#define QVERIFY_RETURN(cond)                                                                                    \
+#define QVERIFY_RETURN(cond)                                                                                 \
     if (!QTest::qVerify(static_cast<bool>(cond), #cond, "", __FILE__, __LINE__)) return {};
 
 struct FoundFile {
@@ -50,8 +50,10 @@ QList<FoundFile> walkFiles(VirtualLogger& logger) {
         // A file that runs through the oldest page has lost its beginning to newer data.
         const int length = (page - start + last + 1) % (last + 1);
         const int fromOldest = (page - oldest + last + 1) % (last + 1);
-        if (fromOldest <= length) start = oldest;
-        else QVERIFY_RETURN(quint8(readHeader(logger, start)[0]) & 0x80);
+        if (fromOldest <= length)
+            start = oldest;
+        else
+            QVERIFY_RETURN(quint8(readHeader(logger, start)[0]) & 0x80);
         files.append({start, page});
         if (start == oldest) break;
         page = start == 0 ? last : start - 1;
@@ -64,7 +66,9 @@ struct Record {
     QList<double> values;
 };
 
-double floatFrom24(quint32 word) { return double(std::bit_cast<float>((word & 0xFFFFFF) << 8)); }
+double floatFrom24(quint32 word) {
+    return double(std::bit_cast<float>((word & 0xFFFFFF) << 8));
+}
 
 // The record rules of the logger: the first word's channel code starts each record; its low
 // nibble, or a preceding 0xF0 word, advances the running time, which each page resets.
@@ -91,12 +95,21 @@ QList<Record> decode(const FlashMemory& memory, const BuiltFile& file) {
             }
             double value = 0;
             switch (tag & 0xF0) {
-            case 0x10: value = floatFrom24(word) * 100.0; break;
-            case 0x40: value = floatFrom24(word); break;
+            case 0x10:
+                value = floatFrom24(word) * 100.0;
+                break;
+            case 0x40:
+                value = floatFrom24(word);
+                break;
             case 0x20:
-            case 0x50: value = double(word & 0xFFFFFF) / 100000.0; break;
-            case 0x60: value = -double(word & 0xFFFFFF) / 100000.0; break;
-            default: break;
+            case 0x50:
+                value = double(word & 0xFFFFFF) / 100000.0;
+                break;
+            case 0x60:
+                value = -double(word & 0xFFFFFF) / 100000.0;
+                break;
+            default:
+                break;
             }
             if (!records.isEmpty()) records.last().values.append(value);
         }
@@ -109,7 +122,7 @@ QList<Record> decode(const FlashMemory& memory, const BuiltFile& file) {
 class TestLoggerSimMemory : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void scan_findsBuiltFiles_data();
     void scan_findsBuiltFiles();
     void scan_erasedNewestPage_findsNothing();
@@ -138,7 +151,8 @@ void TestLoggerSimMemory::scan_findsBuiltFiles() {
     VirtualLogger logger(o);
 
     QList<FoundFile> expected;
-    for (const BuiltFile& f : logger.files()) expected.prepend({f.firstPage, f.lastPage});
+    for (const BuiltFile& f : logger.files())
+        expected.prepend({f.firstPage, f.lastPage});
     QCOMPARE(walkFiles(logger), expected);
 
     if (MemoryLayout(layout) == MemoryLayout::WrapAround) {
@@ -213,10 +227,12 @@ void TestLoggerSimMemory::temperatureFile_crossesFreezing() {
     VirtualLogger logger(options());
     const QList<Record> records = decode(logger.memory(), logger.files()[0]);
     QCOMPARE(records.size(), 2 * 8640);
-    const auto [lo, hi] = std::minmax_element(records.begin(), records.end(),
-                                              [](const Record& a, const Record& b) { return a.values[0] < b.values[0]; });
+    const auto [lo, hi] =
+        std::minmax_element(records.begin(), records.end(),
+                            [](const Record& a, const Record& b) { return a.values[0] < b.values[0]; });
     QVERIFY(lo->values[0] < 0 && hi->values[0] > 1);
-    for (const Record& r : records) QCOMPARE(r.values.size(), 1);
+    for (const Record& r : records)
+        QCOMPARE(r.values.size(), 1);
 }
 
 void TestLoggerSimMemory::maxPressureAndWorkCount_matchMemory() {

@@ -13,7 +13,7 @@ using namespace simtest;
 class TestLoggerSimProtocol : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void reply_matchesLayout_data();
     void reply_matchesLayout();
     void reply_variableContent_hasLengthAndCrc_data();
@@ -41,10 +41,14 @@ void TestLoggerSimProtocol::reply_matchesLayout_data() {
 
     QTest::newRow("Identify") << hex("FA 30 04 43") << hex("FA 30 0C A8 23 4E 15 00") << false;
     QTest::newRow("Wake") << hex("FA 45 E3 82") << hex("FA 45 00 00 00 00") << false;
-    QTest::newRow("ReadSerialNumber") << hex("01 03 20 02 00 02 6E 0B") << hex("01 03 04 0C A8 23 4E") << true;
-    QTest::newRow("ReadHardwareVersion") << registerFrame("01 03 20 04 00 02") << hex("01 03 04 03 02 00 01") << true;
-    QTest::newRow("ReadFirmwareVersion") << registerFrame("01 03 20 06 00 02") << hex("01 03 04 01 08 00 04") << true;
-    QTest::newRow("ReadWorkCounter") << registerFrame("01 03 20 80 00 02") << hex("01 03 04 00 89 54 40") << true;
+    QTest::newRow("ReadSerialNumber")
+        << hex("01 03 20 02 00 02 6E 0B") << hex("01 03 04 0C A8 23 4E") << true;
+    QTest::newRow("ReadHardwareVersion")
+        << registerFrame("01 03 20 04 00 02") << hex("01 03 04 03 02 00 01") << true;
+    QTest::newRow("ReadFirmwareVersion")
+        << registerFrame("01 03 20 06 00 02") << hex("01 03 04 01 08 00 04") << true;
+    QTest::newRow("ReadWorkCounter") << registerFrame("01 03 20 80 00 02") << hex("01 03 04 00 89 54 40")
+                                     << true;
     QTest::newRow("ReadRunControl") << loggerFrame("FA 5C 00") << hex("FA 5C 05 00 00 00 00") << false;
     QTest::newRow("ReadMemorySize") << loggerFrame("FA 5C 02") << hex("FA 5C 00 00 7F FF 00") << false;
     QTest::newRow("ReadTiming") << loggerFrame("FA 5C 06") << hex("FA 5C 02 00 02 58 3C") << false;
@@ -53,9 +57,9 @@ void TestLoggerSimProtocol::reply_matchesLayout_data() {
     QTest::newRow("ReadInterval") << loggerFrame("FA 5C 09") << hex("FA 5C 00 00 05 08 00") << false;
     QTest::newRow("ReadStopTime") << loggerFrame("FA 5C 0A") << hex("FA 5C 00 00 00 00 00") << false;
     QTest::newRow("ReadVar1") << loggerFrame("FA 1E 60") << hex("FA 1E 00 00 00 00") << false;
-    QTest::newRow("ReadCondCoefficients") << registerFrame("01 03 30 19 00 0C")
-                                          << hex("01 03 18 C3 FA 00 00 00000000 00000000 00000000 00000000 00000000")
-                                          << true;
+    QTest::newRow("ReadCondCoefficients")
+        << registerFrame("01 03 30 19 00 0C")
+        << hex("01 03 18 C3 FA 00 00 00000000 00000000 00000000 00000000 00000000") << true;
     QTest::newRow("SetFastBaud") << loggerFrame("FA EF 51") << hex("FA EF 00") << false;
     QTest::newRow("unknown register") << registerFrame("01 03 55 55 00 01") << hex("01 83 02") << true;
 
@@ -121,15 +125,22 @@ void TestLoggerSimProtocol::writeParam_readBack_data() {
     QTest::addColumn<QByteArray>("write");
     QTest::addColumn<QByteArray>("read");
     QTest::addColumn<QByteArray>("value");
-    QTest::newRow("interval 60 s") << loggerFrame("FA 5D 09 00 00 00 3C 00") << loggerFrame("FA 5C 09") << hex("00 00 00 3C 00");
-    QTest::newRow("timing") << loggerFrame("FA 5D 06 02 00 01 2C 0A") << loggerFrame("FA 5C 06") << hex("02 00 01 2C 0A");
-    QTest::newRow("mode 7 at 16 Hz") << loggerFrame("FA 5D 07 00 40 04 00 00") << loggerFrame("FA 5C 07") << hex("00 40 04 00 00");
-    QTest::newRow("channels") << loggerFrame("FA 5D 08 00 10 00 12 5B") << loggerFrame("FA 5C 08") << hex("00 10 00 12 5B");
-    QTest::newRow("start time") << loggerFrame("FA 5D 04 2E 00 00 01 00") << loggerFrame("FA 5C 04") << hex("2E 00 00 01 00");
-    QTest::newRow("stop time") << loggerFrame("FA 5D 0A 2E 10 00 00 00") << loggerFrame("FA 5C 0A") << hex("2E 10 00 00 00");
-    QTest::newRow("work count") << loggerFrame("FA 5D 0C 00 00 01 00 00") << loggerFrame("FA 5C 0C") << hex("00 00 01 00 00");
-    QTest::newRow("memory size is read-only") << loggerFrame("FA 5D 02 00 00 00 10 00") << loggerFrame("FA 5C 02")
-                                              << hex("00 00 7F FF 00");
+    QTest::newRow("interval 60 s") << loggerFrame("FA 5D 09 00 00 00 3C 00") << loggerFrame("FA 5C 09")
+                                   << hex("00 00 00 3C 00");
+    QTest::newRow("timing") << loggerFrame("FA 5D 06 02 00 01 2C 0A") << loggerFrame("FA 5C 06")
+                            << hex("02 00 01 2C 0A");
+    QTest::newRow("mode 7 at 16 Hz") << loggerFrame("FA 5D 07 00 40 04 00 00") << loggerFrame("FA 5C 07")
+                                     << hex("00 40 04 00 00");
+    QTest::newRow("channels") << loggerFrame("FA 5D 08 00 10 00 12 5B") << loggerFrame("FA 5C 08")
+                              << hex("00 10 00 12 5B");
+    QTest::newRow("start time") << loggerFrame("FA 5D 04 2E 00 00 01 00") << loggerFrame("FA 5C 04")
+                                << hex("2E 00 00 01 00");
+    QTest::newRow("stop time") << loggerFrame("FA 5D 0A 2E 10 00 00 00") << loggerFrame("FA 5C 0A")
+                               << hex("2E 10 00 00 00");
+    QTest::newRow("work count") << loggerFrame("FA 5D 0C 00 00 01 00 00") << loggerFrame("FA 5C 0C")
+                                << hex("00 00 01 00 00");
+    QTest::newRow("memory size is read-only")
+        << loggerFrame("FA 5D 02 00 00 00 10 00") << loggerFrame("FA 5C 02") << hex("00 00 7F FF 00");
 }
 
 void TestLoggerSimProtocol::writeParam_readBack() {
@@ -182,7 +193,8 @@ void TestLoggerSimProtocol::writeVar_readBack() {
 void TestLoggerSimProtocol::writeInfoBlock_textReadBack() {
     VirtualLogger logger(options());
     // "AB" as the PC writes it: the two characters, FF FF, then one more chunk of FF FF.
-    for (const char* chunk : {"FA 24 7F F9 00 02 41 42", "FA 24 7F F9 02 02 FF FF", "FA 24 7F F9 04 02 FF FF"}) {
+    for (const char* chunk :
+         {"FA 24 7F F9 00 02 41 42", "FA 24 7F F9 02 02 FF FF", "FA 24 7F F9 04 02 FF FF"}) {
         const QByteArray ack = ask(logger, loggerFrame(chunk));
         QCOMPARE(ack.size(), 5);
         QVERIFY(loggerCrcOk(ack));
@@ -216,12 +228,13 @@ void TestLoggerSimProtocol::clock_followsOffsetAndBothClockWrites() {
 
 void TestLoggerSimProtocol::condCoefficients_writeAcknowledgedAndReadBack() {
     VirtualLogger logger(options());
-    const QByteArray ack =
-        ask(logger, registerFrame("01 10 30 19 00 0C 18 3F800000 40000000 40400000 40800000 40A00000 40C00000"));
+    const QByteArray ack = ask(
+        logger, registerFrame("01 10 30 19 00 0C 18 3F800000 40000000 40400000 40800000 40A00000 40C00000"));
     QCOMPARE(ack.toHex(' '), hex("01 10 30 19 00 0C 1E CB").toHex(' '));
     const QByteArray reply = ask(logger, registerFrame("01 03 30 19 00 0C"));
     QCOMPARE(reply.size(), 29);
-    for (int i = 0; i < 6; ++i) QCOMPARE(readFloat32BE(reply, 3 + 4 * i), float(i + 1));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(readFloat32BE(reply, 3 + 4 * i), float(i + 1));
 }
 
 void TestLoggerSimProtocol::subPage_returnsPageSlices() {
@@ -257,7 +270,8 @@ void TestLoggerSimProtocol::fastBaud_switchesAndFallsBackOnNoise() {
     QCOMPARE(logger.baudRate(), 115200);
     QVERIFY(logger.receiveChunks(hex("FA 44 00 00 64 00 00"), 115200).isEmpty()); // bad CRC: silence
     QCOMPARE(logger.receiveChunks(loggerFrame("FA 44 00 00 64"), 115200)[0].bytes.size(), 1060);
-    // The PC went back to 9,600 while the logger still listened fast: that Identify is lost, the next answered.
+    // The PC went back to 9,600 while the logger still listened fast: that Identify is lost, the next
+    // answered.
     QVERIFY(logger.receiveChunks(hex("FA 30 04 43"), 9600).isEmpty());
     QCOMPARE(logger.baudRate(), 9600);
     QCOMPARE(logger.receiveChunks(hex("FA 30 04 43"), 9600)[0].bytes.size(), 10);

@@ -53,7 +53,7 @@ QByteArray identify(const QByteArray& path) {
 class TestLoggerSimPty : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void program_answersIdentifyOverPty();
 };
 

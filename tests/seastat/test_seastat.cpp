@@ -38,14 +38,17 @@ struct Home {
         const QString sect = QStringLiteral("Cal_WAVE");
         writeProfileString(settings(), sect, QStringLiteral("Self_Sn"),
                            QString::number(HandOverCode::encode(QCoreApplication::applicationPid())));
-        writeProfileString(settings(), sect, QStringLiteral("Source"), QStringLiteral("\\H_recoder\\123\\") + name);
+        writeProfileString(settings(), sect, QStringLiteral("Source"),
+                           QStringLiteral("\\H_recoder\\123\\") + name);
         writeProfileString(settings(), sect, QStringLiteral("SeaBed"), QStringLiteral("0.85"));
         writeProfileString(settings(), sect, QStringLiteral("Density"), density);
         writeProfileString(settings(), sect, QStringLiteral("Gravity"), QStringLiteral("9.8"));
         writeProfileString(settings(), sect, QStringLiteral("Offset"), QStringLiteral("-100.0"));
         writeProfileString(settings(), sect, QStringLiteral("NowState"), QStringLiteral("0"));
     }
-    QString dataBase(const QString& name) const { return dir.filePath(QStringLiteral("H_recoder/123/") + name); }
+    QString dataBase(const QString& name) const {
+        return dir.filePath(QStringLiteral("H_recoder/123/") + name);
+    }
 
     // Runs the calculator to its end; its exit status, or −1 when it did not end in time.
     int runCalculator(int timeoutMs = 60000) {
@@ -68,7 +71,7 @@ struct Home {
 
 class TestSeastat : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     // A continuous recording: the same files as the calculation in-process, byte for byte, and the
     // status keys the progress window reads.
     void continuousRun_matchesCalculation() {
@@ -76,12 +79,14 @@ private slots:
         home.handOver(QStringLiteral("rec"));
         const std::vector<Sample> samples = continuous(4, 4 * 1500, 3);
         QVERIFY(writeDataFiles(home.dataBase(QStringLiteral("rec")), samples));
-        writeProfileString(home.settings(), QStringLiteral("Procedure"), QStringLiteral("MError"), QStringLiteral("old"));
+        writeProfileString(home.settings(), QStringLiteral("Procedure"), QStringLiteral("MError"),
+                           QStringLiteral("old"));
         QCOMPARE(home.runCalculator(), 0);
 
         QCOMPARE(home.key(QStringLiteral("Cal_WAVE"), QStringLiteral("NowState")), QStringLiteral("-1"));
         QCOMPARE(home.key(QStringLiteral("Procedure"), QStringLiteral("frequency")), QStringLiteral("4"));
-        QCOMPARE(home.key(QStringLiteral("Procedure"), QStringLiteral("WorkMode")), QStringLiteral("连续采集模式."));
+        QCOMPARE(home.key(QStringLiteral("Procedure"), QStringLiteral("WorkMode")),
+                 QStringLiteral("连续采集模式."));
         QCOMPARE(home.key(QStringLiteral("Procedure"), QStringLiteral("WaveNumber")), QStringLiteral("1"));
         QCOMPARE(home.key(QStringLiteral("Procedure"), QStringLiteral("MError")), QStringLiteral("<absent>"));
 
@@ -132,7 +137,8 @@ private slots:
         QVERIFY(writeDataFiles(home.dataBase(QStringLiteral("rec")), continuous(2, 1500, 2)));
         QCOMPARE(home.runCalculator(10000), 0);
         QCOMPARE(home.key(QStringLiteral("Cal_WAVE"), QStringLiteral("NowState")), QStringLiteral("-1"));
-        QVERIFY(home.key(QStringLiteral("Procedure"), QStringLiteral("MError")).startsWith(QStringLiteral("计算参数错误")));
+        QVERIFY(home.key(QStringLiteral("Procedure"), QStringLiteral("MError"))
+                    .startsWith(QStringLiteral("计算参数错误")));
         QVERIFY(!QFile::exists(home.dataBase(QStringLiteral("rec_wave.csv"))));
         QVERIFY(!QFile::exists(home.dataBase(QStringLiteral("rec_sea.csv"))));
     }
@@ -142,7 +148,8 @@ private slots:
         home.handOver(QStringLiteral("rec"));
         QVERIFY(writeDataFiles(home.dataBase(QStringLiteral("rec")), continuous(3, 3000, 3)));
         QCOMPARE(home.runCalculator(10000), 0);
-        QCOMPARE(home.key(QStringLiteral("Procedure"), QStringLiteral("MError")), QStringLiteral("数据格式错误(4)."));
+        QCOMPARE(home.key(QStringLiteral("Procedure"), QStringLiteral("MError")),
+                 QStringLiteral("数据格式错误(4)."));
         QCOMPARE(home.key(QStringLiteral("Cal_WAVE"), QStringLiteral("NowState")), QStringLiteral("-1"));
     }
 
@@ -187,14 +194,16 @@ private slots:
         const std::vector<Sample> samples = bursts(4, 2048, 1800, 300, 4);
         QVERIFY(writeDataFiles(home.dataBase(QStringLiteral("rec")), samples));
         QCOMPARE(home.runCalculator(), 0);
-        QVERIFY(home.key(QStringLiteral("Procedure"), QStringLiteral("WorkMode")).startsWith(QStringLiteral("间歇采集模式,工作 512 S")));
+        QVERIFY(home.key(QStringLiteral("Procedure"), QStringLiteral("WorkMode"))
+                    .startsWith(QStringLiteral("间歇采集模式,工作 512 S")));
 
         QTemporaryDir other;
         const QString base = other.filePath(QStringLiteral("copy"));
         QVERIFY(writeDataFiles(base, samples));
         QProcess cli;
         cli.start(qEnvironmentVariable("PELAGO_APP_A") + QStringLiteral("/pelago-cli"),
-                  {QStringLiteral("waves"), QStringLiteral("--home"), home.dir.path(), base + QStringLiteral(".CSV")});
+                  {QStringLiteral("waves"), QStringLiteral("--home"), home.dir.path(),
+                   base + QStringLiteral(".CSV")});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(cli.readAllStandardOutput(),
@@ -202,11 +211,12 @@ private slots:
         const QByteArray wave = readAll(home.dataBase(QStringLiteral("rec_wave.csv")));
         QCOMPARE(wave.count('\n'), 5);
         QCOMPARE(readAll(base + QStringLiteral("_wave.csv")), wave);
-        QCOMPARE(readAll(base + QStringLiteral("_sea.csv")), readAll(home.dataBase(QStringLiteral("rec_sea.csv"))));
+        QCOMPARE(readAll(base + QStringLiteral("_sea.csv")),
+                 readAll(home.dataBase(QStringLiteral("rec_sea.csv"))));
 
         cli.start(qEnvironmentVariable("PELAGO_APP_A") + QStringLiteral("/pelago-cli"),
-                  {QStringLiteral("waves"), QStringLiteral("--home"), home.dir.path(), QStringLiteral("--gravity"),
-                   QStringLiteral("0"), base + QStringLiteral(".CSV")});
+                  {QStringLiteral("waves"), QStringLiteral("--home"), home.dir.path(),
+                   QStringLiteral("--gravity"), QStringLiteral("0"), base + QStringLiteral(".CSV")});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 3);
         QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("计算参数错误")));

@@ -34,7 +34,8 @@ bool SimulatedTransport::write(const QByteArray& bytes) {
     if (!loggerPort_.isEmpty() && port_ != loggerPort_) return true; // nothing listens on this port
     const QList<sim::ReplyChunk> pieces = logger_.receiveChunks(bytes, baud_);
     if (silent_ && silent_(bytes)) return true;
-    for (const sim::ReplyChunk& piece : pieces) queue_.enqueue(piece.bytes);
+    for (const sim::ReplyChunk& piece : pieces)
+        queue_.enqueue(piece.bytes);
     return true;
 }
 

@@ -14,7 +14,7 @@ namespace pelago::test {
 // chunk per piece, so tests run without sleeping.
 class SimulatedTransport : public Transport {
     Q_OBJECT
-public:
+  public:
     explicit SimulatedTransport(sim::VirtualLogger& logger, QObject* parent = nullptr);
 
     // Ports that open; the logger answers on `loggerPort` only (empty: on every port).
@@ -39,7 +39,7 @@ public:
     // Commands for which the logger stays silent (a reply that never comes).
     void setSilentFor(std::function<bool(const QByteArray& command)> silent) { silent_ = std::move(silent); }
 
-private:
+  private:
     sim::VirtualLogger& logger_;
     QStringList ports_{QStringLiteral("/dev/ttySIM0")};
     QString loggerPort_;

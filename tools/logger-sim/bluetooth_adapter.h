@@ -19,14 +19,14 @@ struct AdapterOptions {
 //   AT+DISCON → "+DISCONNECTED\r\nOK\r\n"
 // Anything else starting with AT → "ERROR\r\n".
 class BluetoothAdapter {
-public:
+  public:
     explicit BluetoothAdapter(const AdapterOptions& options = {}) : options_(options) {}
 
     // `text` is the AT text without its leading line break, ending in "\r\n".
     QByteArray answer(const QByteArray& text);
     bool isLinked() const { return linked_; }
 
-private:
+  private:
     AdapterOptions options_;
     bool linked_ = false;
 };

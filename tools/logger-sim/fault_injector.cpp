@@ -22,7 +22,8 @@ QList<QByteArray> FaultInjector::apply(const QByteArray& command, const QByteArr
     QList<QByteArray> pieces;
     if (line.isEmpty()) return pieces;
     if (options_.splitBytes <= 0 || !splittable) return {line};
-    for (qsizetype at = 0; at < line.size(); at += options_.splitBytes) pieces.append(line.mid(at, options_.splitBytes));
+    for (qsizetype at = 0; at < line.size(); at += options_.splitBytes)
+        pieces.append(line.mid(at, options_.splitBytes));
     return pieces;
 }
 

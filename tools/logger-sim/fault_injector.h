@@ -9,17 +9,17 @@ namespace pelago::sim {
 
 // Named faults of the line between logger and PC.
 struct FaultOptions {
-    bool echo = false;      // the command comes back in front of its reply (half-duplex cables, adapters)
-    int splitBytes = 0;     // replies arrive in pieces of this many bytes; 0 = whole
-    double damageRate = 0;  // probability that a reply's last (CRC) byte is damaged
-    double dropRate = 0;    // probability that a reply is lost
+    bool echo = false;     // the command comes back in front of its reply (half-duplex cables, adapters)
+    int splitBytes = 0;    // replies arrive in pieces of this many bytes; 0 = whole
+    double damageRate = 0; // probability that a reply's last (CRC) byte is damaged
+    double dropRate = 0;   // probability that a reply is lost
     quint64 seed = 1;
 };
 
 // Applies the faults to one exchange. Every call draws the same two numbers from the generator
 // (drop, then damage) whatever the outcome, so a seed replays the same sequence of faults.
 class FaultInjector {
-public:
+  public:
     explicit FaultInjector(const FaultOptions& options = {});
 
     // The pieces the PC receives for `command` answered with `reply` (empty = no answer). An
@@ -30,7 +30,7 @@ public:
     int dropped() const { return dropped_; }
     int damaged() const { return damaged_; }
 
-private:
+  private:
     FaultOptions options_;
     SimRandom random_;
     int dropped_ = 0;

@@ -9,7 +9,7 @@ namespace pelago::sim {
 // memory costs only the pages that hold data. Page p of a memory with `pageMask` 0x7FFF is 8,448
 // bytes (8,192 data and 256 spare), of any other memory 4,096 bytes.
 class FlashMemory {
-public:
+  public:
     static constexpr int kLargeMask = 0x7FFF;
     static constexpr int kLargePageBytes = 8448;
     static constexpr int kSmallPageBytes = 4096;
@@ -41,7 +41,7 @@ public:
     int pagePointer() const { return pagePointer_; }
     void setPagePointer(int page) { pagePointer_ = page; }
 
-private:
+  private:
     int pageMask_;
     int lastPage_;
     int pageBytes_;

@@ -9,7 +9,9 @@ constexpr char kLoaderMagic[] = "uploadiap";
 constexpr int kLoaderTextLength = 2 + 9;
 constexpr int kLongestAdapterText = 64;
 
-quint8 byteAt(const QByteArray& b, int i) { return static_cast<quint8>(b[i]); }
+quint8 byteAt(const QByteArray& b, int i) {
+    return static_cast<quint8>(b[i]);
+}
 } // namespace
 
 int FrameReader::loggerFrameLength(quint8 command) {
@@ -42,9 +44,12 @@ void FrameReader::append(const QByteArray& bytes) {
         int used = 0;
         Scan scan = Scan::Skip;
         const quint8 first = byteAt(buffer_, 0);
-        if (first == kLoggerAddress) scan = scanLoggerFrame(command, used);
-        else if (first == kRegisterSlave) scan = scanRegisterFrame(command, used);
-        else if (first == '\r' || first == '\n' || first == 'A') scan = scanAdapterText(command, used);
+        if (first == kLoggerAddress)
+            scan = scanLoggerFrame(command, used);
+        else if (first == kRegisterSlave)
+            scan = scanRegisterFrame(command, used);
+        else if (first == '\r' || first == '\n' || first == 'A')
+            scan = scanAdapterText(command, used);
 
         if (scan == Scan::NeedMore) return;
         if (scan == Scan::Complete) {
@@ -111,7 +116,8 @@ FrameReader::Scan FrameReader::scanRegisterFrame(SimCommand& out, int& used) {
 FrameReader::Scan FrameReader::scanAdapterText(SimCommand& out, int& used) {
     // Adapter texts may start with "\r\n" before the "AT"; they end with "\r\n".
     int start = 0;
-    while (start < buffer_.size() && (buffer_[start] == '\r' || buffer_[start] == '\n')) ++start;
+    while (start < buffer_.size() && (buffer_[start] == '\r' || buffer_[start] == '\n'))
+        ++start;
     if (start == buffer_.size()) return Scan::NeedMore;
     const QByteArray rest = buffer_.mid(start);
     if (!QByteArray("AT").startsWith(rest.left(2))) return Scan::Skip;
@@ -129,6 +135,8 @@ QList<SimCommand> FrameReader::takeCommands() {
     return out;
 }
 
-void FrameReader::clear() { buffer_.clear(); }
+void FrameReader::clear() {
+    buffer_.clear();
+}
 
 } // namespace pelago::sim

@@ -12,7 +12,7 @@ namespace pelago::sim {
 // frame whose CRC does not match is discarded one byte at a time so that a frame following it in
 // the same write is still found; bytes that start nothing known are skipped.
 class FrameReader {
-public:
+  public:
     void append(const QByteArray& bytes);
     // Complete commands found so far, in arrival order; removes them from the reader.
     QList<SimCommand> takeCommands();
@@ -25,7 +25,7 @@ public:
     // Length of the logger frame with this command byte, CRC included; 0 for an unknown command.
     static int loggerFrameLength(quint8 command);
 
-private:
+  private:
     enum class Scan { Complete, NeedMore, Skip };
     Scan scanLoggerFrame(SimCommand& out, int& used);
     Scan scanRegisterFrame(SimCommand& out, int& used);

@@ -12,9 +12,13 @@ namespace {
 constexpr quint8 kSubPageBase = 100;
 constexpr quint8 kFastBlockMarker = 0xC8;
 
-quint8 byteAt(const QByteArray& b, int i) { return static_cast<quint8>(b[i]); }
+quint8 byteAt(const QByteArray& b, int i) {
+    return static_cast<quint8>(b[i]);
+}
 
-QByteArray one(quint8 b) { return QByteArray(1, static_cast<char>(b)); }
+QByteArray one(quint8 b) {
+    return QByteArray(1, static_cast<char>(b));
+}
 
 QByteArray scaledInt(double value, double factor) {
     return int32ToBytes(static_cast<qint32>(std::llround(value * factor)));

@@ -24,14 +24,14 @@ namespace pelago::sim {
 //   49 c                 FA 49 float c                                   9 bytes
 //   5F …                 no answer
 class LoggerFrameResponder {
-public:
+  public:
     explicit LoggerFrameResponder(LoggerModel& model) : model_(model) {}
     SimReply answer(const QByteArray& frame);
 
     static constexpr int kBlockDelayMs = 400;
     static constexpr quint8 kBlockMarker = 0x61;
 
-private:
+  private:
     SimReply answerPageRead(const QByteArray& frame);
     QByteArray combinedReading() const;
 

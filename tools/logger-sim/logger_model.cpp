@@ -13,26 +13,30 @@ constexpr int kReservedTopPages = 8;
 
 QByteArray u32Value(quint32 v, quint8 fifth = 0) {
     QByteArray out(kValueBytes, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
     out[4] = static_cast<char>(fifth);
     return out;
 }
 
 quint32 u32At(const QByteArray& b) {
     quint32 v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<quint8>(b[i]);
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | static_cast<quint8>(b[i]);
     return v;
 }
 
 QByteArray textPage(const QByteArray& text) {
     QByteArray page(LoggerModel::kInfoPageBytes, '\xFF');
-    page.replace(0, std::min<int>(text.size(), LoggerModel::kInfoTextBytes), text.left(LoggerModel::kInfoTextBytes));
+    page.replace(0, std::min<int>(text.size(), LoggerModel::kInfoTextBytes),
+                 text.left(LoggerModel::kInfoTextBytes));
     return page;
 }
 
 QByteArray bytes(std::initializer_list<quint8> list) {
     QByteArray out;
-    for (quint8 b : list) out.append(static_cast<char>(b));
+    for (quint8 b : list)
+        out.append(static_cast<char>(b));
     return out;
 }
 
@@ -52,8 +56,9 @@ double jitter(qint64 second, int channel) {
 } // namespace
 
 LoggerModel::LoggerModel(const LoggerOptions& options, const MemoryPlan& plan)
-    : options_(options), memory_(options.pageMask, lastPageFor(options)), clockOffset_(options.clockOffsetSeconds),
-      identifierPage_(textPage(options.identifierText)), notePage_(textPage(options.noteText)) {
+    : options_(options), memory_(options.pageMask, lastPageFor(options)),
+      clockOffset_(options.clockOffsetSeconds), identifierPage_(textPage(options.identifierText)),
+      notePage_(textPage(options.noteText)) {
     MemoryBuilder builder(memory_);
     files_ = builder.build(plan);
     maxPressureKPa_ = static_cast<float>(builder.maxPressureKPa());
@@ -82,7 +87,9 @@ QString LoggerModel::firmwareVersionText() const {
     return QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
 }
 
-int LoggerModel::lastPage() const { return memory_.lastPage(); }
+int LoggerModel::lastPage() const {
+    return memory_.lastPage();
+}
 
 int LoggerModel::subPageBytes() const {
     // A small memory is read in 1,024-byte pieces whatever the page split; a large page is shared out evenly.
@@ -108,7 +115,8 @@ QByteArray LoggerModel::readParam(quint8 number) const {
     switch (number) {
     case WorkState: {
         const auto pointer = static_cast<quint16>(memory_.pagePointer());
-        return bytes({quint8(circular_ ? 1 : 0), workStateBits(), 0, quint8(pointer >> 8), quint8(pointer & 0xFF)});
+        return bytes(
+            {quint8(circular_ ? 1 : 0), workStateBits(), 0, quint8(pointer >> 8), quint8(pointer & 0xFF)});
     }
     case MemorySize: {
         const auto mask = static_cast<quint16>(options_.pageMask);
@@ -127,8 +135,10 @@ bool LoggerModel::writeParam(quint8 number, const QByteArray& value) {
     switch (number) {
     case RunControl: {
         const auto code = static_cast<quint8>(value[0]);
-        if (code == kRunStop) running_ = false;
-        else if (code == kRunStart) running_ = true;
+        if (code == kRunStop)
+            running_ = false;
+        else if (code == kRunStart)
+            running_ = true;
         params_[RunControl] = value;
         return true;
     }
@@ -160,8 +170,8 @@ QByteArray LoggerModel::infoText(const QByteArray& page) {
 
 double LoggerModel::livePressureKPa() const {
     const qint64 t = loggerNowSeconds();
-    return SeaSignal::tidePressureKPa(double(t)) + SeaSignal::wavePressureKPa(double(t)) + 0.02 * jitter(t, 1) +
-           pressureCalKPa_;
+    return SeaSignal::tidePressureKPa(double(t)) + SeaSignal::wavePressureKPa(double(t)) +
+           0.02 * jitter(t, 1) + pressureCalKPa_;
 }
 
 double LoggerModel::liveTemperatureC() const {
@@ -179,6 +189,8 @@ double LoggerModel::liveInternalTemperatureC() const {
     return SeaSignal::internalTemperatureC(double(t)) + 0.01 * jitter(t, 3);
 }
 
-double LoggerModel::liveTurbidity() const { return 2.5 + 0.3 * jitter(loggerNowSeconds(), 4); }
+double LoggerModel::liveTurbidity() const {
+    return 2.5 + 0.3 * jitter(loggerNowSeconds(), 4);
+}
 
 } // namespace pelago::sim

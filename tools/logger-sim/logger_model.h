@@ -17,7 +17,7 @@ namespace pelago::sim {
 // readings and the flash memory with its recorded files. Pure state and rules; the responders turn
 // commands into calls here and the results into reply bytes.
 class LoggerModel {
-public:
+  public:
     // Parameter numbers of ReadParam / WriteParam.
     enum Param : quint8 {
         RunControl = 0x00,
@@ -98,8 +98,12 @@ public:
     double liveInternalTemperatureC() const;
     double liveTurbidity() const;
     // Calibration: make the live value read as `shown` (WriteCalOffset), or forget the offset.
-    void setPressureDisplayValue(double shownKPa) { pressureCalKPa_ = shownKPa - (livePressureKPa() - pressureCalKPa_); }
-    void setTemperatureDisplayValue(double shownC) { temperatureCalC_ = shownC - (liveTemperatureC() - temperatureCalC_); }
+    void setPressureDisplayValue(double shownKPa) {
+        pressureCalKPa_ = shownKPa - (livePressureKPa() - pressureCalKPa_);
+    }
+    void setTemperatureDisplayValue(double shownC) {
+        temperatureCalC_ = shownC - (liveTemperatureC() - temperatureCalC_);
+    }
     void resetPressureOffset() { pressureCalKPa_ = 0; }
     void resetTemperatureOffset() { temperatureCalC_ = 0; }
 
@@ -109,7 +113,7 @@ public:
     bool lampOn() const { return lampOn_; }
     void setLamp(bool on) { lampOn_ = on; }
 
-private:
+  private:
     LoggerOptions options_;
     FlashMemory memory_;
     QList<BuiltFile> files_;

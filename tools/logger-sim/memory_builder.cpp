@@ -55,8 +55,9 @@ void MemoryBuilder::notePressure(double kPa, qint64 time) {
 
 BuiltFile MemoryBuilder::append(const RecordedFilePlan& fileSpec) {
     const PageWriter::Geometry geometry{memory_.pageBytes(), memory_.pageMask(), memory_.lastPage()};
-    PageWriter writer(geometry, cursor_, [this](int page, const QByteArray& bytes) { memory_.writePage(page, bytes); },
-                      fileSpec.pageLimit);
+    PageWriter writer(
+        geometry, cursor_, [this](int page, const QByteArray& bytes) { memory_.writePage(page, bytes); },
+        fileSpec.pageLimit);
     BuiltFile file;
     file.kind = fileSpec.kind;
     file.firstPage = cursor_;
@@ -78,7 +79,8 @@ BuiltFile MemoryBuilder::append(const RecordedFilePlan& fileSpec) {
             if (fileSpec.kind == Kind::Tide) {
                 const quint32 pressure = rw::pressureFloat(SeaSignal::tidePressureKPa(double(t)));
                 words = {pressure, rw::temperatureFloat(SeaSignal::waterTemperatureC(double(t)))};
-                if (fileSpec.withConductivity) words.append(rw::conductivity(SeaSignal::conductivityMsPerCm(double(t))));
+                if (fileSpec.withConductivity)
+                    words.append(rw::conductivity(SeaSignal::conductivityMsPerCm(double(t))));
                 if (!record(t, words)) break;
                 notePressure(rw::pressureFloatValue(pressure), t);
             } else {
@@ -89,10 +91,12 @@ BuiltFile MemoryBuilder::append(const RecordedFilePlan& fileSpec) {
     }
     case Kind::Waves: {
         const int rate = std::max(1, fileSpec.sampleRateHz);
-        const qint64 cycle = fileSpec.burstSeconds > 0 ? qint64(fileSpec.burstSeconds) + fileSpec.pauseSeconds : 0;
+        const qint64 cycle =
+            fileSpec.burstSeconds > 0 ? qint64(fileSpec.burstSeconds) + fileSpec.pauseSeconds : 0;
         const qint64 samplesPerBurst = fileSpec.burstSeconds > 0 ? qint64(fileSpec.burstSeconds) * rate : -1;
         bool full = false;
-        for (qint64 burstStart = fileSpec.startTime; !full && burstStart < fileSpec.startTime + fileSpec.durationSeconds;
+        for (qint64 burstStart = fileSpec.startTime;
+             !full && burstStart < fileSpec.startTime + fileSpec.durationSeconds;
              burstStart += (cycle > 0 ? cycle : fileSpec.durationSeconds)) {
             const qint64 samples = samplesPerBurst > 0 ? samplesPerBurst : fileSpec.durationSeconds * rate;
             for (qint64 k = 0; k < samples; ++k) {
@@ -145,7 +149,8 @@ QList<BuiltFile> MemoryBuilder::build(const MemoryPlan& plan) {
     case MemoryLayout::Standard:
     case MemoryLayout::WrapAround:
         cursor_ = plan.layout == MemoryLayout::Standard ? 0 : std::max(0, memory_.lastPage() - kWrapLead + 1);
-        for (const auto& fileSpec : standard) files.append(append(fileSpec));
+        for (const auto& fileSpec : standard)
+            files.append(append(fileSpec));
         break;
     case MemoryLayout::CircularFull: {
         // An old continuous record of every page but two, then the standard files, which run on
@@ -160,11 +165,13 @@ QList<BuiltFile> MemoryBuilder::build(const MemoryPlan& plan) {
         old.startTime = standard.first().startTime - old.durationSeconds - 86400;
         cursor_ = 0;
         files.append(append(old));
-        for (const auto& fileSpec : standard) files.append(append(fileSpec));
+        for (const auto& fileSpec : standard)
+            files.append(append(fileSpec));
         BuiltFile& survivor = files.first();
         survivor.startOverwritten = true;
         survivor.firstPage = memory_.nextPage(memory_.pagePointer());
-        survivor.pageCount = (survivor.lastPage - survivor.firstPage + memory_.pageCount()) % memory_.pageCount() + 1;
+        survivor.pageCount =
+            (survivor.lastPage - survivor.firstPage + memory_.pageCount()) % memory_.pageCount() + 1;
         break;
     }
     }

@@ -24,7 +24,7 @@ struct MemoryPlan {
 // Fills a FlashMemory with recorded files, page by page through PageWriter, and keeps track of
 // what a logger would know about them (maximum pressure, samples taken).
 class MemoryBuilder {
-public:
+  public:
     explicit MemoryBuilder(FlashMemory& memory);
 
     // Writes the file from the cursor on; the cursor and the page pointer move past it.
@@ -43,7 +43,7 @@ public:
     qint64 maxPressureTime() const { return maxPressureTime_; }
     qint64 recordsWritten() const { return records_; }
 
-private:
+  private:
     void notePressure(double kPa, qint64 time);
 
     FlashMemory& memory_;

@@ -27,7 +27,8 @@ bool PageWriter::addRecord(qint64 time, const QList<quint32>& words) {
     }
     if (jump) putWord(record_word::timeJump(static_cast<quint32>(step)));
     putWord(record_word::withDelta(words.first(), jump ? 0 : static_cast<int>(step)));
-    for (qsizetype i = 1; i < words.size(); ++i) putWord(words[i]);
+    for (qsizetype i = 1; i < words.size(); ++i)
+        putWord(words[i]);
     lastTime_ = time;
     return true;
 }
@@ -35,11 +36,13 @@ bool PageWriter::addRecord(qint64 time, const QList<quint32>& words) {
 void PageWriter::openPage(qint64 time) {
     if (pagesWritten_ > 0) pageIndex_ = pageIndex_ >= geometry_.lastPage ? 0 : pageIndex_ + 1;
     page_ = QByteArray(geometry_.pageBytes, '\xFF');
-    const quint16 field = static_cast<quint16>((pagesWritten_ == 0 ? 0x8000 : 0) | (firstPage_ & geometry_.pageMask));
+    const quint16 field =
+        static_cast<quint16>((pagesWritten_ == 0 ? 0x8000 : 0) | (firstPage_ & geometry_.pageMask));
     const auto t = static_cast<quint32>(time);
     page_[0] = static_cast<char>(field >> 8);
     page_[1] = static_cast<char>(field & 0xFF);
-    for (int i = 0; i < 4; ++i) page_[2 + i] = static_cast<char>((t >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        page_[2 + i] = static_cast<char>((t >> (24 - 8 * i)) & 0xFF);
     page_[6] = 0;
     page_[7] = 0;
     usedWords_ = 0;
@@ -48,7 +51,8 @@ void PageWriter::openPage(qint64 time) {
 
 void PageWriter::putWord(quint32 word) {
     const int at = kHeaderBytes + usedWords_ * 4;
-    for (int i = 0; i < 4; ++i) page_[at + i] = static_cast<char>((word >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        page_[at + i] = static_cast<char>((word >> (24 - 8 * i)) & 0xFF);
     ++usedWords_;
 }
 
@@ -60,6 +64,8 @@ void PageWriter::flush() {
     open_ = false;
 }
 
-void PageWriter::finish() { flush(); }
+void PageWriter::finish() {
+    flush();
+}
 
 } // namespace pelago::sim

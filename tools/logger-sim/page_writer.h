@@ -16,7 +16,7 @@ namespace pelago::sim {
 // nibble of their first tag, or through a 0xF0 time-jump word when the step is longer than 15 s.
 // Records never straddle two pages.
 class PageWriter {
-public:
+  public:
     using PageSink = std::function<void(int page, const QByteArray& bytes)>;
 
     struct Geometry {
@@ -37,7 +37,7 @@ public:
     int pagesWritten() const { return pagesWritten_; }
     int wordsPerPage() const { return (geometry_.pageBytes - 8) / 4; }
 
-private:
+  private:
     void openPage(qint64 time);
     void putWord(quint32 word);
     void flush();

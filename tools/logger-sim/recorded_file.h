@@ -13,14 +13,14 @@ struct RecordedFilePlan {
         Temperature, // temperature (float) only
     };
     Kind kind = Kind::Tide;
-    qint64 startTime = 0;      // seconds since 2000-01-01
+    qint64 startTime = 0; // seconds since 2000-01-01
     qint64 durationSeconds = 0;
-    int intervalSeconds = 60;  // Tide, Temperature
-    int sampleRateHz = 2;      // Waves
-    int burstSeconds = 512;    // Waves; 0 = continuous sampling
-    int pauseSeconds = 1288;   // Waves
+    int intervalSeconds = 60;      // Tide, Temperature
+    int sampleRateHz = 2;          // Waves
+    int burstSeconds = 512;        // Waves; 0 = continuous sampling
+    int pauseSeconds = 1288;       // Waves
     bool withConductivity = false; // Tide: a conductivity channel after the temperature
-    int pageLimit = 0;         // stop after this many pages; 0 = no limit
+    int pageLimit = 0;             // stop after this many pages; 0 = no limit
 };
 
 // Where a file ended up in memory.
@@ -30,10 +30,10 @@ struct BuiltFile {
     int lastPage = 0;
     int pageCount = 0;
     qint64 startTime = 0;
-    qint64 endTime = 0; // time of the last record
-    qint64 recordCount = 0; // as recorded, before any overwriting
+    qint64 endTime = 0;            // time of the last record
+    qint64 recordCount = 0;        // as recorded, before any overwriting
     bool startOverwritten = false; // newer files overwrote its first pages (circular memory)
-    QList<quint8> channelCodes; // high nibbles of a record's words, in order
+    QList<quint8> channelCodes;    // high nibbles of a record's words, in order
 };
 
 } // namespace pelago::sim

@@ -43,7 +43,8 @@ SimReply exception(quint8 function) {
 
 QByteArray versionBytes(const std::array<quint8, 4>& v) {
     QByteArray out;
-    for (quint8 b : v) out.append(static_cast<char>(b));
+    for (quint8 b : v)
+        out.append(static_cast<char>(b));
     return out;
 }
 } // namespace
@@ -58,8 +59,10 @@ SimReply RegisterResponder::answer(const QByteArray& frame) {
     case kWriteMany:
         return write(address, count, frame.mid(7, static_cast<quint8>(frame[6])));
     case kLamp:
-        if (static_cast<quint8>(frame[5]) == 0x06) model_.setLamp(true);
-        else if (static_cast<quint8>(frame[5]) == 0x05) model_.setLamp(false);
+        if (static_cast<quint8>(frame[5]) == 0x06)
+            model_.setLamp(true);
+        else if (static_cast<quint8>(frame[5]) == 0x05)
+            model_.setLamp(false);
         return {};
     default:
         return exception(function);
@@ -93,7 +96,8 @@ SimReply RegisterResponder::read(quint16 address, quint16 count) {
     case kCondCoefficients:
         if (count == 12) {
             QByteArray data;
-            for (float c : model_.condCoefficients()) data.append(floatToBytes(c));
+            for (float c : model_.condCoefficients())
+                data.append(floatToBytes(c));
             return readReply(data);
         }
         break;
@@ -111,7 +115,8 @@ SimReply RegisterResponder::write(quint16 address, quint16 count, const QByteArr
     case kCondCoefficients:
         if (count == 12 && data.size() == 24) {
             std::array<float, 6> c{};
-            for (int i = 0; i < 6; ++i) c[i] = readFloat32BE(data, 4 * i);
+            for (int i = 0; i < 6; ++i)
+                c[i] = readFloat32BE(data, 4 * i);
             model_.setCondCoefficients(c);
             return {withRegisterCrc(ack)};
         }

@@ -17,11 +17,11 @@ namespace pelago::sim {
 // 01 10 addr count CRC; 0xE00D with F0 F0 formats the memory and answers nothing. 0x04 is the lamp
 // switch (01 06 on, 01 05 off), not answered. Unknown registers get the exception reply 01 83 02.
 class RegisterResponder {
-public:
+  public:
     explicit RegisterResponder(LoggerModel& model) : model_(model) {}
     SimReply answer(const QByteArray& frame);
 
-private:
+  private:
     SimReply read(quint16 address, quint16 count);
     SimReply write(quint16 address, quint16 count, const QByteArray& data);
 

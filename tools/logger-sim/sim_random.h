@@ -7,7 +7,7 @@ namespace pelago::sim {
 // Small seedable generator (splitmix64). Written out here rather than taken from <random> so that a
 // seed gives the same fault sequence with every standard library.
 class SimRandom {
-public:
+  public:
     explicit SimRandom(quint64 seed = 1) : state_(seed) {}
 
     quint64 next() {
@@ -19,7 +19,7 @@ public:
     // Uniform in [0, 1).
     double uniform() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
 
-private:
+  private:
     quint64 state_;
 };
 

@@ -8,7 +8,8 @@ VirtualLogger::VirtualLogger(const VirtualLoggerOptions& options)
 
 QList<QByteArray> VirtualLogger::receive(const QByteArray& bytesFromPc) {
     QList<QByteArray> out;
-    for (const ReplyChunk& chunk : receiveChunks(bytesFromPc)) out.append(chunk.bytes);
+    for (const ReplyChunk& chunk : receiveChunks(bytesFromPc))
+        out.append(chunk.bytes);
     return out;
 }
 

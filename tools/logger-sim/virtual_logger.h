@@ -32,7 +32,7 @@ struct ReplyChunk {
 // The virtual logger as seen from the PC's side of the line: bytes in, reply pieces out. No
 // timers and no threads: the caller decides when the pieces arrive, so tests run synchronously.
 class VirtualLogger {
-public:
+  public:
     explicit VirtualLogger(const VirtualLoggerOptions& options = {});
 
     // Feeds what the PC wrote (whole, partial or several commands) and returns the pieces to
@@ -57,7 +57,7 @@ public:
     const FaultInjector& faults() const { return faults_; }
     const FrameReader& reader() const { return reader_; }
 
-private:
+  private:
     SimReply answer(const SimCommand& command);
 
     VirtualLoggerOptions options_;

@@ -106,7 +106,8 @@ QImage drawButton(Look look) {
         p.fillRect(body, inset);
     } else { // glossy top light
         p.setPen(QPen(withAlpha(Qt::white, 230), 2));
-        p.drawLine(QPointF(body.left() + radius, body.top() + 2), QPointF(body.right() - radius, body.top() + 2));
+        p.drawLine(QPointF(body.left() + radius, body.top() + 2),
+                   QPointF(body.right() - radius, body.top() + 2));
     }
     p.restore();
 
@@ -124,7 +125,8 @@ QImage drawTab(Look look) {
     QImage img = canvas(w, h);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(margin, margin - 2, w - 2 * margin, h - 2 * margin).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF body =
+        QRectF(margin, margin - 2, w - 2 * margin, h - 2 * margin).adjusted(0.5, 0.5, -0.5, -0.5);
     if (look != Look::Pressed) softShadow(p, body.translated(0, 3), radius, margin - 2, withAlpha(kNavy, 70));
 
     QLinearGradient fill(body.topLeft(), body.bottomLeft());
@@ -163,12 +165,14 @@ QImage drawTab(Look look) {
 
 // y of a calm swell at x (0..1) for layered waves.
 qreal swell(qreal x, qreal phase, qreal amplitude, qreal cycles) {
-    return amplitude * (qSin(2 * M_PI * (cycles * x + phase)) + 0.35 * qSin(2 * M_PI * (2.3 * cycles * x + phase * 1.7)));
+    return amplitude *
+           (qSin(2 * M_PI * (cycles * x + phase)) + 0.35 * qSin(2 * M_PI * (2.3 * cycles * x + phase * 1.7)));
 }
 
 QPainterPath waveBand(int w, int h, qreal baseY, qreal amplitude, qreal cycles, qreal phase) {
     QPainterPath path(QPointF(0, h));
-    for (int x = 0; x <= w; x += 4) path.lineTo(x, baseY + swell(qreal(x) / w, phase, amplitude, cycles));
+    for (int x = 0; x <= w; x += 4)
+        path.lineTo(x, baseY + swell(qreal(x) / w, phase, amplitude, cycles));
     path.lineTo(w, h);
     path.closeSubpath();
     return path;
@@ -190,8 +194,10 @@ QImage drawBanner() {
     p.fillRect(img.rect(), sky);
 
     p.setPen(QPen(withAlpha(kDeep, 18), 1.5));
-    for (int x = 48; x < w; x += 48) p.drawLine(x, 0, x, h);
-    for (int y = 36; y < h; y += 36) p.drawLine(0, y, w, y);
+    for (int x = 48; x < w; x += 48)
+        p.drawLine(x, 0, x, h);
+    for (int y = 36; y < h; y += 36)
+        p.drawLine(0, y, w, y);
 
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(kAqua, 60));
@@ -207,7 +213,8 @@ QImage drawBanner() {
     // Tide curve: a slow semi-diurnal swing with sample dots.
     auto tideY = [&](qreal x) { return h * 0.42 - h * 0.17 * qSin(2 * M_PI * (1.35 * x / w + 0.05)); };
     QPainterPath tide(QPointF(0, tideY(0)));
-    for (int x = 2; x <= w; x += 2) tide.lineTo(x, tideY(x));
+    for (int x = 2; x <= w; x += 2)
+        tide.lineTo(x, tideY(x));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(withAlpha(kTeal, 200), 4, Qt::SolidLine, Qt::RoundCap));
     p.drawPath(tide);
@@ -257,7 +264,8 @@ QImage drawMenu() {
     p.setBrush(tile);
     p.drawRoundedRect(QRectF(1, 1, s - 2, s - 2), 7, 7);
     p.setBrush(Qt::white);
-    for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(8, 9.5 + i * 5.5, 16, 2.6), 1.3, 1.3);
+    for (int i = 0; i < 3; ++i)
+        p.drawRoundedRect(QRectF(8, 9.5 + i * 5.5, 16, 2.6), 1.3, 1.3);
     return img;
 }
 
@@ -296,12 +304,14 @@ QImage drawHeader() {
     p.setBrush(Qt::NoBrush);
     for (int i = 1; i <= 3; ++i) {
         p.setPen(QPen(withAlpha(kAqua, 150 - i * 35), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(gauge.x() - 30 - i * 22, gauge.y() - 16 - i * 22, 60 + i * 44, 30 + i * 44), 35 * 16, 110 * 16);
+        p.drawArc(QRectF(gauge.x() - 30 - i * 22, gauge.y() - 16 - i * 22, 60 + i * 44, 30 + i * 44), 35 * 16,
+                  110 * 16);
     }
 
     // The surface line the gauge measures, a thin bright trace.
     QPainterPath surface(QPointF(0, h * 0.30));
-    for (int x = 0; x <= w; x += 4) surface.lineTo(x, h * 0.30 + swell(qreal(x) / w, 0.15, 6, 5.0));
+    for (int x = 0; x <= w; x += 4)
+        surface.lineTo(x, h * 0.30 + swell(qreal(x) / w, 0.15, 6, 5.0));
     p.setPen(QPen(withAlpha(kAqua, 120), 2.5));
     p.drawPath(surface);
     return img;

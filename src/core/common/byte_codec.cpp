@@ -6,7 +6,9 @@
 namespace pelago {
 
 namespace {
-quint8 at(const QByteArray& bytes, qsizetype i) { return static_cast<quint8>(bytes[i]); }
+quint8 at(const QByteArray& bytes, qsizetype i) {
+    return static_cast<quint8>(bytes[i]);
+}
 } // namespace
 
 quint16 readUInt16BE(const QByteArray& bytes, qsizetype offset) {
@@ -36,7 +38,8 @@ qint32 readInt32BE(const QByteArray& bytes, qsizetype offset) {
 QByteArray int32ToBytes(qint32 value) {
     const auto u = static_cast<quint32>(value);
     QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((u >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>((u >> (24 - 8 * i)) & 0xFF);
     return out;
 }
 
@@ -51,6 +54,8 @@ float readFloat32BE(const QByteArray& bytes, qsizetype offset) {
     return bytesToFloat(bytes.mid(offset, 4));
 }
 
-QByteArray floatToBytes(float value) { return int32ToBytes(static_cast<qint32>(std::bit_cast<quint32>(value))); }
+QByteArray floatToBytes(float value) {
+    return int32ToBytes(static_cast<qint32>(std::bit_cast<quint32>(value)));
+}
 
 } // namespace pelago

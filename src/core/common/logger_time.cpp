@@ -1,6 +1,5 @@
 #include "logger_time.h"
 
-
 #include <cmath>
 
 namespace pelago {

@@ -29,12 +29,15 @@ bool keyOf(const QString& line, QString* key, QString* value) {
 }
 
 QString unquoted(QString value) {
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value.left(ProfileDocument::kMaxValueLength);
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -78,7 +81,8 @@ bool ProfileDocument::contains(const QString& section, const QString& key) const
     return locate(section, key).keyLine >= 0;
 }
 
-QString ProfileDocument::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+QString ProfileDocument::readString(const QString& section, const QString& key,
+                                    const QString& defaultValue) const {
     const Located where = locate(section, key);
     if (where.keyLine < 0) return defaultValue.left(kMaxValueLength);
     QString k, value;
@@ -112,7 +116,8 @@ void ProfileDocument::writeString(const QString& section, const QString& key, co
     } else if (where.sectionLine >= 0) {
         // Insert after the last non-blank line of the section, so blank separators stay between sections.
         qsizetype at = where.sectionEnd;
-        while (at - 1 > where.sectionLine && lines_[at - 1].trimmed().isEmpty()) --at;
+        while (at - 1 > where.sectionLine && lines_[at - 1].trimmed().isEmpty())
+            --at;
         lines_.insert(at, line);
     } else {
         lines_ << u'[' + section + u']' << line;
@@ -126,11 +131,14 @@ void ProfileDocument::removeKey(const QString& section, const QString& key) {
 
 QString ProfileDocument::toText() const {
     QString text;
-    for (const QString& line : lines_) text += line + QStringLiteral("\r\n");
+    for (const QString& line : lines_)
+        text += line + QStringLiteral("\r\n");
     return text;
 }
 
-bool ProfileDocument::save(const QString& path) const { return writeFileAtomically(path, toText().toUtf8()); }
+bool ProfileDocument::save(const QString& path) const {
+    return writeFileAtomically(path, toText().toUtf8());
+}
 
 QString readProfileString(const QString& path, const QString& section, const QString& key,
                           const QString& defaultValue) {
@@ -141,7 +149,8 @@ int readProfileInt(const QString& path, const QString& section, const QString& k
     return ProfileDocument::load(path).readInt(section, key, defaultValue);
 }
 
-bool writeProfileString(const QString& path, const QString& section, const QString& key, const QString& value) {
+bool writeProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value) {
     ProfileDocument doc = ProfileDocument::load(path);
     doc.writeString(section, key, value);
     return doc.save(path);

@@ -11,7 +11,7 @@ namespace pelago {
 // values are cut to 2047 characters. Writing changes only the one line it sets (adding the key at
 // the end of its section, or the section at the end of the file) and keeps every other line.
 class ProfileDocument {
-public:
+  public:
     static constexpr int kMaxValueLength = 2047;
 
     ProfileDocument() = default;
@@ -33,7 +33,7 @@ public:
     QString toText() const;
     bool save(const QString& path) const;
 
-private:
+  private:
     struct Located {
         qsizetype sectionLine = -1; // index of the "[section]" line, -1 when absent
         qsizetype sectionEnd = -1;  // one past the last line of that section
@@ -49,6 +49,7 @@ private:
 QString readProfileString(const QString& path, const QString& section, const QString& key,
                           const QString& defaultValue = {});
 int readProfileInt(const QString& path, const QString& section, const QString& key, int defaultValue);
-bool writeProfileString(const QString& path, const QString& section, const QString& key, const QString& value);
+bool writeProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value);
 
 } // namespace pelago

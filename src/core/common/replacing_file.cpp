@@ -9,24 +9,18 @@
 namespace pelago {
 
 ReplacingFile::ReplacingFile(const QString& targetPath, Flush flush)
-    : targetPath_(targetPath), flush_(flush), temporary_(targetPath + QStringLiteral(".XXXXXX"))
-{
-}
+    : targetPath_(targetPath), flush_(flush), temporary_(targetPath + QStringLiteral(".XXXXXX")) {}
 
-bool ReplacingFile::open()
-{
-    if (!temporary_.open())
-        return false;
+bool ReplacingFile::open() {
+    if (!temporary_.open()) return false;
     // Temporary files are private to their owner; the finished file gets the usual permissions.
     temporary_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                               QFileDevice::ReadOther);
     return true;
 }
 
-bool ReplacingFile::commit()
-{
-    if (!temporary_.flush())
-        return false;
+bool ReplacingFile::commit() {
+    if (!temporary_.flush()) return false;
     if (flush_ == Flush::ToDisk && ::fdatasync(temporary_.handle()) != 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -41,8 +35,7 @@ bool ReplacingFile::commit()
     return true;
 }
 
-void ReplacingFile::cancelWriting()
-{
+void ReplacingFile::cancelWriting() {
     temporary_.close();
     temporary_.remove();
 }

@@ -14,7 +14,7 @@ namespace pelago {
 // the disk before the data): for files that are made again from their source, where the flush
 // would cost about as much as making them.
 class ReplacingFile {
-public:
+  public:
     enum class Flush { ToDisk, Skip };
 
     ReplacingFile(const QString& targetPath, Flush flush);
@@ -28,7 +28,7 @@ public:
     void cancelWriting();
     QString errorString() const { return error_.isEmpty() ? temporary_.errorString() : error_; }
 
-private:
+  private:
     QString targetPath_;
     Flush flush_;
     QTemporaryFile temporary_;

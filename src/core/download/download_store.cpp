@@ -18,34 +18,43 @@
 namespace pelago {
 
 namespace {
-QByteArray textBytes(const QString& text) { return text.toUtf8(); }
+QByteArray textBytes(const QString& text) {
+    return text.toUtf8();
+}
 } // namespace
 
-DownloadStore::DownloadStore(const AppFolder& folder, const BuildProfile& profile, const InstrumentState& instrument,
-                             const RecordingTask& task, const LanguageTable& language, Journal& journal)
+DownloadStore::DownloadStore(const AppFolder& folder, const BuildProfile& profile,
+                             const InstrumentState& instrument, const RecordingTask& task,
+                             const LanguageTable& language, Journal& journal)
     : folder_(folder), profile_(profile), instrument_(instrument), task_(task), language_(language),
       journal_(journal) {}
 
-QString DownloadStore::rawFolder() const { return RawDataFile::folderFor(folder_, instrument_.serialText()); }
+QString DownloadStore::rawFolder() const {
+    return RawDataFile::folderFor(folder_, instrument_.serialText());
+}
 
 QString DownloadStore::rawFilePath(const InstrumentFileEntry& entry) {
     lastDownloadTime_ = RawDataFile::downloadTimePart(now_());
     return rawFolder() + RawDataFile::fileName(RawDataFile::startTimePart(entry.displayText()),
-                                               instrument_.identifierText(), lastDownloadTime_, task_.taskName);
+                                               instrument_.identifierText(), lastDownloadTime_,
+                                               task_.taskName);
 }
 
 QString DownloadStore::writePagedFile(const InstrumentFileEntry& entry, const QByteArray& data) {
     const QString path = rawFilePath(entry);
     HeaderBlock header;
-    header.kind = instrument_.modelText().contains(QLatin1String("60A")) ? HeaderBlock::kPaged60A : HeaderBlock::kPaged;
+    header.kind =
+        instrument_.modelText().contains(QLatin1String("60A")) ? HeaderBlock::kPaged60A : HeaderBlock::kPaged;
     header.dataLength = quint32(data.size());
     header.pageMask = quint32(instrument_.pageMask());
-    header.workModeIndex = task_.workMode >= 0 && task_.workMode <= 7 ? quint16(task_.workMode) : HeaderBlock::kNoWorkMode;
+    header.workModeIndex =
+        task_.workMode >= 0 && task_.workMode <= 7 ? quint16(task_.workMode) : HeaderBlock::kNoWorkMode;
     header.serialNumber = textBytes(instrument_.serialText());
     header.loggerId = textBytes(instrument_.identifierText());
     header.taskName = textBytes(task_.taskName);
     if (!RawDataFile::write(path, header, {QByteArrayView(data)})) {
-        journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")));
+        journal_.append(
+            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")));
         return {};
     }
     return path;
@@ -65,10 +74,13 @@ QString DownloadStore::writeFastFile(const InstrumentFileEntry& entry, const Fas
     const int lastUsable = instrument_.lastPage();
     QList<int> pages;
     if (entry.lastPage < entry.firstPage) {
-        for (int p = entry.firstPage; p <= lastUsable; ++p) pages << p;
-        for (int p = 0; p <= entry.lastPage; ++p) pages << p;
+        for (int p = entry.firstPage; p <= lastUsable; ++p)
+            pages << p;
+        for (int p = 0; p <= entry.lastPage; ++p)
+            pages << p;
     } else {
-        for (int p = entry.firstPage; p <= entry.lastPage; ++p) pages << p;
+        for (int p = entry.firstPage; p <= entry.lastPage; ++p)
+            pages << p;
     }
     const QByteArray zeros(geometry.blockPageBytes, '\0');
     QList<QByteArrayView> pieces;
@@ -86,7 +98,8 @@ QString DownloadStore::writeFastFile(const InstrumentFileEntry& entry, const Fas
     header.kind = modelB ? HeaderBlock::kHighSpeed : HeaderBlock::kPaged60A;
     header.dataLength = quint32(qint64(pages.size()) * geometry.blockPageBytes);
     header.pageMask = quint32(instrument_.pageMask());
-    header.workModeIndex = task_.workMode >= 0 && task_.workMode <= 7 ? quint16(task_.workMode) : HeaderBlock::kNoWorkMode;
+    header.workModeIndex =
+        task_.workMode >= 0 && task_.workMode <= 7 ? quint16(task_.workMode) : HeaderBlock::kNoWorkMode;
     if (modelB) {
         header.highSpeedMark = true;
         header.hardwareVersion = textBytes(instrument_.hardwareVersion());
@@ -96,19 +109,22 @@ QString DownloadStore::writeFastFile(const InstrumentFileEntry& entry, const Fas
     header.loggerId = textBytes(instrument_.identifierText());
     header.taskName = textBytes(task_.taskName);
     if (!RawDataFile::write(path, header, pieces)) {
-        journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")));
+        journal_.append(
+            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")));
         return {};
     }
     return path;
 }
 
 QString DownloadStore::writeMemoryImage(const QByteArray& bytes) {
-    const QString path = QDir(folder_.rawFolder()).filePath(now_().toString(QStringLiteral("yyyyMMddHHmmss")) +
-                                                            QStringLiteral(".bak"));
+    const QString path =
+        QDir(folder_.rawFolder())
+            .filePath(now_().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak"));
     QDir().mkpath(folder_.rawFolder());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")));
+        journal_.append(
+            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")));
         return {};
     }
     logImage(path);
@@ -116,17 +132,20 @@ QString DownloadStore::writeMemoryImage(const QByteArray& bytes) {
 }
 
 QString DownloadStore::writeMemoryImage(const FastBlocks& blocks, qint64 blockBytes, int mibCount) {
-    const QString path = QDir(folder_.rawFolder()).filePath(now_().toString(QStringLiteral("yyyyMMddHHmmss")) +
-                                                            QStringLiteral(".bak"));
+    const QString path =
+        QDir(folder_.rawFolder())
+            .filePath(now_().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak"));
     if (!writeImage(path, blocks, blockBytes, mibCount + 1)) {
-        journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")));
+        journal_.append(
+            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")));
         return {};
     }
     logImage(path);
     return path;
 }
 
-bool DownloadStore::writeImage(const QString& path, const FastBlocks& blocks, qint64 blockBytes, int blockCount) {
+bool DownloadStore::writeImage(const QString& path, const FastBlocks& blocks, qint64 blockBytes,
+                               int blockCount) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -146,6 +165,8 @@ bool DownloadStore::writeImage(const QString& path, const FastBlocks& blocks, qi
     return file.commit();
 }
 
-void DownloadStore::logImage(const QString& path) { journal_.append(QStringLiteral("获取所有保存为文件：   ") + path); }
+void DownloadStore::logImage(const QString& path) {
+    journal_.append(QStringLiteral("获取所有保存为文件：   ") + path);
+}
 
 } // namespace pelago

@@ -28,7 +28,7 @@ using FastBlocks = QHash<int, QByteArray>;
 // bakhyr/. Every file is written under a temporary name and renamed when complete, so a failed
 // write never leaves a partial ".hyr" or ".bak" behind.
 class DownloadStore {
-public:
+  public:
     DownloadStore(const AppFolder& folder, const BuildProfile& profile, const InstrumentState& instrument,
                   const RecordingTask& task, const LanguageTable& language, Journal& journal);
 
@@ -39,8 +39,8 @@ public:
     // path, or empty when the file could not be written (the log then says so).
     QString writePagedFile(const InstrumentFileEntry& entry, const QByteArray& data);
     // A high-speed download of `entry` ended: its pages taken from the blocks in recording order.
-    QString writeFastFile(const InstrumentFileEntry& entry, const FastBlocks& blocks, const DownloadGeometry& geometry,
-                          int mibCount);
+    QString writeFastFile(const InstrumentFileEntry& entry, const FastBlocks& blocks,
+                          const DownloadGeometry& geometry, int mibCount);
     // A whole-memory download ended: bakhyr/<now>.bak with `bytes`.
     QString writeMemoryImage(const QByteArray& bytes);
     // The same from high-speed blocks: blocks 0..mibCount in order (missing ones as zeros) and one
@@ -51,7 +51,7 @@ public:
     QString lastDownloadTime() const { return lastDownloadTime_; }
     QString rawFolder() const;
 
-private:
+  private:
     QString rawFilePath(const InstrumentFileEntry& entry);
     bool writeImage(const QString& path, const FastBlocks& blocks, qint64 blockBytes, int blockCount);
     void logImage(const QString& path);

@@ -14,12 +14,14 @@ struct HeaderBlock {
     static constexpr int kLargePageBytes = 8448;
     static constexpr int kSmallPageBytes = 4096;
     static constexpr quint16 kNoWorkMode = 0xFFFF;
-    static constexpr quint8 kHighSpeedMark = 0x21; // "!" at offset 60 in high-speed files of the PelagoB build
+    static constexpr quint8 kHighSpeedMark =
+        0x21; // "!" at offset 60 in high-speed files of the PelagoB build
 
     // Kind of download.
-    static constexpr quint8 kPaged = 1;          // paged, model text without "60A"
-    static constexpr quint8 kPaged60A = 2;       // paged, model text with "60A"; also high speed in the PelagoA build
-    static constexpr quint8 kHighSpeed = 3;      // high speed, PelagoB build
+    static constexpr quint8 kPaged = 1; // paged, model text without "60A"
+    static constexpr quint8 kPaged60A =
+        2; // paged, model text with "60A"; also high speed in the PelagoA build
+    static constexpr quint8 kHighSpeed = 3; // high speed, PelagoB build
 
     // Field offsets and sizes.
     static constexpr int kKindOffset = 0;

@@ -5,8 +5,8 @@
 namespace pelago {
 
 QString InstrumentFileEntry::displayText() const {
-    const QString text = QString::number(number).leftJustified(4, u' ') + timeText(startSeconds) + QStringLiteral("  ") +
-                         QString::number(sharePercent, 'f', 2) + u'%';
+    const QString text = QString::number(number).leftJustified(4, u' ') + timeText(startSeconds) +
+                         QStringLiteral("  ") + QString::number(sharePercent, 'f', 2) + u'%';
     return text.left(kDisplayTextMax);
 }
 

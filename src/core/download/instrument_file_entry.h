@@ -10,7 +10,7 @@ namespace pelago {
 struct InstrumentFileEntry {
     static constexpr int kDisplayTextMax = 100;
     static constexpr int kRangeTextMax = 20;
-    static constexpr int kStartTimeOffset = 4;  // characters 5..23 of the display text
+    static constexpr int kStartTimeOffset = 4; // characters 5..23 of the display text
     static constexpr int kStartTimeLength = 19;
 
     int number = 0;          // 1-based, newest file first

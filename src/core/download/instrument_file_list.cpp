@@ -20,7 +20,8 @@ void InstrumentFileList::append(const InstrumentFileEntry& entry) {
 
 QString InstrumentFileList::countText() const {
     if (entries_.isEmpty()) return QStringLiteral("0");
-    return QString::number(entries_.size()) + u'(' + QString::number(double(shareTotal_), 'f', 1) + QStringLiteral("%)");
+    return QString::number(entries_.size()) + u'(' + QString::number(double(shareTotal_), 'f', 1) +
+           QStringLiteral("%)");
 }
 
 void InstrumentFileList::setChecked(int index, bool on) {
@@ -31,7 +32,8 @@ void InstrumentFileList::setChecked(int index, bool on) {
 
 void InstrumentFileList::toggleAllChecks() {
     const bool anyChecked = checked_.contains(true);
-    for (bool& c : checked_) c = !anyChecked;
+    for (bool& c : checked_)
+        c = !anyChecked;
     emit checksChanged();
 }
 

@@ -11,7 +11,7 @@ namespace pelago {
 // which of them are checked for download, which one is highlighted, and the running share total.
 class InstrumentFileList : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kCapacity = 4097;
 
     using QObject::QObject;
@@ -39,13 +39,13 @@ public:
     int highlighted() const { return highlighted_; }
     void setHighlighted(int index);
 
-signals:
+  signals:
     void cleared();
     void entryAdded(int index);
     void checksChanged();
     void highlightChanged(int index);
 
-private:
+  private:
     QList<InstrumentFileEntry> entries_;
     QList<bool> checked_;
     float shareTotal_ = 0.0f; // single precision, as the total has always been kept

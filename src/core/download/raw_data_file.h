@@ -16,7 +16,7 @@ class AppFolder;
 // A downloaded file kept byte for byte: the HeaderBlock, then the file's pages. Raw files live in
 // bakhyr/<serial number>/ and are named start time _ ID _ download time _ task name ".hyr".
 class RawDataFile {
-public:
+  public:
     static constexpr auto kExtension = ".hyr";
 
     // Makes a text from the logger safe as one path component: path separators, NUL and other

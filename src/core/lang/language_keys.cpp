@@ -18,7 +18,9 @@ std::vector<LanguageKey> buildKeys() {
     auto add = [&](const char* key, QString defaultText = {}, KeyList list = KeyList::First) {
         keys.push_back({section, QLatin1StringView(key), std::move(defaultText), list, true});
     };
-    auto second = [&](const char* key, QString defaultText = {}) { add(key, std::move(defaultText), KeyList::Second); };
+    auto second = [&](const char* key, QString defaultText = {}) {
+        add(key, std::move(defaultText), KeyList::Second);
+    };
     auto notInPelagoA = [&] { keys.back().readByPelagoA = false; };
 
     // Captions of the main window.
@@ -27,22 +29,48 @@ std::vector<LanguageKey> buildKeys() {
     add("btn_down", QStringLiteral("Data Read"));
     add("btn_data", QStringLiteral("Date Information"));
     add("btn_set", QStringLiteral("Data Set"));
-    for (const char* key : {"cpt_nowdata", "cpt_temperation", "cpt_pressation", "dt_par_depth", "cpt_duntucdivity",
-                            "cpt_intertemp", "cpt_depth", "btn_display", "btn_stop_dis", "cpt_machine_info",
-                            "cpt_machine_sn", "cpt_machine_type", "cpt_mac_pcb", "cpt_firmware", "cpt_rom_size",
-                            "cpt_rom_type", "cpt_mac_work", "cpt_work_times", "cpt_mac_clock", "info_file_list",
-                            "info_file_num", "btn_get_file"})
+    for (const char* key :
+         {"cpt_nowdata",    "cpt_temperation",  "cpt_pressation", "dt_par_depth",  "cpt_duntucdivity",
+          "cpt_intertemp",  "cpt_depth",        "btn_display",    "btn_stop_dis",  "cpt_machine_info",
+          "cpt_machine_sn", "cpt_machine_type", "cpt_mac_pcb",    "cpt_firmware",  "cpt_rom_size",
+          "cpt_rom_type",   "cpt_mac_work",     "cpt_work_times", "cpt_mac_clock", "info_file_list",
+          "info_file_num",  "btn_get_file"})
         add(key);
     add("btn_highspeed_get");
     notInPelagoA();
-    for (const char* key : {"btn_flush", "btn_stop_work", "cpt_com_auto", "cpt_port_comm", "cpt_com_baudrate",
-                            "btn_discon", "btn_comlink", "cpt_state", "cpt_data_infomation", "cpt_sec_hard_list",
-                            "cpt_sec_serial", "cpt_sec_starttime", "cpt_sec_sn", "cpt_sec_downtime",
-                            "btn_sec_last_page", "btn_sec_next_page", "btn_sec_save_as", "cpt_sec_water", "cpt_sec_g",
-                            "cpt_sec_offset", "cpt_trd_mac_set", "cpt_trd_name", "cpt_trd_starttime",
-                            "cpt_trd_stoptime", "cpt_trd_writerunnow", "cpt_trd_word_mode", "btn_trd_time",
-                            "cpt_trd_image", "cpt_trd_select_channel", "cpt_trd_pres", "cpt_trd_temp",
-                            "cpt_trd_write_clock", "cpt_trd_ram_circular"})
+    for (const char* key : {"btn_flush",
+                            "btn_stop_work",
+                            "cpt_com_auto",
+                            "cpt_port_comm",
+                            "cpt_com_baudrate",
+                            "btn_discon",
+                            "btn_comlink",
+                            "cpt_state",
+                            "cpt_data_infomation",
+                            "cpt_sec_hard_list",
+                            "cpt_sec_serial",
+                            "cpt_sec_starttime",
+                            "cpt_sec_sn",
+                            "cpt_sec_downtime",
+                            "btn_sec_last_page",
+                            "btn_sec_next_page",
+                            "btn_sec_save_as",
+                            "cpt_sec_water",
+                            "cpt_sec_g",
+                            "cpt_sec_offset",
+                            "cpt_trd_mac_set",
+                            "cpt_trd_name",
+                            "cpt_trd_starttime",
+                            "cpt_trd_stoptime",
+                            "cpt_trd_writerunnow",
+                            "cpt_trd_word_mode",
+                            "btn_trd_time",
+                            "cpt_trd_image",
+                            "cpt_trd_select_channel",
+                            "cpt_trd_pres",
+                            "cpt_trd_temp",
+                            "cpt_trd_write_clock",
+                            "cpt_trd_ram_circular"})
         add(key);
     add("sensor_depth", QStringLiteral("海底距离:"));
     add("btn_trd_write_set");
@@ -50,34 +78,37 @@ std::vector<LanguageKey> buildKeys() {
 
     // Task page.
     section = QLatin1StringView("TASK");
-    for (const char* key : {"task_channel3", "task_channel4", "task_channel5", "task_interval", "task_aver_count",
-                            "task_aver_interval", "task_test_interval", "task_test_channel", "cpt_mode7a",
-                            "cpt_mode7b", "cpt_mode7c"})
+    for (const char* key : {"task_channel3", "task_channel4", "task_channel5", "task_interval",
+                            "task_aver_count", "task_aver_interval", "task_test_interval",
+                            "task_test_channel", "cpt_mode7a", "cpt_mode7b", "cpt_mode7c"})
         add(key);
     add("task_channel1", QStringLiteral("1"));
     add("task_channel2", QStringLiteral("2"));
 
     // Connection texts.
     section = kConnectionSection;
-    for (const char* key : {"com_link_busy", "com_link_find1", "com_link_find2", "com_link_find_no", "com_link_check",
-                            "com_link_ok", "com_link_not", "com_mac_notlink"})
+    for (const char* key : {"com_link_busy", "com_link_find1", "com_link_find2", "com_link_find_no",
+                            "com_link_check", "com_link_ok", "com_link_not", "com_mac_notlink"})
         add(key);
 
     // Messages.
     section = QLatin1StringView("SYSTEMINFORMATION");
-    for (const char* key :
-         {"systemfileerror", "systemerrorinfo", "info_fileexists", "info_excel_file", "info_user_stop_mac",
-          "info_select_down_file", "info_start_download", "info_get_mac_file", "info_geting_file",
-          "info_get_file_cancle", "info_start_down_next", "info_get_file_end", "info_write_set_end",
-          "info_sample_toobig", "info_aver_times", "info_time_error1", "info_time_error2", "info_change_time",
-          "info_start_down_file", "info_get_list_end", "info_select_one_channel", "info_starttimeerror",
-          "info_startend_timeerror", "info_stoptimeerror", "info_stopstart_error", "info_selectworkmode",
-          "info_error_sample", "info_error_aver_times", "info_erro_interval", "info_erro_int_time",
-          "info_error_testtime", "info_error_test_time", "info_error_test2", "info_error_test_channel",
-          "info_write_set_ok", "info_user_writesettom", "info_writetomacing", "info_lookfile", "info_can_use_time",
-          "info_error_workmode", "info_error_filecreate", "info_bat_time", "info_error_ram_full",
-          "info_confirmate_down", "info_link_high_wrong", "info_file_not_ready", "info_work_mode_error",
-          "info_vol_work"})
+    for (const char* key : {"systemfileerror",         "systemerrorinfo",         "info_fileexists",
+                            "info_excel_file",         "info_user_stop_mac",      "info_select_down_file",
+                            "info_start_download",     "info_get_mac_file",       "info_geting_file",
+                            "info_get_file_cancle",    "info_start_down_next",    "info_get_file_end",
+                            "info_write_set_end",      "info_sample_toobig",      "info_aver_times",
+                            "info_time_error1",        "info_time_error2",        "info_change_time",
+                            "info_start_down_file",    "info_get_list_end",       "info_select_one_channel",
+                            "info_starttimeerror",     "info_startend_timeerror", "info_stoptimeerror",
+                            "info_stopstart_error",    "info_selectworkmode",     "info_error_sample",
+                            "info_error_aver_times",   "info_erro_interval",      "info_erro_int_time",
+                            "info_error_testtime",     "info_error_test_time",    "info_error_test2",
+                            "info_error_test_channel", "info_write_set_ok",       "info_user_writesettom",
+                            "info_writetomacing",      "info_lookfile",           "info_can_use_time",
+                            "info_error_workmode",     "info_error_filecreate",   "info_bat_time",
+                            "info_error_ram_full",     "info_confirmate_down",    "info_link_high_wrong",
+                            "info_file_not_ready",     "info_work_mode_error",    "info_vol_work"})
         add(key);
     // The firmware update messages carry their texts even without a language file.
     add("info_check_fwm1", QStringLiteral("整个过程可能需要30s左右，该过程不要操作."));
@@ -107,13 +138,36 @@ std::vector<LanguageKey> buildKeys() {
 
     // Log and status texts; sub_page_point is read twice, sub_format_wait belongs to the second list.
     section = QLatin1StringView("SUB");
-    for (const char* key :
-         {"sub_find_rom_end", "sub_get_file_list", "sub_canuse_channel1", "sub_canuse_channel2",
-          "sub_canuse_channel3", "sub_rec_channel_now", "sub_bat_left", "sub_circulat_rom", "sub_yes", "sub_no",
-          "sub_now_workmode1", "sub_now_workmode2", "sub_now_work_rec", "sub_now_work_stop", "sub_now_work_wait",
-          "sub_page_point", "sub_mac_id", "sub_mac_note", "sub_down_file_now", "sub_error_not_link",
-          "sub_error_offset", "sub_write_data_mac", "sub_reset_data_mac", "sub_dis_temp", "sub_dis_pres",
-          "sub_dis_conductivity", "sub_dis_turbidity", "sub_dis_acousticspeed", "sub_dis_mark", "sub_dis_salinity"})
+    for (const char* key : {"sub_find_rom_end",
+                            "sub_get_file_list",
+                            "sub_canuse_channel1",
+                            "sub_canuse_channel2",
+                            "sub_canuse_channel3",
+                            "sub_rec_channel_now",
+                            "sub_bat_left",
+                            "sub_circulat_rom",
+                            "sub_yes",
+                            "sub_no",
+                            "sub_now_workmode1",
+                            "sub_now_workmode2",
+                            "sub_now_work_rec",
+                            "sub_now_work_stop",
+                            "sub_now_work_wait",
+                            "sub_page_point",
+                            "sub_mac_id",
+                            "sub_mac_note",
+                            "sub_down_file_now",
+                            "sub_error_not_link",
+                            "sub_error_offset",
+                            "sub_write_data_mac",
+                            "sub_reset_data_mac",
+                            "sub_dis_temp",
+                            "sub_dis_pres",
+                            "sub_dis_conductivity",
+                            "sub_dis_turbidity",
+                            "sub_dis_acousticspeed",
+                            "sub_dis_mark",
+                            "sub_dis_salinity"})
         add(key);
     second("sub_format_wait", QStringLiteral("Formating..."));
 
@@ -154,11 +208,12 @@ std::vector<LanguageKey> buildKeys() {
     // System setup window. btn_ok and btn_cancle are read a second time for the clock-correction
     // dialog, whose cancel button must never be blank: hence the default of btn_cancle.
     section = QLatin1StringView("SYSTEMSET");
-    for (const char* key : {"change_offset", "display_now", "change_this", "btn_reset", "btn_change", "btn_ok"})
+    for (const char* key :
+         {"change_offset", "display_now", "change_this", "btn_reset", "btn_change", "btn_ok"})
         second(key);
     second("btn_cancle", QStringLiteral("Cancle"));
-    for (const char* key : {"cpt_temp_dis_point", "cpt_pres_dis_point", "cpt_bit", "cpt_mac_id", "cpt_grid_row",
-                            "cpt_del_all", "btn_del_all"})
+    for (const char* key : {"cpt_temp_dis_point", "cpt_pres_dis_point", "cpt_bit", "cpt_mac_id",
+                            "cpt_grid_row", "cpt_del_all", "btn_del_all"})
         second(key);
     second("btn_high_set");
     notInPelagoA();

@@ -9,7 +9,9 @@
 namespace pelago {
 
 namespace {
-QString slot(const QString& section, const QString& key) { return section.toUpper() + u'/' + key.toLower(); }
+QString slot(const QString& section, const QString& key) {
+    return section.toUpper() + u'/' + key.toLower();
+}
 } // namespace
 
 bool LanguageTable::load(const QString& path) {
@@ -27,7 +29,9 @@ bool LanguageTable::load(const QString& path) {
     return true;
 }
 
-void LanguageTable::clear() { values_.clear(); }
+void LanguageTable::clear() {
+    values_.clear();
+}
 
 QString LanguageTable::text(const QString& section, const QString& key) const {
     const auto found = values_.constFind(slot(section, key));
@@ -55,8 +59,9 @@ QString languageFilePath(const QString& folder, const QString& name) {
 }
 
 QString resolveLanguage(const QString& folder, const QString& storedName) {
-    return languageFilePath(folder, storedName).isEmpty() ? QString::fromLatin1(LanguageTable::kDefaultLanguage)
-                                                          : storedName;
+    return languageFilePath(folder, storedName).isEmpty()
+               ? QString::fromLatin1(LanguageTable::kDefaultLanguage)
+               : storedName;
 }
 
 } // namespace pelago

@@ -8,7 +8,7 @@ namespace pelago {
 // The texts of the current language: every caption and message is looked up by section and key.
 // A key the file lacks gives its built-in default; a key present with an empty value gives "".
 class LanguageTable {
-public:
+  public:
     static constexpr auto kDefaultLanguage = "chinese";
 
     // Reads every known key from the ".lag" file at `path`; a missing file yields all defaults.
@@ -23,7 +23,7 @@ public:
     // Whether the loaded file supplied the key (possibly with an empty text).
     bool hasFileText(const QString& section, const QString& key) const;
 
-private:
+  private:
     QHash<QString, QString> values_; // "SECTION/key" (upper-cased section, lower-cased key) -> file text
 };
 

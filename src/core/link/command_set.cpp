@@ -21,7 +21,9 @@ QByteArray logger(LoggerCommand command, const QByteArray& parameters = {}) {
     return buildLoggerFrame(quint8(command), parameters);
 }
 
-QByteArray extended(ExtendedCommand sub) { return logger(LoggerCommand::Extended, bytes({quint8(sub)})); }
+QByteArray extended(ExtendedCommand sub) {
+    return logger(LoggerCommand::Extended, bytes({quint8(sub)}));
+}
 
 QByteArray registerHeader(RegisterFunction function, LoggerRegister reg) {
     return bytes({kRegisterSlave, quint8(function)}) + uint16ToBytes(quint16(reg));
@@ -46,21 +48,49 @@ QByteArray timeValue(const QDateTime& localTime) {
 
 } // namespace
 
-QByteArray identify() { return logger(LoggerCommand::Identify); }
-QByteArray wake() { return logger(LoggerCommand::Wake); }
+QByteArray identify() {
+    return logger(LoggerCommand::Identify);
+}
+QByteArray wake() {
+    return logger(LoggerCommand::Wake);
+}
 
-QByteArray readParam(LoggerParam param) { return logger(LoggerCommand::ReadParam, bytes({quint8(param)})); }
-QByteArray readRunControl() { return readParam(LoggerParam::RunControl); }
-QByteArray readWorkState() { return readParam(LoggerParam::WorkState); }
-QByteArray readMemorySize() { return readParam(LoggerParam::MemorySize); }
-QByteArray readClock() { return readParam(LoggerParam::Clock); }
-QByteArray readStartTime() { return readParam(LoggerParam::StartTime); }
-QByteArray readTiming() { return readParam(LoggerParam::Timing); }
-QByteArray readWorkMode() { return readParam(LoggerParam::WorkMode); }
-QByteArray readChannels() { return readParam(LoggerParam::Channels); }
-QByteArray readInterval() { return readParam(LoggerParam::Interval); }
-QByteArray readStopTime() { return readParam(LoggerParam::StopTime); }
-QByteArray readWorkCount() { return readParam(LoggerParam::WorkCount); }
+QByteArray readParam(LoggerParam param) {
+    return logger(LoggerCommand::ReadParam, bytes({quint8(param)}));
+}
+QByteArray readRunControl() {
+    return readParam(LoggerParam::RunControl);
+}
+QByteArray readWorkState() {
+    return readParam(LoggerParam::WorkState);
+}
+QByteArray readMemorySize() {
+    return readParam(LoggerParam::MemorySize);
+}
+QByteArray readClock() {
+    return readParam(LoggerParam::Clock);
+}
+QByteArray readStartTime() {
+    return readParam(LoggerParam::StartTime);
+}
+QByteArray readTiming() {
+    return readParam(LoggerParam::Timing);
+}
+QByteArray readWorkMode() {
+    return readParam(LoggerParam::WorkMode);
+}
+QByteArray readChannels() {
+    return readParam(LoggerParam::Channels);
+}
+QByteArray readInterval() {
+    return readParam(LoggerParam::Interval);
+}
+QByteArray readStopTime() {
+    return readParam(LoggerParam::StopTime);
+}
+QByteArray readWorkCount() {
+    return readParam(LoggerParam::WorkCount);
+}
 
 QByteArray writeParam(LoggerParam param, const QByteArray& values) {
     QByteArray five = values.left(5);
@@ -68,24 +98,38 @@ QByteArray writeParam(LoggerParam param, const QByteArray& values) {
     return logger(LoggerCommand::WriteParam, char(param) + five);
 }
 
-QByteArray setClock(const QDateTime& localTime) { return writeParam(LoggerParam::Clock, timeValue(localTime)); }
-QByteArray stopRecording() { return writeParam(LoggerParam::RunControl, bytes({0x02})); }
-QByteArray startTask() { return writeParam(LoggerParam::RunControl, bytes({0x05})); }
+QByteArray setClock(const QDateTime& localTime) {
+    return writeParam(LoggerParam::Clock, timeValue(localTime));
+}
+QByteArray stopRecording() {
+    return writeParam(LoggerParam::RunControl, bytes({0x02}));
+}
+QByteArray startTask() {
+    return writeParam(LoggerParam::RunControl, bytes({0x05}));
+}
 
-QByteArray readVar(FloatSlot slot) { return logger(LoggerCommand::ReadVar, bytes({quint8(slot)})); }
+QByteArray readVar(FloatSlot slot) {
+    return logger(LoggerCommand::ReadVar, bytes({quint8(slot)}));
+}
 QByteArray writeVar(FloatSlot slot, float value) {
     return logger(LoggerCommand::WriteVar, char(slot) + floatToBytes(value));
 }
 
-QByteArray readPageHeader(quint16 page) { return pageRequest(page, 0x00); }
+QByteArray readPageHeader(quint16 page) {
+    return pageRequest(page, 0x00);
+}
 
 QByteArray readInfoBlock(InfoBlock block, int lastPage) {
     return logger(LoggerCommand::ReadPage, bytes({quint8(lastPage >> 8), quint8(block), 0x01}));
 }
 
-QByteArray readSubPage(quint16 page, int subPage) { return pageRequest(page, quint8(100 + subPage)); }
+QByteArray readSubPage(quint16 page, int subPage) {
+    return pageRequest(page, quint8(100 + subPage));
+}
 
-QByteArray readBlockFast(quint8 block) { return logger(LoggerCommand::ReadPage, bytes({0x00, block, 0xC8})); }
+QByteArray readBlockFast(quint8 block) {
+    return logger(LoggerCommand::ReadPage, bytes({0x00, block, 0xC8}));
+}
 
 QList<QByteArray> writeInfoBlockFrames(InfoBlock block, int pageMask, const QByteArray& text) {
     const QByteArray stored = text + QByteArray(2, char(0xFF));
@@ -99,9 +143,15 @@ QList<QByteArray> writeInfoBlockFrames(InfoBlock block, int pageMask, const QByt
     return frames;
 }
 
-QByteArray readMaxPressure() { return extended(ExtendedCommand::MaxPressure); }
-QByteArray readLive() { return extended(ExtendedCommand::LiveReading); }
-QByteArray setFastBaud() { return extended(ExtendedCommand::FastBaud); }
+QByteArray readMaxPressure() {
+    return extended(ExtendedCommand::MaxPressure);
+}
+QByteArray readLive() {
+    return extended(ExtendedCommand::LiveReading);
+}
+QByteArray setFastBaud() {
+    return extended(ExtendedCommand::FastBaud);
+}
 
 QByteArray readLiveChannel(LiveChannel channel) {
     return logger(LoggerCommand::ReadLiveChannel, bytes({quint8(channel)}));
@@ -117,12 +167,24 @@ std::array<QByteArray, 2> resetCalOffset() {
             logger(LoggerCommand::CalOffset, char(CalOffset::ResetTemperature) + zero)};
 }
 
-QByteArray readSerialNumber() { return readRegisters(LoggerRegister::SerialNumber, 2); }
-QByteArray readHardwareVersion() { return readRegisters(LoggerRegister::HardwareVersion, 2); }
-QByteArray readFirmwareVersion() { return readRegisters(LoggerRegister::FirmwareVersion, 2); }
-QByteArray readWorkCounter() { return readRegisters(LoggerRegister::WorkCounter, 2); }
-QByteArray readSupply() { return readRegisters(LoggerRegister::Supply, 1); }
-QByteArray readCondCoefficients() { return readRegisters(LoggerRegister::CondCoefficients, 12); }
+QByteArray readSerialNumber() {
+    return readRegisters(LoggerRegister::SerialNumber, 2);
+}
+QByteArray readHardwareVersion() {
+    return readRegisters(LoggerRegister::HardwareVersion, 2);
+}
+QByteArray readFirmwareVersion() {
+    return readRegisters(LoggerRegister::FirmwareVersion, 2);
+}
+QByteArray readWorkCounter() {
+    return readRegisters(LoggerRegister::WorkCounter, 2);
+}
+QByteArray readSupply() {
+    return readRegisters(LoggerRegister::Supply, 1);
+}
+QByteArray readCondCoefficients() {
+    return readRegisters(LoggerRegister::CondCoefficients, 12);
+}
 
 QByteArray writeCondCoefficients(const std::array<float, 6>& coefficients) {
     QByteArray data;
@@ -132,8 +194,9 @@ QByteArray writeCondCoefficients(const std::array<float, 6>& coefficients) {
 }
 
 QByteArray condCoefficientsWritten() {
-    return buildRegisterFrame(registerHeader(RegisterFunction::WriteMultiple, LoggerRegister::CondCoefficients) +
-                              uint16ToBytes(12));
+    return buildRegisterFrame(
+        registerHeader(RegisterFunction::WriteMultiple, LoggerRegister::CondCoefficients) +
+        uint16ToBytes(12));
 }
 
 QByteArray setClockRegisters(const QDateTime& localTime) {
@@ -144,29 +207,42 @@ QByteArray setClockRegisters(const QDateTime& localTime) {
                                  quint8(time.hour()), quint8(time.minute()), quint8(time.second())}));
 }
 
-QByteArray formatMemory() { return writeRegisters(LoggerRegister::Format, 1, bytes({0xF0, 0xF0})); }
+QByteArray formatMemory() {
+    return writeRegisters(LoggerRegister::Format, 1, bytes({0xF0, 0xF0}));
+}
 
 QByteArray lampOn() {
-    return buildRegisterFrame(registerHeader(RegisterFunction::ReadInput, LoggerRegister::Lamp) + uint16ToBytes(0x0106));
+    return buildRegisterFrame(registerHeader(RegisterFunction::ReadInput, LoggerRegister::Lamp) +
+                              uint16ToBytes(0x0106));
 }
 QByteArray lampOff() {
-    return buildRegisterFrame(registerHeader(RegisterFunction::ReadInput, LoggerRegister::Lamp) + uint16ToBytes(0x0105));
+    return buildRegisterFrame(registerHeader(RegisterFunction::ReadInput, LoggerRegister::Lamp) +
+                              uint16ToBytes(0x0105));
 }
 
-QByteArray adapterName() { return QByteArrayLiteral("\r\nAT+NAME\r\n"); }
-QByteArray adapterInquire() { return QByteArrayLiteral("\r\nAT+INQ\r\n"); }
-QByteArray adapterConnect() { return QByteArrayLiteral("\r\nAT+CONN1\r\n"); }
-QByteArray adapterDisconnect() { return QByteArrayLiteral("AT+DISCON\r\n"); }
+QByteArray adapterName() {
+    return QByteArrayLiteral("\r\nAT+NAME\r\n");
+}
+QByteArray adapterInquire() {
+    return QByteArrayLiteral("\r\nAT+INQ\r\n");
+}
+QByteArray adapterConnect() {
+    return QByteArrayLiteral("\r\nAT+CONN1\r\n");
+}
+QByteArray adapterDisconnect() {
+    return QByteArrayLiteral("AT+DISCON\r\n");
+}
 
-QByteArray enterLoader() { return bytes({0x01, 0x09}) + QByteArrayLiteral("uploadiap"); }
+QByteArray enterLoader() {
+    return bytes({0x01, 0x09}) + QByteArrayLiteral("uploadiap");
+}
 
 QByteArray uploadSize(qint32 imageSize) {
     return QByteArrayLiteral("upsize=") + int32ToBytes(imageSize + 4) + '2';
 }
 
 QByteArray uploadBlock(const QByteArray& image, qsizetype offset) {
-    if (offset < 0 || offset >= image.size())
-        return {};
+    if (offset < 0 || offset >= image.size()) return {};
     return image.mid(offset, kUploadBlockBytes);
 }
 

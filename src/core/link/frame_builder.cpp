@@ -21,8 +21,7 @@ QByteArray buildRegisterFrame(const QByteArray& payload) {
 }
 
 bool hasLoggerCrc(const QByteArray& frame) {
-    if (frame.size() < 3)
-        return false;
+    if (frame.size() < 3) return false;
     const quint16 crc = crc16(frame.first(frame.size() - 2));
     return quint8(frame.at(frame.size() - 2)) == (crc >> 8) && quint8(frame.back()) == (crc & 0xFF);
 }

@@ -4,8 +4,7 @@ namespace pelago {
 
 namespace {
 template <typename T> bool assign(T& field, const T& value) {
-    if (field == value)
-        return false;
+    if (field == value) return false;
     field = value;
     return true;
 }
@@ -31,24 +30,19 @@ void InstrumentState::clearView() {
 }
 
 void InstrumentState::setSensorConfig(int value) {
-    if (assign(sensorConfig_, value))
-        emit identityChanged();
+    if (assign(sensorConfig_, value)) emit identityChanged();
 }
 void InstrumentState::setModelText(const QString& text) {
-    if (assign(modelText_, text))
-        emit identityChanged();
+    if (assign(modelText_, text)) emit identityChanged();
 }
 void InstrumentState::setSerialText(const QString& text) {
-    if (assign(serialText_, text))
-        emit identityChanged();
+    if (assign(serialText_, text)) emit identityChanged();
 }
 void InstrumentState::setHardwareVersion(const QString& text) {
-    if (assign(hardwareVersion_, text))
-        emit identityChanged();
+    if (assign(hardwareVersion_, text)) emit identityChanged();
 }
 void InstrumentState::setFirmwareVersion(const QString& text) {
-    if (assign(firmwareVersion_, text))
-        emit identityChanged();
+    if (assign(firmwareVersion_, text)) emit identityChanged();
 }
 
 void InstrumentState::setMemory(int pageMask, int lastPage, const QString& text) {
@@ -60,13 +54,10 @@ void InstrumentState::setMemory(int pageMask, int lastPage, const QString& text)
 }
 
 InstrumentState::WorkState InstrumentState::workState() const {
-    if (!workStateKnown_)
-        return WorkState::Unknown;
+    if (!workStateKnown_) return WorkState::Unknown;
     // A logger both recording and waiting reports waiting.
-    if (workStateBits_ & kWaitingBit)
-        return WorkState::Waiting;
-    if (workStateBits_ & kRecordingBit)
-        return WorkState::Recording;
+    if (workStateBits_ & kWaitingBit) return WorkState::Waiting;
+    if (workStateBits_ & kRecordingBit) return WorkState::Recording;
     return WorkState::Stopped;
 }
 
@@ -84,8 +75,7 @@ void InstrumentState::setWorkState(quint8 bits, const QString& text) {
 }
 
 void InstrumentState::setPagePointer(int page) {
-    if (assign(pagePointer_, page))
-        emit workStateChanged();
+    if (assign(pagePointer_, page)) emit workStateChanged();
 }
 
 void InstrumentState::setLoggerClock(qint64 loggerClock, qint64 pcClockAtRead) {
@@ -95,13 +85,11 @@ void InstrumentState::setLoggerClock(qint64 loggerClock, qint64 pcClockAtRead) {
 }
 
 void InstrumentState::setClockText(const QString& text) {
-    if (assign(clockText_, text))
-        emit clockChanged();
+    if (assign(clockText_, text)) emit clockChanged();
 }
 
 void InstrumentState::setMaxPressureText(const QString& text) {
-    if (assign(maxPressureText_, text))
-        emit maxPressureChanged();
+    if (assign(maxPressureText_, text)) emit maxPressureChanged();
 }
 
 void InstrumentState::setWorkCount(quint32 count) {
@@ -111,12 +99,9 @@ void InstrumentState::setWorkCount(quint32 count) {
 }
 
 InstrumentState::BatteryLevel InstrumentState::batteryLevel() const {
-    if (batteryPercent_ < 0)
-        return BatteryLevel::Unknown;
-    if (batteryPercent_ >= 67)
-        return BatteryLevel::Full;
-    if (batteryPercent_ >= 33)
-        return BatteryLevel::Half;
+    if (batteryPercent_ < 0) return BatteryLevel::Unknown;
+    if (batteryPercent_ >= 67) return BatteryLevel::Full;
+    if (batteryPercent_ >= 33) return BatteryLevel::Half;
     return BatteryLevel::Low;
 }
 
@@ -126,13 +111,11 @@ void InstrumentState::setBatteryPercent(int percent) {
 }
 
 void InstrumentState::setIdentifierText(const QString& text) {
-    if (assign(identifierText_, text))
-        emit identifierChanged();
+    if (assign(identifierText_, text)) emit identifierChanged();
 }
 
 void InstrumentState::setCombinedReading(bool on) {
-    if (assign(combinedReading_, on))
-        emit combinedReadingChanged();
+    if (assign(combinedReading_, on)) emit combinedReadingChanged();
 }
 
 } // namespace pelago

@@ -9,7 +9,7 @@ namespace pelago {
 // texts are the download page's instrument fields as they are shown.
 class InstrumentState : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class WorkState { Unknown, Stopped, Waiting, Recording };
     enum class BatteryLevel { Unknown, Low, Half, Full };
 
@@ -77,7 +77,7 @@ public:
     bool combinedReading() const { return combinedReading_; }
     void setCombinedReading(bool on);
 
-signals:
+  signals:
     void identityChanged();
     void memoryChanged();
     void workStateChanged();
@@ -88,7 +88,7 @@ signals:
     void identifierChanged();
     void combinedReadingChanged();
 
-private:
+  private:
     int sensorConfig_ = 0;
     QString modelText_;
     QString serialText_;

@@ -8,10 +8,10 @@ namespace pelago {
 // anywhere in a chunk.
 enum class LoaderReply {
     None,
-    GetSize,      // asks for the image size
-    ReadyUp,      // ready for the first block
-    UploadWrong,  // the upload failed; it starts over
-    UploadRight,  // the new firmware is in place
+    GetSize,     // asks for the image size
+    ReadyUp,     // ready for the first block
+    UploadWrong, // the upload failed; it starts over
+    UploadRight, // the new firmware is in place
 };
 
 // The first of the loader's texts found in the chunk, in the order above.

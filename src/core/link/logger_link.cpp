@@ -6,12 +6,13 @@ namespace pelago {
 
 LoggerLink::LoggerLink(Transport* transport, QObject* parent) : QObject(parent), transport_(transport) {}
 
-void LoggerLink::setTransport(Transport* transport) { transport_ = transport; }
+void LoggerLink::setTransport(Transport* transport) {
+    transport_ = transport;
+}
 
 void LoggerLink::sendFrame(const QByteArray& frame) {
     pending_.lastCommand = frame;
-    if (transport_ && transport_->isOpen())
-        transport_->write(frame);
+    if (transport_ && transport_->isOpen()) transport_->write(frame);
     emit frameSent(frame);
 }
 

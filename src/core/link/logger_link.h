@@ -9,13 +9,11 @@
 
 namespace pelago {
 
-
-
 // The one way out to the logger: every frame leaves through sendFrame(), which remembers it as the
 // last command so that the reply can be recognised.
 class LoggerLink : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit LoggerLink(Transport* transport = nullptr, QObject* parent = nullptr);
 
     void setTransport(Transport* transport);
@@ -27,11 +25,11 @@ public:
     const QByteArray& lastCommand() const { return pending_.lastCommand; }
     const Pending& pending() const { return pending_; }
 
-signals:
+  signals:
     // After every send, written or not (the file-list scan resets its resend counter on it).
     void frameSent(const QByteArray& frame);
 
-private:
+  private:
     QPointer<Transport> transport_;
     Pending pending_;
 };

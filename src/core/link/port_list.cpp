@@ -9,8 +9,7 @@ namespace pelago {
 QStringList listPorts(const QString& settingsPath) {
     QStringList ports = systemPortNames();
     for (const QString& path : extraPortPaths(settingsPath)) {
-        if (!ports.contains(path))
-            ports << path;
+        if (!ports.contains(path)) ports << path;
     }
     return ports;
 }
@@ -24,11 +23,11 @@ QStringList systemPortNames() {
 
 QStringList extraPortPaths(const QString& settingsPath) {
     QStringList paths;
-    const QString value = readProfileString(settingsPath, QStringLiteral("CONFIG"), QStringLiteral("EXTRAPORTS"));
+    const QString value =
+        readProfileString(settingsPath, QStringLiteral("CONFIG"), QStringLiteral("EXTRAPORTS"));
     for (const QString& part : value.split(u';')) {
         const QString path = part.trimmed();
-        if (!path.isEmpty() && !paths.contains(path))
-            paths << path;
+        if (!path.isEmpty() && !paths.contains(path)) paths << path;
     }
     return paths;
 }

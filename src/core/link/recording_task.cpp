@@ -4,8 +4,7 @@ namespace pelago {
 
 int RecordingTask::modeIndexForCode(quint8 code) {
     for (int index = 0; index < kModeCount; ++index) {
-        if (modeCode(index) == code)
-            return index;
+        if (modeCode(index) == code) return index;
     }
     return kNoChoice;
 }

@@ -12,7 +12,7 @@ namespace pelago {
 // notifyChanged() once afterwards.
 class RecordingTask : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kNoChoice = -1; // no work mode, event channel or sample rate chosen
     static constexpr int kModeCount = 8;
     static constexpr int kTaskNameMaxLength = 64;
@@ -91,7 +91,7 @@ public:
     void notifyChanged() { emit changed(); }
     void notifyWorkModeReadBack() { emit workModeReadBack(); }
 
-signals:
+  signals:
     void changed();
     // The work mode was read from the logger: the page re-applies its mode-change rules.
     void workModeReadBack();

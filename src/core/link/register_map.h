@@ -13,23 +13,24 @@ constexpr quint8 kRegisterSlave = 0x01;
 
 // Logger frame command bytes (the byte after the address).
 enum class LoggerCommand : quint8 {
-    ReadVar = 0x1E,       // FA 1E slot: read a float slot
-    WriteVar = 0x1F,      // FA 1F slot f f f f
+    ReadVar = 0x1E,        // FA 1E slot: read a float slot
+    WriteVar = 0x1F,       // FA 1F slot f f f f
     WriteInfoBlock = 0x24, // FA 24 ph pl offset 02 c1 c2: two bytes into a text page
-    Identify = 0x30,      // reply: 10 bytes, byte 6 = sensor-configuration code
-    ReadPage = 0x44,      // FA 44 ph pl s: page header (s 00), text page (s 01), sub-page (s 100..107), fast block (s C8)
-    Wake = 0x45,          // reply: 8 bytes
+    Identify = 0x30,       // reply: 10 bytes, byte 6 = sensor-configuration code
+    ReadPage =
+        0x44, // FA 44 ph pl s: page header (s 00), text page (s 01), sub-page (s 100..107), fast block (s C8)
+    Wake = 0x45,            // reply: 8 bytes
     ReadLiveChannel = 0x49, // FA 49 channel: one live value
-    ReadParam = 0x5C,     // FA 5C p: five value bytes back
-    WriteParam = 0x5D,    // FA 5D p v1..v5
-    CalOffset = 0x5F,     // FA 5F which f f f f: display calibration
-    Extended = 0xEF,      // FA EF sub: maximum pressure, combined live reading, fast baud
+    ReadParam = 0x5C,       // FA 5C p: five value bytes back
+    WriteParam = 0x5D,      // FA 5D p v1..v5
+    CalOffset = 0x5F,       // FA 5F which f f f f: display calibration
+    Extended = 0xEF,        // FA EF sub: maximum pressure, combined live reading, fast baud
 };
 
 // Task and state parameters of ReadParam / WriteParam; each carries exactly five value bytes.
 enum class LoggerParam : quint8 {
     RunControl = 0x00, // code, 0, 0, 0, 0: 02 stops the recording, 05 starts the task just written
-    WorkState = 0x01,  // read: circular flag, work-state bits, -, page pointer (UInt16BE); write: circular 1/0
+    WorkState = 0x01, // read: circular flag, work-state bits, -, page pointer (UInt16BE); write: circular 1/0
     MemorySize = 0x02, // page-count word in value bytes 3 and 4 (top bit not part of it)
     Clock = 0x03,      // LoggerTime in value bytes 1 to 4, then 0
     StartTime = 0x04,  // LoggerTime of the task start, then 0
@@ -70,7 +71,7 @@ enum class LiveChannel : quint8 {
 
 // Display calibration targets of FA 5F.
 enum class CalOffset : quint8 {
-    SetPressure = 0x00,    // float: the shown kPa value divided by 100
+    SetPressure = 0x00, // float: the shown kPa value divided by 100
     ResetPressure = 0x01,
     SetTemperature = 0x02, // float: the shown value as typed
     ResetTemperature = 0x03,

@@ -15,12 +15,14 @@ bool crcMatches(const QByteArray& frame) {
 }
 } // namespace
 
-RegisterReplyAssembler::Outcome RegisterReplyAssembler::feed(const QByteArray& chunk, const QByteArray& lastCommand) {
+RegisterReplyAssembler::Outcome RegisterReplyAssembler::feed(const QByteArray& chunk,
+                                                             const QByteArray& lastCommand) {
     // A piece that starts a new reply is not joined to an old beginning.
     QByteArray data = !fragment_.isEmpty() && !chunk.startsWith(kReadReplyStart) ? fragment_ + chunk : chunk;
     fragment_.clear();
     if (!lastCommand.isEmpty()) {
-        if (data.contains(lastCommand)) data.remove(0, lastCommand.size());
+        if (data.contains(lastCommand))
+            data.remove(0, lastCommand.size());
         else if (lastCommand.startsWith(data)) { // part of the echo so far
             fragment_ = data;
             return Outcome::Incomplete;

@@ -9,7 +9,7 @@ namespace pelago {
 // line (a Bluetooth adapter, a busy USB bridge) would be lost for good and its polling step would
 // repeat forever; a reply with a damaged byte would be taken at face value.
 class RegisterReplyAssembler {
-public:
+  public:
     enum class Outcome {
         Complete,   // reply() holds a whole read reply with a good CRC
         Incomplete, // the beginning of a reply (or of its echo) is kept for the next piece
@@ -21,7 +21,7 @@ public:
     const QByteArray& reply() const { return reply_; }
     void clear() { fragment_.clear(); }
 
-private:
+  private:
     QByteArray fragment_;
     QByteArray reply_;
 };

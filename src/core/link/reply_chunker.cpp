@@ -16,8 +16,7 @@ void ReplyChunker::attach(Transport* transport) {
 }
 
 void ReplyChunker::append(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return;
+    if (bytes.isEmpty()) return;
     buffer_ += bytes;
     arrivedBytes_ += bytes.size();
     if (!echoDecided_) {
@@ -59,8 +58,7 @@ bool ReplyChunker::expectationMet() {
 
 void ReplyChunker::flush() {
     quietTimer_.stop();
-    if (buffer_.isEmpty())
-        return;
+    if (buffer_.isEmpty()) return;
     const QByteArray chunk = buffer_;
     buffer_.clear();
     emit chunkReady(chunk);

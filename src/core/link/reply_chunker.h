@@ -12,7 +12,7 @@ class Transport;
 // the read-interval rule the reply framing relies on (a reply usually arrives as one chunk).
 class ReplyChunker : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kQuietMs = 20;
     // A chunk's length is a 16-bit count; a longer stream without a pause is cut into pieces.
     static constexpr int kMaxChunkBytes = 65535;
@@ -33,10 +33,10 @@ public:
     bool hasPendingBytes() const { return !buffer_.isEmpty(); }
     bool isWaitingForQuiet() const { return quietTimer_.isActive(); }
 
-signals:
+  signals:
     void chunkReady(const QByteArray& chunk);
 
-private:
+  private:
     bool expectationMet();
 
     QTimer quietTimer_;

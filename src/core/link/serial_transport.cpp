@@ -7,7 +7,9 @@ SerialTransport::SerialTransport(QObject* parent) : Transport(parent) {
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialTransport::handleError);
 }
 
-SerialTransport::~SerialTransport() { port_.close(); }
+SerialTransport::~SerialTransport() {
+    port_.close();
+}
 
 bool SerialTransport::open(const QString& portName) {
     close();
@@ -19,8 +21,7 @@ bool SerialTransport::open(const QString& portName) {
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_.open(QIODevice::ReadWrite))
-        return false;
+    if (!port_.open(QIODevice::ReadWrite)) return false;
     // Some USB-serial cables power or reset the logger's interface from these lines.
     port_.setDataTerminalReady(false);
     port_.setRequestToSend(false);
@@ -28,31 +29,34 @@ bool SerialTransport::open(const QString& portName) {
 }
 
 void SerialTransport::close() {
-    if (port_.isOpen())
-        port_.close();
+    if (port_.isOpen()) port_.close();
 }
 
-bool SerialTransport::isOpen() const { return port_.isOpen(); }
+bool SerialTransport::isOpen() const {
+    return port_.isOpen();
+}
 
-QString SerialTransport::portName() const { return portName_; }
+QString SerialTransport::portName() const {
+    return portName_;
+}
 
 bool SerialTransport::setBaudRate(int baud) {
     baudRate_ = baud;
     return !port_.isOpen() || port_.setBaudRate(baud);
 }
 
-int SerialTransport::baudRate() const { return baudRate_; }
+int SerialTransport::baudRate() const {
+    return baudRate_;
+}
 
 bool SerialTransport::write(const QByteArray& bytes) {
-    if (!port_.isOpen())
-        return false;
+    if (!port_.isOpen()) return false;
     return port_.write(bytes) == bytes.size();
 }
 
 void SerialTransport::readAvailable() {
     const QByteArray bytes = port_.readAll();
-    if (!bytes.isEmpty())
-        emit bytesReceived(bytes);
+    if (!bytes.isEmpty()) emit bytesReceived(bytes);
 }
 
 void SerialTransport::handleError(QSerialPort::SerialPortError error) {
@@ -60,8 +64,7 @@ void SerialTransport::handleError(QSerialPort::SerialPortError error) {
     // a read error that would repeat for ever. Write and timing errors are left to the callers'
     // time-outs.
     const bool lost = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
-    if (!lost || !port_.isOpen())
-        return;
+    if (!lost || !port_.isOpen()) return;
     const QString message = port_.errorString();
     port_.close();
     emit errorOccurred(message);

@@ -9,7 +9,7 @@ namespace pelago {
 // The logger's serial line: 8N1, no flow control, DTR and RTS held inactive.
 class SerialTransport : public Transport {
     Q_OBJECT
-public:
+  public:
     explicit SerialTransport(QObject* parent = nullptr);
     ~SerialTransport() override;
 
@@ -21,7 +21,7 @@ public:
     int baudRate() const override;
     bool write(const QByteArray& bytes) override;
 
-private:
+  private:
     void readAvailable();
     void handleError(QSerialPort::SerialPortError error);
 

@@ -10,7 +10,7 @@ namespace pelago {
 // arrive as they come; ReplyChunker turns them into chunks with the line's quiet-time rule.
 class Transport : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kDefaultBaudRate = 9600;
 
     using QObject::QObject;
@@ -26,7 +26,7 @@ public:
     // One write of exactly these bytes; false when the port is not open or the write failed.
     virtual bool write(const QByteArray& bytes) = 0;
 
-signals:
+  signals:
     void bytesReceived(const QByteArray& bytes);
     // The port went away underneath us (an unplugged USB cable); the port is closed already.
     void errorOccurred(const QString& message);

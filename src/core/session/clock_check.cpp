@@ -6,7 +6,8 @@
 
 namespace pelago {
 
-ClockCheck::ClockCheck(InstrumentState& instrument, Journal& journal, const LanguageTable& language, QObject* parent)
+ClockCheck::ClockCheck(InstrumentState& instrument, Journal& journal, const LanguageTable& language,
+                       QObject* parent)
     : QObject(parent), instrument_(instrument), journal_(journal), language_(language) {}
 
 void ClockCheck::check() {

@@ -15,12 +15,13 @@ class LanguageTable;
 // correction no question is asked for ten minutes; a refusal asks again at the next check.
 class ClockCheck : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kToleranceS = 300;
     static constexpr int kQuietAfterCorrectionS = 600;
     static constexpr int kClockReadAtCountdown = 596; // read the corrected clock back 4 s later
 
-    ClockCheck(InstrumentState& instrument, Journal& journal, const LanguageTable& language, QObject* parent = nullptr);
+    ClockCheck(InstrumentState& instrument, Journal& journal, const LanguageTable& language,
+               QObject* parent = nullptr);
 
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
     void check();
@@ -32,13 +33,13 @@ public:
     int correctionCountdownS() const { return countdownS_; }
     bool isAsking() const { return marker_ == kAsking; }
 
-signals:
+  signals:
     // Show the confirmation window with these two lines and call answer().
     void confirmationRequested(const QString& line1, const QString& line2);
     // The user agreed: set the logger clock to the PC's time.
     void correctionRequested();
 
-private:
+  private:
     static constexpr int kAsking = 99;
     static constexpr int kConfirmed = 100;
 

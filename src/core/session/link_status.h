@@ -9,7 +9,7 @@ namespace pelago {
 // search is doing) and the link-state field (found, not found, port busy).
 class LinkStatus : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     QString connectionText() const { return connection_; }
@@ -25,11 +25,11 @@ public:
         emit linkStateTextChanged(text);
     }
 
-signals:
+  signals:
     void connectionTextChanged(const QString& text);
     void linkStateTextChanged(const QString& text);
 
-private:
+  private:
     QString connection_;
     QString linkState_;
 };

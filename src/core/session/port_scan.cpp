@@ -25,7 +25,9 @@ void PortScan::setPorts(const QStringList& ports, int selected) {
     emit selectionChanged(selected_);
 }
 
-void PortScan::clearPorts() { setPorts({}); }
+void PortScan::clearPorts() {
+    setPorts({});
+}
 
 void PortScan::selectPort(int index) {
     selected_ = index >= 0 && index < ports_.size() ? index : -1;
@@ -52,7 +54,8 @@ int PortScan::step() {
         phase_ = Phase::Cycle;
         return kCycleMs;
     case Phase::AwaitAdapterInquiry:
-        if (connection_.adapterState == ConnectionState::kAdapterFoundLogger) link_.sendFrame(command::adapterConnect());
+        if (connection_.adapterState == ConnectionState::kAdapterFoundLogger)
+            link_.sendFrame(command::adapterConnect());
         phase_ = Phase::Cycle;
         return kCycleMs;
     case Phase::Cycle:

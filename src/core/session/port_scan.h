@@ -19,7 +19,7 @@ class Transport;
 // user-interface thread: step() does one piece of work and says how long to wait before the next.
 class PortScan : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kCycleMs = 390;
     static constexpr int kAdapterNameWaitMs = 200;
     static constexpr int kAdapterInquiryWaitMs = 2500;
@@ -37,17 +37,19 @@ public:
     // The port list as the window's list shows it, and its selected entry (-1: none).
     const QStringList& ports() const { return ports_; }
     int selectedIndex() const { return selected_; }
-    QString selectedPort() const { return selected_ >= 0 && selected_ < ports_.size() ? ports_[selected_] : QString(); }
+    QString selectedPort() const {
+        return selected_ >= 0 && selected_ < ports_.size() ? ports_[selected_] : QString();
+    }
     void setPorts(const QStringList& ports, int selected = -1);
     void clearPorts();
     void selectPort(int index);
     QStringList readSystemPorts() const { return portSource_ ? portSource_() : QStringList(); }
 
-signals:
+  signals:
     void portsChanged();
     void selectionChanged(int index);
 
-private:
+  private:
     enum class Phase { Cycle, AwaitAdapterName, AwaitAdapterInquiry };
     int portStep();
     bool openSelected();

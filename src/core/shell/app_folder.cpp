@@ -14,7 +14,9 @@ AppFolder AppFolder::fromEnvironment() {
     return AppFolder(QCoreApplication::applicationDirPath());
 }
 
-QString AppFolder::file(const QString& name) const { return root_ + QDir::separator() + name; }
+QString AppFolder::file(const QString& name) const {
+    return root_ + QDir::separator() + name;
+}
 
 void AppFolder::ensureFolders() const {
     QDir dir(root_);

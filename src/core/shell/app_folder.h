@@ -8,7 +8,7 @@ namespace pelago {
 // The application folder holds everything the program keeps. It is the folder of the running
 // executable; the environment variable PELAGO_HOME overrides it (tests, packaging, the command line).
 class AppFolder {
-public:
+  public:
     explicit AppFolder(QString root);
     // PELAGO_HOME when set, otherwise the folder of the running executable.
     static AppFolder fromEnvironment();
@@ -28,7 +28,7 @@ public:
     // Language names: every "*.lag" file's name up to its first dot, when that is not empty.
     QStringList languageNames() const;
 
-private:
+  private:
     QString root_;
 };
 

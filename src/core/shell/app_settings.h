@@ -8,8 +8,8 @@ namespace pelago {
 
 // The values of Dororo.ini and dororo.d that every page reads.
 struct AppSettings {
-    static constexpr double kDefaultDensity = 1.025;   // g/cm³
-    static constexpr double kDefaultGravity = 9.8;     // m/s²
+    static constexpr double kDefaultDensity = 1.025;     // g/cm³
+    static constexpr double kDefaultGravity = 9.8;       // m/s²
     static constexpr double kDefaultCorrection = -100.0; // kPa
     static constexpr int kDefaultTableRows = 10000;
     // The diagnostic switch answers one digit key per weekday (an access code for service staff).
@@ -55,7 +55,8 @@ struct AppSettings {
     int shownPressureDecimals() const { return decimalsFor(pressureDecimals); }
     // The digit that toggles the diagnostic mode on `dayOfWeek` (1 = Monday .. 7 = Sunday).
     QChar diagnosticDigit(int dayOfWeek) const {
-        const QString days = diagnosticDays.size() == 7 ? diagnosticDays : QString::fromLatin1(kDefaultDiagnosticDays);
+        const QString days =
+            diagnosticDays.size() == 7 ? diagnosticDays : QString::fromLatin1(kDefaultDiagnosticDays);
         return days.at(qBound(1, dayOfWeek, 7) - 1);
     }
 };

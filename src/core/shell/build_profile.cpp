@@ -42,8 +42,7 @@ const BuildProfile& BuildProfile::pelagoB() {
 
 const SensorCodeRule* BuildProfile::sensorCodeRule(quint8 code) const {
     for (const SensorCodeRule& rule : sensorCodeRules) {
-        if (rule.code == code)
-            return &rule;
+        if (rule.code == code) return &rule;
     }
     return nullptr;
 }

@@ -10,22 +10,23 @@ enum class LoggerModel { PelagoA, PelagoB };
 // What an identity reply's sensor-configuration code means to this build: the logger's channels
 // and the line the information log gets.
 struct SensorCodeRule {
-    quint8 code;             // byte 6 of the identity reply
-    int sensorConfig;        // the value kept in the instrument state
-    bool conductivityOn;     // the conductivity channel can be chosen (else unticked and disabled)
-    bool salinityOn;         // the salinity channel can be chosen (else unticked and disabled)
-    QString channelLogKey;   // SUB key of the log line naming the usable channels
-    bool restartsLayout;     // the extra channel boxes change the page layout
+    quint8 code;           // byte 6 of the identity reply
+    int sensorConfig;      // the value kept in the instrument state
+    bool conductivityOn;   // the conductivity channel can be chosen (else unticked and disabled)
+    bool salinityOn;       // the salinity channel can be chosen (else unticked and disabled)
+    QString channelLogKey; // SUB key of the log line naming the usable channels
+    bool restartsLayout;   // the extra channel boxes change the page layout
 };
 
 // Everything that differs between the two builds of the main program, as data. Each program's
 // main() picks one; logic asks the profile instead of being compiled twice.
 struct BuildProfile {
     LoggerModel model;
-    QString programName; // executable name
-    QString versionText; // shown in the main window's caption
-    bool writesSelfName; // tells the updater its file name through selfname.ini
-    bool readsHighSpeedCaptions; // btn_highspeed_get, menu_wave_erase and btn_high_set come from the language file
+    QString programName;         // executable name
+    QString versionText;         // shown in the main window's caption
+    bool writesSelfName;         // tells the updater its file name through selfname.ini
+    bool readsHighSpeedCaptions; // btn_highspeed_get, menu_wave_erase and btn_high_set come from the language
+                                 // file
     bool hasWaveCurveWindow;     // a chart of one results column, opened from the wave results
     // Codes of an identity reply that end the port search with "logger found".
     QList<quint8> searchSensorCodes;

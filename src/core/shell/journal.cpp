@@ -15,7 +15,8 @@ void Journal::clear() {
 }
 
 QString Journal::actionStamp() {
-    return QStringLiteral(" (") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+    return QStringLiteral(" (") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
            QStringLiteral(").");
 }
 

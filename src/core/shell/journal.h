@@ -9,7 +9,7 @@ namespace pelago {
 // data information group and written by every subsystem.
 class Journal : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     void append(const QString& line);
@@ -18,11 +18,11 @@ public:
     // " (yyyy-mm-dd hh:mm:ss)." — the ending of lines that record a user action.
     static QString actionStamp();
 
-signals:
+  signals:
     void lineAppended(const QString& line);
     void cleared();
 
-private:
+  private:
     QStringList lines_;
 };
 

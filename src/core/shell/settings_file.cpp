@@ -1,7 +1,7 @@
 #include "settings_file.h"
 
-#include "app_folder.h"
 #include "../common/profile_file.h"
+#include "app_folder.h"
 
 #include <QFileInfo>
 

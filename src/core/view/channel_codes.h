@@ -15,8 +15,7 @@ struct ChannelCodes {
     quint8 recordStart() const { return codes[0]; }
     bool contains(quint8 code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
     // Whether codes[index] repeats an earlier code (its column gets no title).
-    bool repeatsEarlier(int index) const
-    {
+    bool repeatsEarlier(int index) const {
         return std::find(codes.begin(), codes.begin() + index, codes[index]) != codes.begin() + index;
     }
 };

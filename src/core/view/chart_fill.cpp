@@ -15,9 +15,8 @@ std::array<bool, ChartFill::kSeries> ChartFill::seriesForColumn(int column) {
     return {true, true, true};
 }
 
-std::array<QList<ChartPoint>, ChartFill::kSeries> ChartFill::fill(const QList<ChartRow>& rows,
-                                                                  const std::array<bool, kSeries>& ticked,
-                                                                  bool shortValues) {
+std::array<QList<ChartPoint>, ChartFill::kSeries>
+ChartFill::fill(const QList<ChartRow>& rows, const std::array<bool, kSeries>& ticked, bool shortValues) {
     std::array<QList<ChartPoint>, kSeries> points;
     for (const ChartRow& row : rows) {
         if (row.time.size() <= 1) continue;

@@ -22,12 +22,14 @@ struct CsvExportPipelineOptions {
 // that runs on into later chunks is completed and formatted by the calling thread, which also
 // writes every text in file order. A fixed ring of chunks bounds the memory.
 class CsvExportPipeline {
-public:
+  public:
     // The same records as RawFileDecoder::decode, written as lines through `writer`; `onStart`
     // runs before the first line (it writes the header).
     static DecodeResult run(const QString& rawFilePath, DataCsvWriter& writer, const DataLineFormat& format,
-                            const RawFileDecoder::StartSink& onStart, const RawFileDecoder::ProgressSink& onProgress,
-                            const std::atomic_bool* cancelRequested, const CsvExportPipelineOptions& options = {});
+                            const RawFileDecoder::StartSink& onStart,
+                            const RawFileDecoder::ProgressSink& onProgress,
+                            const std::atomic_bool* cancelRequested,
+                            const CsvExportPipelineOptions& options = {});
 };
 
 } // namespace pelago

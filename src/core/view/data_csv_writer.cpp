@@ -11,8 +11,7 @@ namespace {
 constexpr char kSeparator = ',';
 } // namespace
 
-QString DataCsvWriter::channelTitle(quint8 code, const LanguageTable& language)
-{
+QString DataCsvWriter::channelTitle(quint8 code, const LanguageTable& language) {
     const QString sub = QStringLiteral("SUB");
     switch (code) {
     case record_tag::kPressureFloat:
@@ -31,13 +30,13 @@ QString DataCsvWriter::channelTitle(quint8 code, const LanguageTable& language)
     }
 }
 
-QString DataCsvWriter::headerLine(const ChannelCodes& channels, const LanguageTable& language)
-{
+QString DataCsvWriter::headerLine(const ChannelCodes& channels, const LanguageTable& language) {
     const QString sub = QStringLiteral("SUB");
     QStringList fields{language.text(QStringLiteral("GRID"), QStringLiteral("gridst1")),
                        language.text(QStringLiteral("GRID"), QStringLiteral("gridst2"))};
     for (int i = 0; i < 4; ++i)
-        fields << (channels.repeatsEarlier(i) ? QString() : channelTitle(channels.codes[size_t(i)], language));
+        fields << (channels.repeatsEarlier(i) ? QString()
+                                              : channelTitle(channels.codes[size_t(i)], language));
     fields << language.text(QStringLiteral("MAIN"), QStringLiteral("dt_par_depth"));
     if (channels.contains(record_tag::kConductivity)) {
         fields << language.text(sub, QStringLiteral("sub_dis_salinity")) + QStringLiteral("(‰)")
@@ -47,16 +46,13 @@ QString DataCsvWriter::headerLine(const ChannelCodes& channels, const LanguageTa
     return fields.join(QLatin1Char(kSeparator));
 }
 
-void DataCsvWriter::writeHeader(const ChannelCodes& channels, const LanguageTable& language)
-{
+void DataCsvWriter::writeHeader(const ChannelCodes& channels, const LanguageTable& language) {
     const QByteArray line = headerLine(channels, language).toUtf8() + "\r\n";
     writeLines(line.constData(), line.size(), 1);
 }
 
-void DataCsvWriter::writeLines(const char* text, qint64 bytes, qint64 lines)
-{
-    if (!failed_ && device_.write(text, bytes) != bytes)
-        failed_ = true;
+void DataCsvWriter::writeLines(const char* text, qint64 bytes, qint64 lines) {
+    if (!failed_ && device_.write(text, bytes) != bytes) failed_ = true;
     lines_ += lines;
 }
 

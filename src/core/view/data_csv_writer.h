@@ -14,7 +14,7 @@ class LanguageTable;
 // (DataLineFormat), fields separated by "," without quoting, lines ending in CR LF, text in UTF-8.
 // Remembers a failed write, so callers may check once at the end.
 class DataCsvWriter {
-public:
+  public:
     explicit DataCsvWriter(QIODevice& device) : device_(device) {}
 
     // The column title of a channel code: pressure, conductivity, turbidity or temperature with
@@ -32,7 +32,7 @@ public:
     bool failed() const { return failed_; }
     qint64 linesWritten() const { return lines_; }
 
-private:
+  private:
     QIODevice& device_;
     bool failed_ = false;
     qint64 lines_ = 0;

@@ -16,8 +16,7 @@ constexpr qint64 kDaysTo2000 = 10957;
 constexpr char kSeparator = ',';
 
 // The proleptic Gregorian date of a day number counted from 1970-01-01.
-void civilFromDays(qint64 z, qint64& year, int& month, int& day)
-{
+void civilFromDays(qint64 z, qint64& year, int& month, int& day) {
     z += 719468;
     const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
     const qint64 doe = z - era * 146097;
@@ -29,15 +28,13 @@ void civilFromDays(qint64 z, qint64& year, int& month, int& day)
     year = yoe + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-char* twoDigits(char* out, int value)
-{
+char* twoDigits(char* out, int value) {
     return number_text::writeTwoDigits(out, value);
 }
 
 } // namespace
 
-char* DataLineFormat::writeRecord(char* out, const DataRecord& record)
-{
+char* DataLineFormat::writeRecord(char* out, const DataRecord& record) {
     out = beginLine(out, record.number, record.timeSeconds);
     int fields = kLeadingFields;
     for (const DataValue& value : record.values)
@@ -45,14 +42,13 @@ char* DataLineFormat::writeRecord(char* out, const DataRecord& record)
     return endLine(out, fields, record);
 }
 
-char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value, int& fields)
-{
-    record_tag::visitTableChannel(tag, [&]<quint8 Channel>() { out = addValue<Channel>(out, raw, value, fields); });
+char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value, int& fields) {
+    record_tag::visitTableChannel(
+        tag, [&]<quint8 Channel>() { out = addValue<Channel>(out, raw, value, fields); });
     return out;
 }
 
-char* DataLineFormat::writeNoRecordLine(char* out, qint64 firstPageTime)
-{
+char* DataLineFormat::writeNoRecordLine(char* out, qint64 firstPageTime) {
     *out++ = '0';
     *out++ = kSeparator;
     out = writeTime(out, firstPageTime);
@@ -63,8 +59,7 @@ char* DataLineFormat::writeNoRecordLine(char* out, qint64 firstPageTime)
     return out;
 }
 
-void DataLineFormat::setNumberText(qint64 number)
-{
+void DataLineFormat::setNumberText(qint64 number) {
     if (number == lastNumber_ + 1 && number > 0) { // carry over the trailing nines
         int at = numberLength_ - 1;
         while (at >= 0 && numberText_[at] == '9')
@@ -80,9 +75,9 @@ void DataLineFormat::setNumberText(qint64 number)
     }
 }
 
-void DataLineFormat::setTimeText(qint64 seconds)
-{
-    const qint64 day = seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+void DataLineFormat::setTimeText(qint64 seconds) {
+    const qint64 day =
+        seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
     const int secondOfDay = int(seconds - day * kSecondsPerDay);
     char* p = timeText_;
     if (day != lastDay_) {

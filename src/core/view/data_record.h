@@ -27,9 +27,7 @@ struct RecordQuantities {
     void clearQuantities() { *this = RecordQuantities(); }
 
     // Takes note of a value of `Channel`.
-    template <quint8 Channel>
-    void note(double value)
-    {
+    template <quint8 Channel> void note(double value) {
         using namespace record_tag;
         if constexpr (Channel == kPressureFloat || Channel == kPressureInteger)
             pressureKPa = value;
@@ -43,24 +41,21 @@ struct RecordQuantities {
     }
 
     // Takes the quantities of values that came after those noted here.
-    void noteLater(const RecordQuantities& later)
-    {
+    void noteLater(const RecordQuantities& later) {
         for (auto member : {&RecordQuantities::pressureKPa, &RecordQuantities::temperatureC,
                             &RecordQuantities::conductivityMsPerCm, &RecordQuantities::internalValue}) {
-            if (later.*member)
-                this->*member = later.*member;
+            if (later.*member) this->*member = later.*member;
         }
     }
 };
 
 // One measurement instant of a recorded file, in engineering units.
 struct DataRecord : RecordQuantities {
-    qint64 number = 0;      // 1-based
-    qint64 timeSeconds = 0; // seconds since 2000-01-01 00:00:00
+    qint64 number = 0;             // 1-based
+    qint64 timeSeconds = 0;        // seconds since 2000-01-01 00:00:00
     std::vector<DataValue> values; // in word order, internal values included
 
-    void reset(qint64 newNumber, qint64 newTime)
-    {
+    void reset(qint64 newNumber, qint64 newTime) {
         number = newNumber;
         timeSeconds = newTime;
         values.clear(); // keeps the capacity: records of a file are all alike
@@ -69,9 +64,7 @@ struct DataRecord : RecordQuantities {
 
     // Appends a decoded value of `Channel`, built in place from its fields; the last value of a
     // channel gives the record's quantity.
-    template <quint8 Channel>
-    void add(quint8 tag, quint32 raw, double value)
-    {
+    template <quint8 Channel> void add(quint8 tag, quint32 raw, double value) {
         values.emplace_back(tag, raw, value);
         note<Channel>(value);
     }

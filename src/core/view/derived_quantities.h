@@ -28,8 +28,7 @@ struct DerivedNumber {
 
     QString text() const;
     // Writes the text (see number_text for the room it needs).
-    char* write(char* out) const
-    {
+    char* write(char* out) const {
         if (plainZero) {
             *out = '0';
             return out + 1;
@@ -53,26 +52,26 @@ constexpr double kNoWaterThreshold = 0.0006;
 constexpr int kDepthDecimals = 3;
 
 // Water depth in metres from the absolute pressure ("0.000"); "0" when density or gravity is 0.
-inline DerivedNumber depthOf(double pressureKPa, const WaterParameters& water)
-{
-    if (water.densityGPerCm3 == 0.0 || water.gravityMPerS2 == 0.0)
-        return {0.0, 0, true};
-    return {(pressureKPa + water.pressureOffsetKPa) / water.densityGPerCm3 / water.gravityMPerS2, kDepthDecimals, false};
+inline DerivedNumber depthOf(double pressureKPa, const WaterParameters& water) {
+    if (water.densityGPerCm3 == 0.0 || water.gravityMPerS2 == 0.0) return {0.0, 0, true};
+    return {(pressureKPa + water.pressureOffsetKPa) / water.densityGPerCm3 / water.gravityMPerS2,
+            kDepthDecimals, false};
 }
 // Practical salinity ("0.0000"); "0" when the conductivity is 0.0006 mS/cm or less.
-DerivedNumber salinityOf(double conductivityMsPerCm, double temperatureC, double pressureKPa, const WaterParameters& water);
-// Sound speed ("0.000" m/s); "0" when the salinity is 0.0006 or less; in air when the gauge pressure is not above 0.
-DerivedNumber soundSpeedOf(double salinity, double temperatureC, double pressureKPa, const WaterParameters& water);
+DerivedNumber salinityOf(double conductivityMsPerCm, double temperatureC, double pressureKPa,
+                         const WaterParameters& water);
+// Sound speed ("0.000" m/s); "0" when the salinity is 0.0006 or less; in air when the gauge pressure is not
+// above 0.
+DerivedNumber soundSpeedOf(double salinity, double temperatureC, double pressureKPa,
+                           const WaterParameters& water);
 // Conductivity at 25 °C ("0.0000" mS/cm); "0" when the salinity is 0.0006 or less.
 DerivedNumber conductivity25Of(double salinity, double pressureKPa, const WaterParameters& water);
 
 // Calls `use(const DerivedNumber&)` with each of depth, salinity, sound speed and conductivity at
 // 25 °C that is present (see DerivedQuantities), in that order.
 template <typename Use>
-void forEachDerived(const RecordQuantities& record, const WaterParameters& water, Use&& use)
-{
-    if (!record.pressureKPa || *record.pressureKPa <= kMinimumDepthPressureKPa)
-        return;
+void forEachDerived(const RecordQuantities& record, const WaterParameters& water, Use&& use) {
+    if (!record.pressureKPa || *record.pressureKPa <= kMinimumDepthPressureKPa) return;
     const double p = *record.pressureKPa;
     use(depthOf(p, water));
     if (!record.conductivityMsPerCm || *record.conductivityMsPerCm < 0.0 || !record.temperatureC ||
@@ -100,8 +99,10 @@ struct DerivedQuantities {
 
 // The texts of the above; depthText is empty when the pressure is 30 kPa or less.
 QString depthText(double pressureKPa, const WaterParameters& water);
-QString salinityText(double conductivityMsPerCm, double temperatureC, double pressureKPa, const WaterParameters& water);
-QString soundSpeedText(double salinity, double temperatureC, double pressureKPa, const WaterParameters& water);
+QString salinityText(double conductivityMsPerCm, double temperatureC, double pressureKPa,
+                     const WaterParameters& water);
+QString soundSpeedText(double salinity, double temperatureC, double pressureKPa,
+                       const WaterParameters& water);
 QString conductivity25Text(double salinity, double pressureKPa, const WaterParameters& water);
 
 } // namespace pelago

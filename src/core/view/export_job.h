@@ -24,7 +24,7 @@ struct AppSettings;
 // progress() and finished() arrive on the thread that owns the job.
 class ExportJob : public QObject {
     Q_OBJECT
-public:
+  public:
     ExportJob(const AppFolder& folder, const AppSettings& settings, const LanguageTable& language,
               QObject* parent = nullptr);
     ~ExportJob() override;
@@ -61,11 +61,11 @@ public:
     // The absolute raw-file path: a relative path is a local-list text under bakhyr.
     static QString resolveRawPath(const AppFolder& folder, const QString& rawFilePath);
 
-signals:
+  signals:
     void progress(qint64 bytesDone, qint64 bytesTotal);
     void finished(bool ok, const QString& csvPath, const QString& errorText);
 
-private:
+  private:
     void onWorkerDone();
 
     const AppFolder& folder_;

@@ -7,7 +7,7 @@ namespace pelago {
 // The line count of a data CSV (header line included), cached beside it: the CSV path with its
 // last character replaced by "_" ("name.CS_"), whose first line is the count in decimal.
 class LineCountFile {
-public:
+  public:
     static QString pathFor(const QString& csvPath);
     // The cached count: -1 when there is no line-count file, 0 when it cannot be read as a number.
     static qint64 read(const QString& csvPath);

@@ -9,7 +9,7 @@ namespace pelago {
 // file in a serial-number folder of the raw-file folder (files in the raw-file folder itself and
 // deeper folders are not listed).
 class LocalFileList {
-public:
+  public:
     static QStringList scan(const QString& rawFolder);
     // A list item is drawn highlighted when it holds the last download time ("yyyymmddhhmmss") after
     // its first character, i.e. it is the file written by the latest download.

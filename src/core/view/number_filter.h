@@ -9,7 +9,7 @@ namespace pelago {
 // "0" in front of a leading "."; keeps one "+" at the place of the first. The caret stays at its
 // position (clamped to the new length).
 class NumberFilter {
-public:
+  public:
     struct Result {
         QString text;
         int caret = 0;

@@ -10,8 +10,8 @@ namespace pelago {
 
 namespace {
 
-using page_layout::kWordBytes;
 using page_layout::kHeaderBytes;
+using page_layout::kWordBytes;
 // The channel search looks at words 2..19 and at most three words after the one it picks.
 constexpr int kChannelSearchBytes = 24 * kWordBytes;
 // A page's successor is told by its bytes 1..4.
@@ -19,8 +19,7 @@ constexpr int kFollowingBytes = 5;
 
 } // namespace
 
-PageWalk::PageWalk(const QString& rawFilePath) : file_(rawFilePath)
-{
+PageWalk::PageWalk(const QString& rawFilePath) : file_(rawFilePath) {
     if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         errorText_ = file_.errorString();
         return;
@@ -36,28 +35,24 @@ PageWalk::PageWalk(const QString& rawFilePath) : file_(rawFilePath)
     firstPageTime_ = (qint64(start[2]) << 24) | (start[3] << 16) | (start[4] << 8) | start[5];
 }
 
-void PageWalk::readData(uchar* into, qint64 pos, qint64 length)
-{
+void PageWalk::readData(uchar* into, qint64 pos, qint64 length) {
     qint64 got = 0;
     const qint64 wanted = std::clamp<qint64>(available_ - pos, 0, length);
     if (wanted > 0 && file_.seek(HeaderBlock::kSize + pos)) {
         got = std::max<qint64>(0, file_.read(reinterpret_cast<char*>(into), wanted));
-        if (got < wanted)
-            available_ = pos + got; // the file ended (or failed) early: the rest reads as zero
+        if (got < wanted) available_ = pos + got; // the file ended (or failed) early: the rest reads as zero
     }
     std::memset(into + got, 0, size_t(length - got));
 }
 
 PageWalk::~PageWalk() = default;
 
-bool PageWalk::next(PageChunk& chunk, int maxPages)
-{
+bool PageWalk::next(PageChunk& chunk, int maxPages) {
     const int pageBytes = header_.pageBytes();
     chunk.pageBytes = pageBytes;
     chunk.wordsPerPage = (pageBytes - kHeaderBytes) / kWordBytes;
     chunk.pageCount = 0;
-    if (!open_ || ended_ || position_ >= available_)
-        return false;
+    if (!open_ || ended_ || position_ >= available_) return false;
     // The pages and the first bytes of the page after them, read straight into the chunk.
     const qint64 pages = std::min<qint64>(maxPages, (available_ - position_ + pageBytes - 1) / pageBytes);
     const qint64 length = pages * pageBytes + kFollowingBytes;
@@ -74,8 +69,7 @@ bool PageWalk::next(PageChunk& chunk, int maxPages)
     return chunk.pageCount > 0;
 }
 
-ChannelCodes PageWalk::channelCodes(const uchar* firstBytes, qint64 dataLength)
-{
+ChannelCodes PageWalk::channelCodes(const uchar* firstBytes, qint64 dataLength) {
     int first = 2; // word index (4-byte units from the start of the data): the first word of the page
     if (dataLength > kShortDataBytes) {
         first = 20;

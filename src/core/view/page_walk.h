@@ -29,7 +29,7 @@ struct PageChunk {
 // to the next page only while that page's bytes 1..4 are not all zero; bytes past the end of the
 // file read as zero.
 class PageWalk {
-public:
+  public:
     // Files longer than this start the channel search at the first word with a time step.
     static constexpr qint64 kShortDataBytes = 1048575;
 
@@ -56,7 +56,7 @@ public:
     // beyond the data) of a data area `dataLength` bytes long.
     static ChannelCodes channelCodes(const uchar* firstBytes, qint64 dataLength);
 
-private:
+  private:
     // Reads `length` bytes of the data area from `pos`; bytes past the data read as 0.
     void readData(uchar* into, qint64 pos, qint64 length);
 

@@ -16,34 +16,26 @@ struct RecordCollector {
     bool started = false;
 
     void beginPage(int) {}
-    void startRecord(qint64 number, qint64 timeSeconds)
-    {
-        if (started)
-            sink(record);
+    void startRecord(qint64 number, qint64 timeSeconds) {
+        if (started) sink(record);
         record.reset(number, timeSeconds);
         started = true;
     }
-    template <quint8 Channel>
-    void addValue(quint8 tag, quint32 raw, double value)
-    {
+    template <quint8 Channel> void addValue(quint8 tag, quint32 raw, double value) {
         record.add<Channel>(tag, raw, value);
     }
-    void finish()
-    {
-        if (started)
-            sink(record);
+    void finish() {
+        if (started) sink(record);
     }
 };
 
 } // namespace
 
-DecodeResult DecodeResult::startOf(const PageWalk& walk)
-{
+DecodeResult DecodeResult::startOf(const PageWalk& walk) {
     DecodeResult result;
     result.opened = walk.isOpen();
     result.errorText = walk.errorText();
-    if (!result.opened)
-        return result;
+    if (!result.opened) return result;
     result.header = walk.header();
     result.dataBytes = walk.dataBytes();
     result.channels = walk.channels();
@@ -51,15 +43,13 @@ DecodeResult DecodeResult::startOf(const PageWalk& walk)
     return result;
 }
 
-DecodeResult RawFileDecoder::decode(const QString& rawFilePath, const StartSink& onStart, const RecordSink& onRecord,
-                                    const ProgressSink& onProgress, const std::atomic_bool* cancelRequested)
-{
+DecodeResult RawFileDecoder::decode(const QString& rawFilePath, const StartSink& onStart,
+                                    const RecordSink& onRecord, const ProgressSink& onProgress,
+                                    const std::atomic_bool* cancelRequested) {
     PageWalk walk(rawFilePath);
     DecodeResult result = DecodeResult::startOf(walk);
-    if (!result.opened)
-        return result;
-    if (onStart)
-        onStart(result);
+    if (!result.opened) return result;
+    if (onStart) onStart(result);
 
     RecordCollector collector(onRecord);
     RecordWalker walker(result.channels.recordStart(), collector);
@@ -71,13 +61,11 @@ DecodeResult RawFileDecoder::decode(const QString& rawFilePath, const StartSink&
         }
         for (int i = 0; i < chunk.pageCount; ++i)
             walker.walkPage(chunk.page(i), chunk.wordsOf(i));
-        if (onProgress)
-            onProgress(walk.position(), result.dataBytes);
+        if (onProgress) onProgress(walk.position(), result.dataBytes);
     }
     collector.finish();
     result.recordCount = walker.recordCount();
-    if (onProgress)
-        onProgress(result.dataBytes, result.dataBytes);
+    if (onProgress) onProgress(result.dataBytes, result.dataBytes);
     return result;
 }
 

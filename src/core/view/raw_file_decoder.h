@@ -15,9 +15,9 @@ class PageWalk;
 
 // How a decoding went.
 struct DecodeResult {
-    bool opened = false;      // the raw file could be read
+    bool opened = false; // the raw file could be read
     bool cancelled = false;
-    QString errorText;        // why it could not be read
+    QString errorText; // why it could not be read
     HeaderBlock header;
     ChannelCodes channels;
     qint64 firstPageTime = 0; // the page time of the first page (0 without data)
@@ -32,7 +32,7 @@ struct DecodeResult {
 // RecordWalker for how words make records), reading it through fixed-size buffers, so a file of
 // any size needs the same memory.
 class RawFileDecoder {
-public:
+  public:
     // Called once the header and the channel codes are known, before the first record.
     using StartSink = std::function<void(const DecodeResult&)>;
     // Called with each completed record. The sink may keep the record's contents by swapping them
@@ -42,8 +42,8 @@ public:
 
     static constexpr int kPagesPerChunk = 64;
 
-    static DecodeResult decode(const QString& rawFilePath, const StartSink& onStart, const RecordSink& onRecord,
-                               const ProgressSink& onProgress = {},
+    static DecodeResult decode(const QString& rawFilePath, const StartSink& onStart,
+                               const RecordSink& onRecord, const ProgressSink& onProgress = {},
                                const std::atomic_bool* cancelRequested = nullptr);
 };
 
@@ -51,8 +51,7 @@ public:
 inline DecodeResult decodeRawFile(const QString& rawFilePath, const RawFileDecoder::StartSink& onStart,
                                   const RawFileDecoder::RecordSink& onRecord,
                                   const RawFileDecoder::ProgressSink& onProgress = {},
-                                  const std::atomic_bool* cancelRequested = nullptr)
-{
+                                  const std::atomic_bool* cancelRequested = nullptr) {
     return RawFileDecoder::decode(rawFilePath, onStart, onRecord, onProgress, cancelRequested);
 }
 

@@ -13,25 +13,24 @@
 namespace pelago {
 
 // A word as one big-endian number: the tag in the high byte, the 24-bit value below it.
-inline quint32 wordAt(const uchar* word)
-{
+inline quint32 wordAt(const uchar* word) {
     return qFromBigEndian<quint32>(word);
 }
-constexpr quint8 tagOf(quint32 word) { return quint8(word >> 24); }
-constexpr quint32 value24Of(quint32 word) { return word & 0xFFFFFF; }
+constexpr quint8 tagOf(quint32 word) {
+    return quint8(word >> 24);
+}
+constexpr quint32 value24Of(quint32 word) {
+    return word & 0xFFFFFF;
+}
 
 // A single from the three value bytes and a fourth byte 0x00; three 0xFF bytes mark an unset value.
-inline float singleOf(quint32 value24)
-{
-    if (value24 == 0xFFFFFF)
-        return 0.0f;
+inline float singleOf(quint32 value24) {
+    if (value24 == 0xFFFFFF) return 0.0f;
     return std::bit_cast<float>(value24 << 8);
 }
 
 // The engineering value of a word of `Channel`, one of the decoding table.
-template <quint8 Channel>
-double valueOf(quint32 value24)
-{
+template <quint8 Channel> double valueOf(quint32 value24) {
     using namespace record_tag;
     if constexpr (Channel == kPressureFloat)
         return double(singleOf(value24)) * 100.0;
@@ -47,8 +46,7 @@ double valueOf(quint32 value24)
 
 // The engineering value of a word whose tag is in the decoding table (0x10..0x8F); false for
 // other tags.
-inline bool tableValue(quint8 tag, quint32 value24, double& value)
-{
+inline bool tableValue(quint8 tag, quint32 value24, double& value) {
     return record_tag::visitTableChannel(tag, [&]<quint8 Channel>() { value = valueOf<Channel>(value24); });
 }
 
@@ -67,13 +65,11 @@ inline bool tableValue(quint8 tag, quint32 value24, double& value)
 // A walk may begin in the middle of a file: given how many records started before its first page
 // and the last value before it, its records are numbered on from there, and its values before its
 // first record start (handed over before any startRecord) are the rest of the record started before.
-template <class Receiver>
-class RecordWalker {
-public:
+template <class Receiver> class RecordWalker {
+  public:
     RecordWalker(quint8 recordStart, Receiver& receiver, qint64 recordsBefore = 0,
                  std::optional<DataValue> previous = std::nullopt)
-        : recordStart_(recordStart), receiver_(receiver), recordCount_(recordsBefore)
-    {
+        : recordStart_(recordStart), receiver_(receiver), recordCount_(recordsBefore) {
         if (recordsBefore > 0 && previous) {
             hasPrevious_ = true;
             previousTag_ = previous->tag;
@@ -82,8 +78,7 @@ public:
         }
     }
 
-    void walkPage(const uchar* page, int wordCount)
-    {
+    void walkPage(const uchar* page, int wordCount) {
         receiver_.beginPage(wordCount);
         qint64 running = qFromBigEndian<quint32>(page + 2);
         // This page's last word of the table (what a repeating tag repeats), kept as it is and
@@ -93,8 +88,7 @@ public:
         for (int i = 0; i < wordCount; ++i, word += page_layout::kWordBytes) {
             const quint32 bits = wordAt(word);
             const quint8 tag = tagOf(bits);
-            if (tag == record_tag::kEmpty)
-                continue;
+            if (tag == record_tag::kEmpty) continue;
             const quint32 value24 = value24Of(bits);
             if (tag == record_tag::kTimeJump) {
                 running += value24;
@@ -112,30 +106,25 @@ public:
             if (inTable) {
                 lastTableWord = bits;
             } else if (record_tag::repeatsPrevious(tag)) {
-                if (lastTableWord != 0)
-                    rememberPrevious(lastTableWord);
+                if (lastTableWord != 0) rememberPrevious(lastTableWord);
                 repeatPrevious();
             }
         }
-        if (lastTableWord != 0)
-            rememberPrevious(lastTableWord);
+        if (lastTableWord != 0) rememberPrevious(lastTableWord);
     }
 
     // Records started so far, those before the walk included.
     qint64 recordCount() const { return recordCount_; }
 
-private:
-    void rememberPrevious(quint32 word)
-    {
+  private:
+    void rememberPrevious(quint32 word) {
         hasPrevious_ = tableValue(tagOf(word), value24Of(word), previousValue_);
         previousTag_ = tagOf(word);
         previousRaw_ = value24Of(word);
     }
 
-    void repeatPrevious()
-    {
-        if (!hasPrevious_)
-            return;
+    void repeatPrevious() {
+        if (!hasPrevious_) return;
         record_tag::visitTableChannel(previousTag_, [&]<quint8 Channel>() {
             receiver_.template addValue<Channel>(previousTag_, previousRaw_, previousValue_);
         });

@@ -7,9 +7,7 @@ namespace pelago::seawater {
 namespace {
 
 // Horner evaluation of c[0] + c[1]·x + c[2]·x² + …
-template <int N>
-double poly(const double (&c)[N], double x)
-{
+template <int N> double poly(const double (&c)[N], double x) {
     double sum = c[N - 1];
     for (int i = N - 2; i >= 0; --i)
         sum = sum * x + c[i];
@@ -18,8 +16,7 @@ double poly(const double (&c)[N], double x)
 
 } // namespace
 
-double practicalSalinity(double R, double t, double p)
-{
+double practicalSalinity(double R, double t, double p) {
     // Fofonoff and Millard (1983), PSS-78.
     constexpr double a[] = {0.0080, -0.1692, 25.3851, 14.0941, -7.0261, 2.7081};
     constexpr double b[] = {0.0005, -0.0056, -0.0066, -0.0375, 0.0636, -0.0144};
@@ -36,8 +33,7 @@ double practicalSalinity(double R, double t, double p)
     return poly(a, root) + dt / (1.0 + k * dt) * poly(b, root);
 }
 
-double soundSpeedChenMillero(double S, double T, double P)
-{
+double soundSpeedChenMillero(double S, double T, double P) {
     // Chen and Millero (1977) with the ITS-90 coefficients of Wong and Zhu (1995).
     constexpr double c0[] = {1402.388, 5.03830, -5.81090e-2, 3.3432e-4, -1.47797e-6, 3.1419e-9};
     constexpr double c1[] = {0.153563, 6.8999e-4, -8.1829e-6, 1.3632e-7, -6.1260e-10};
@@ -58,12 +54,11 @@ double soundSpeedChenMillero(double S, double T, double P)
     return cw + A * S + B * S * std::sqrt(S) + D * S * S;
 }
 
-double conductivityAt25(double S, double pressureDbar)
-{
+double conductivityAt25(double S, double pressureDbar) {
     constexpr double T25 = 25.006; // 25 °C on the 1968 scale
     const double rootS = std::sqrt(S);
-    const double A = 0.0286231 - 1.52423e-4 * rootS - 1.73606e-4 * S + 3.82416e-5 * S * rootS - 4.5135e-6 * S * S +
-                     2.07e-7 * S * S * rootS;
+    const double A = 0.0286231 - 1.52423e-4 * rootS - 1.73606e-4 * S + 3.82416e-5 * S * rootS -
+                     4.5135e-6 * S * S + 2.07e-7 * S * S * rootS;
     const double B = -6.065e-7 + 1.297e-6 * rootS + 2.837e-7 * S + 5.524e-8 * S * rootS - 1.344e-8 * S * S +
                      6.47e-10 * S * S * rootS;
     const double K = 1.0 + (0.01497 + 3.17e-4 * rootS - 4e-7 * S) * (T25 - 15.0);
@@ -75,7 +70,10 @@ double conductivityAt25(double S, double pressureDbar)
     const double b = (1.0 + 0.03426 * T25 + 4.464e-4 * T25 * T25) / F;
     // The pressure polynomial holds the PSS-78 coefficients e1..e3 scaled for units of 100 dbar.
     const double P = pressureDbar / 100.0;
-    const double R = 0.5 * Q * (std::sqrt((1.0 + b) * (1.0 + b) + 4.0 * P * (0.00207 - 6.37e-6 * P + 3.989e-9 * P * P) / F) + 1.0 - b);
+    const double R =
+        0.5 * Q *
+        (std::sqrt((1.0 + b) * (1.0 + b) + 4.0 * P * (0.00207 - 6.37e-6 * P + 3.989e-9 * P * P) / F) + 1.0 -
+         b);
     return kStandardConductivity * R;
 }
 

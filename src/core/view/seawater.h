@@ -17,7 +17,9 @@ double practicalSalinity(double conductivityRatio, double t68, double pressureDb
 double soundSpeedChenMillero(double salinity, double temperature, double pressureBar);
 
 // Speed of sound in air at `temperatureC`, m/s.
-constexpr double soundSpeedInAir(double temperatureC) { return 331.45 + 0.61 * temperatureC; }
+constexpr double soundSpeedInAir(double temperatureC) {
+    return 331.45 + 0.61 * temperatureC;
+}
 
 // The conductivity in mS/cm that water of `salinity` has at 25 °C under `pressureDbar`: the
 // PSS-78 ratio equations solved for R at t68 = 25.006.

@@ -31,13 +31,13 @@ struct TablePageText {
 // The data table's rules: the page arithmetic, how a CSV line becomes the eleven cells of a row
 // and how the CSV header becomes the column titles.
 class TablePage {
-public:
+  public:
     static constexpr int kColumns = 11;
     static constexpr int kMinimumRows = 20;
-    static constexpr int kLineChars = 100;     // longer CSV lines are cut for display
-    static constexpr int kShortLineChars = 8;  // lines this short fill no row
+    static constexpr int kLineChars = 100;      // longer CSV lines are cut for display
+    static constexpr int kShortLineChars = 8;   // lines this short fill no row
     static constexpr int kWaveMenuLines = 1024; // fewer records: no wave menu
-    static constexpr int kCutColumnFirst = 2;  // columns 2..5 show their decimals cut
+    static constexpr int kCutColumnFirst = 2;   // columns 2..5 show their decimals cut
     static constexpr int kCutColumnLast = 5;
 
     // Rows per page: the table-rows setting, at least kMinimumRows.

@@ -12,7 +12,7 @@ namespace pelago {
 // grows before a write that might not fit: reserve the most a write can take, then write at out.
 // The storage is left uninitialised, so room reserved but never written costs no memory.
 class TextBuffer {
-public:
+  public:
     TextBuffer() = default;
     TextBuffer(const TextBuffer&) = delete;
     TextBuffer& operator=(const TextBuffer&) = delete;
@@ -24,26 +24,21 @@ public:
     void clear() { out = bytes_.get(); }
 
     // Makes room for `bytes` more after out.
-    void reserve(qint64 bytes)
-    {
-        if (limit_ - out < bytes)
-            grow(bytes);
+    void reserve(qint64 bytes) {
+        if (limit_ - out < bytes) grow(bytes);
     }
-    void append(const char* text, qint64 bytes)
-    {
+    void append(const char* text, qint64 bytes) {
         reserve(bytes);
         std::memcpy(out, text, size_t(bytes));
         out += bytes;
     }
 
-private:
-    void grow(qint64 bytes)
-    {
+  private:
+    void grow(qint64 bytes) {
         const qint64 used = size();
         const qint64 capacity = std::max({2 * capacity_, used + bytes, qint64(4096)});
         auto grown = std::make_unique_for_overwrite<char[]>(size_t(capacity));
-        if (used > 0)
-            std::memcpy(grown.get(), bytes_.get(), size_t(used));
+        if (used > 0) std::memcpy(grown.get(), bytes_.get(), size_t(used));
         bytes_ = std::move(grown);
         capacity_ = capacity;
         out = bytes_.get() + used;

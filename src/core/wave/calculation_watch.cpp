@@ -8,10 +8,13 @@ namespace {
 const QString kCalWave = QStringLiteral("Cal_WAVE");
 const QString kProcedure = QStringLiteral("Procedure");
 
-bool ended(const ProfileDocument& doc) { return doc.readInt(kCalWave, QStringLiteral("NowState"), 0) < 0; }
+bool ended(const ProfileDocument& doc) {
+    return doc.readInt(kCalWave, QStringLiteral("NowState"), 0) < 0;
+}
 } // namespace
 
-const QString CalculationWatch::kEndedSilentlyText = QStringLiteral("Wave calculator ended without a result.");
+const QString CalculationWatch::kEndedSilentlyText =
+    QStringLiteral("Wave calculator ended without a result.");
 const QString CalculationWatch::kNoResponseText = QStringLiteral("Wave calculator does not respond.");
 
 CalculationWatch::CalculationWatch(QString settingsPath, std::function<bool()> calculatorLives)

@@ -11,7 +11,7 @@ namespace pelago {
 // ("Procedure" "MError"). It also notices a calculator that ended without reporting, or that has
 // reported nothing for a long time, so the main program never waits for ever.
 class CalculationWatch {
-public:
+  public:
     // Loading a data file of several million lines comes before the first report, and reports come
     // every 19 windows: ten minutes without any change means the calculator is stuck.
     static constexpr qint64 kSilenceLimitMs = 10 * 60 * 1000;
@@ -37,7 +37,7 @@ public:
     // One look at the settings file.
     Report poll(qint64 nowMs);
 
-private:
+  private:
     QString path_;
     std::function<bool()> calculatorLives_;
     QString lastProgress_;

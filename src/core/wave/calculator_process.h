@@ -7,7 +7,7 @@ namespace pelago {
 // The calculator runs as a separate process that the main program starts and then only watches: it
 // keeps no handle to it, just its process id.
 class CalculatorProcess {
-public:
+  public:
     // Starts `program` detached, with the application folder as its working folder and PELAGO_HOME
     // (so that it reads and writes the same settings file). Returns its process id, 0 when it did not
     // start.

@@ -9,12 +9,12 @@ namespace pelago {
 struct CalculatorSettings {
     static constexpr int kDefaultInterval = 3; // 5 minutes
 
-    qint64 selfSn = -1;   // the main program's process id as 2·id − K
-    double seaBed = 0;    // m
-    double density = 0;   // g/cm³
-    double gravity = 0;   // m/s²
-    double offset = 0;    // kPa
-    QString source;       // the data file without extension, relative to the application folder
+    qint64 selfSn = -1; // the main program's process id as 2·id − K
+    double seaBed = 0;  // m
+    double density = 0; // g/cm³
+    double gravity = 0; // m/s²
+    double offset = 0;  // kPa
+    QString source;     // the data file without extension, relative to the application folder
     int interval = kDefaultInterval;
 
     bool hasSeaBed = false, hasDensity = false, hasGravity = false, hasOffset = false, hasInterval = false;

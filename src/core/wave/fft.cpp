@@ -6,7 +6,8 @@
 namespace pelago {
 
 Fft::Fft(int n, double fullTurn) : n_(n), log2n_(0), fullTurn_(fullTurn) {
-    while ((1 << log2n_) < n_) ++log2n_;
+    while ((1 << log2n_) < n_)
+        ++log2n_;
     bitReversed_.resize(size_t(n_));
     for (int i = 0; i < n_; ++i) {
         int r = 0;

@@ -8,7 +8,7 @@ namespace pelago {
 // turn is a parameter: the wave engine's forward transform uses its own rounded 2π (6.283186), the
 // fast surface synthesis uses the exact value.
 class Fft {
-public:
+  public:
     enum class Direction { Forward, Inverse };
 
     // n must be a power of two (at least 2).
@@ -20,7 +20,7 @@ public:
     // X_k = Σ x_j·e^(∓i·turn·k·j/n), unscaled; Forward uses the minus sign.
     void transform(double* re, double* im, Direction direction) const;
 
-private:
+  private:
     int n_;
     int log2n_;
     double fullTurn_;

@@ -38,7 +38,8 @@ void appendReal(QByteArray& out, double value) {
     for (; p < converted.ptr && *p != 'e'; ++p)
         if (*p != '.') digits[count++] = *p;
     const int exponent = std::atoi(p + 1);
-    while (count > 1 && digits[count - 1] == '0') --count;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
 
     if (negative) out += '-';
     if (exponent < kSmallestFixedExponent || exponent >= kSignificantDigits) {
@@ -74,14 +75,16 @@ QByteArray realText(double value) {
 
 void appendFixed(QByteArray& out, double value, int decimals) {
     char buffer[400];
-    const auto converted = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto converted =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (converted.ec != std::errc()) {
         out += "0";
         return;
     }
     QByteArray text(buffer, converted.ptr - buffer);
     // A value that rounds to zero carries no sign.
-    if (text.startsWith('-') && text.count('0') == text.size() - 1 - (decimals > 0 ? 1 : 0)) text.remove(0, 1);
+    if (text.startsWith('-') && text.count('0') == text.size() - 1 - (decimals > 0 ? 1 : 0))
+        text.remove(0, 1);
     out += text;
 }
 

@@ -52,8 +52,10 @@ void SurfaceSynthesis::fastSum(int n, const double* a, const double* phase, doub
         baseIm_[size_t(k)] = a[k] * std::sin(angle);
         total += std::abs(a[k]);
     }
-    for (int k = half; k < n; ++k) baseRe_[size_t(k)] = baseIm_[size_t(k)] = 0;
-    for (int i = 0; i < n; ++i) eta[i] = 0;
+    for (int k = half; k < n; ++k)
+        baseRe_[size_t(k)] = baseIm_[size_t(k)] = 0;
+    for (int i = 0; i < n; ++i)
+        eta[i] = 0;
 
     // Term j: Re[(i·(n−centre))^j / j! · Σ_k c_k (εk/N)^j e^(2πikn/N)].
     // |εk(n−centre)/N| ≤ |ε|·N/4 bounds the j-th term by that power over j! times Σ|a_k|.
@@ -66,20 +68,30 @@ void SurfaceSynthesis::fastSum(int n, const double* a, const double* phase, doub
             re_[size_t(k)] = baseRe_[size_t(k)] * scale;
             im_[size_t(k)] = baseIm_[size_t(k)] * scale;
         }
-        for (int k = half; k < n; ++k) re_[size_t(k)] = im_[size_t(k)] = 0;
+        for (int k = half; k < n; ++k)
+            re_[size_t(k)] = im_[size_t(k)] = 0;
         fft_->transform(re_.data(), im_.data(), Fft::Direction::Inverse);
 
         double factorial = 1;
-        for (int q = 2; q <= j; ++q) factorial *= q;
+        for (int q = 2; q <= j; ++q)
+            factorial *= q;
         // i^j rotates: j mod 4 = 0 → Re, 1 → −Im, 2 → −Re, 3 → Im.
         for (int i = 0; i < n; ++i) {
             const double d = std::pow(i - centre, j) / factorial;
             double part = 0;
             switch (j % 4) {
-            case 0: part = re_[size_t(i)]; break;
-            case 1: part = -im_[size_t(i)]; break;
-            case 2: part = -re_[size_t(i)]; break;
-            default: part = im_[size_t(i)]; break;
+            case 0:
+                part = re_[size_t(i)];
+                break;
+            case 1:
+                part = -im_[size_t(i)];
+                break;
+            case 2:
+                part = -re_[size_t(i)];
+                break;
+            default:
+                part = im_[size_t(i)];
+                break;
             }
             eta[i] += d * part;
         }

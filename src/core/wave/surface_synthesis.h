@@ -14,7 +14,7 @@ namespace pelago {
 // inverse FFTs: with turn = 2π + ε the phase is 2πkn/N + εkn/N, and the small second part is
 // expanded as a Taylor series in ε about the middle of the window, each term being one inverse FFT.
 class SurfaceSynthesis {
-public:
+  public:
     explicit SurfaceSynthesis(double turn);
     ~SurfaceSynthesis();
 
@@ -25,7 +25,7 @@ public:
     // Taylor terms the last fastSum used (one inverse FFT each).
     int lastTermCount() const { return lastTermCount_; }
 
-private:
+  private:
     void prepare(int n);
 
     double turn_;

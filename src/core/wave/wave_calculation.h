@@ -12,24 +12,24 @@ namespace pelago {
 //   <base>_wave.csv  one line of statistics per window,
 //   <base>_sea.csv   the rebuilt surface of every window, one line per sample.
 class WaveCalculation {
-public:
+  public:
     struct Parameters {
-        QString csvPath;          // the data CSV
-        QString basePath;         // the data CSV's path without its extension
-        qint64 lineCount = 0;     // lines of the data file, header included (burst mode only)
-        double densityGcm3 = 0;   // sea-water density, g/cm³
-        double gravity = 0;       // m/s²
-        double offsetKPa = 0;     // added to every recorded pressure
-        double seaBedM = 0;       // sensor height above the sea bed
-        int intervalSetting = 3;  // 1..7: 1, 2, 5, 10, 20, 30, 60 minutes
-        QString logPath;          // run log; empty for none
+        QString csvPath;         // the data CSV
+        QString basePath;        // the data CSV's path without its extension
+        qint64 lineCount = 0;    // lines of the data file, header included (burst mode only)
+        double densityGcm3 = 0;  // sea-water density, g/cm³
+        double gravity = 0;      // m/s²
+        double offsetKPa = 0;    // added to every recorded pressure
+        double seaBedM = 0;      // sensor height above the sea bed
+        int intervalSetting = 3; // 1..7: 1, 2, 5, 10, 20, 30, 60 minutes
+        QString logPath;         // run log; empty for none
         WaveEngine::SurfaceMethod surfaceMethod = WaveEngine::SurfaceMethod::Fast;
     };
 
     enum class Outcome {
-        Done,    // every window analysed (possibly none)
-        NoData,  // the data file is missing or does not start with lines "1," and "2,"
-        Failed,  // a check failed or a file could not be written; the status had the text
+        Done,   // every window analysed (possibly none)
+        NoData, // the data file is missing or does not start with lines "1," and "2,"
+        Failed, // a check failed or a file could not be written; the status had the text
     };
 
     static const QByteArray kWaveHeader;
@@ -41,7 +41,7 @@ public:
     QString seaFilePath() const { return seaFilePath_; }
     int windowCount() const { return windowCount_; }
 
-private:
+  private:
     QString waveFilePath_;
     QString seaFilePath_;
     int windowCount_ = 0;

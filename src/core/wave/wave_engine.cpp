@@ -14,7 +14,9 @@ namespace {
 constexpr double kOmegaGuard = 1e-20; // keeps ω above 0 for the zero-frequency component
 constexpr qsizetype kLoggedHeightsLength = 50;
 
-bool isValidLength(int n) { return n == 512 || n == 1024 || n == 2048 || n == 4096 || n == 8192; }
+bool isValidLength(int n) {
+    return n == 512 || n == 1024 || n == 2048 || n == 4096 || n == 8192;
+}
 
 } // namespace
 
@@ -126,7 +128,8 @@ bool WaveEngine::analyseWindow(int n, WaveResult& result, double dt, double z) {
     }
 
     // The surface: the amplified components summed back.
-    for (int k = 0; k < half; ++k) amplitude_[size_t(k)] *= gain_[size_t(k)];
+    for (int k = 0; k < half; ++k)
+        amplitude_[size_t(k)] *= gain_[size_t(k)];
     if (method_ == SurfaceMethod::LiteralSum)
         synthesis_.literalSum(n, dt, amplitude_.data(), phase_.data(), eta_.data());
     else
@@ -148,7 +151,8 @@ bool WaveEngine::appendLog(const WaveResult& result, int waveCount) {
         heights += ' ';
         if (heights.size() >= kLoggedHeightsLength) break;
     }
-    QByteArray line = QByteArray::number(windowCounter_) + "  COUNT: " + QByteArray::number(waveCount) + "  Energy: ";
+    QByteArray line =
+        QByteArray::number(windowCounter_) + "  COUNT: " + QByteArray::number(waveCount) + "  Energy: ";
     appendFixed(line, result.Energy, 1);
     line += "  ";
     line += heights.left(kLoggedHeightsLength);

@@ -20,7 +20,7 @@ namespace pelago {
 // One engine serves one calculation: the water settings, the input and work arrays, the surface
 // series and the window counter live in it, and one window is analysed at a time.
 class WaveEngine {
-public:
+  public:
     static constexpr int kMaxSamples = 8192;
     // The rounded constants every step of the method uses.
     static constexpr double kTwoPi = 6.283186;
@@ -61,10 +61,9 @@ public:
 
     // Bisection for a root of f on [0, 15] with the engine's tolerance; 0 when f(0) and f(15) have the
     // same sign. Shared with the tests, which check the dispersion relation through it.
-    template <typename F>
-    static double bisect(F f);
+    template <typename F> static double bisect(F f);
 
-private:
+  private:
     bool appendLog(const WaveResult& result, int waveCount);
     Fft& forwardFft(int n);
 
@@ -81,8 +80,7 @@ private:
     SurfaceSynthesis synthesis_;
 };
 
-template <typename F>
-double WaveEngine::bisect(F f) {
+template <typename F> double WaveEngine::bisect(F f) {
     double lo = 0, hi = kWaveNumberHigh;
     double flo = f(lo), fhi = f(hi);
     double mid = 0;

@@ -30,7 +30,9 @@ bool WaveHandOver::Parameters::complete() const {
            correction.size() >= kMinCorrectionChars && seaBed.size() >= kMinSeaBedChars;
 }
 
-QString WaveHandOver::rawFilePath(const QString& item) const { return folder_.rawFolder() + u'/' + item; }
+QString WaveHandOver::rawFilePath(const QString& item) const {
+    return folder_.rawFolder() + u'/' + item;
+}
 
 QString WaveHandOver::resultBasePath(const QString& item) const {
     return folder_.exportFolder() + u'/' + withoutExtension(item);

@@ -17,7 +17,7 @@ struct BuildProfile;
 // A local raw file is named by its list text "<SN folder>/<name>.hyr"; its results lie in H_recoder
 // as "<SN folder>/<name>_wave.csv" and "<SN folder>/<name>_sea.csv" beside its data CSV.
 class WaveHandOver {
-public:
+  public:
     // The four calculation fields of the data page, as typed.
     struct Parameters {
         // The shortest texts that can hold a usable value ("1" is too short for a density).
@@ -85,7 +85,7 @@ public:
     // renamed. A file that cannot be renamed (the name is taken) stays where it is.
     static QStringList setAside(const QString& basePath, const QDateTime& now);
 
-private:
+  private:
     Check checkCommon(const QString& item, const Parameters& parameters, bool needsCalculator) const;
 
     AppFolder folder_;

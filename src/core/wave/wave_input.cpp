@@ -38,13 +38,20 @@ const BoundaryPattern& boundaryPattern(int intervalSetting) {
     static const BoundaryPattern k30{15, 5, {"00:01", "30:01"}, 2};
     static const BoundaryPattern k60{15, 5, {"00:01"}, 1};
     switch (intervalSetting) {
-    case 1: return k1;
-    case 2: return k2;
-    case 3: return k5;
-    case 4: return k10;
-    case 5: return k20;
-    case 6: return k30;
-    default: return k60;
+    case 1:
+        return k1;
+    case 2:
+        return k2;
+    case 3:
+        return k5;
+    case 4:
+        return k10;
+    case 5:
+        return k20;
+    case 6:
+        return k30;
+    default:
+        return k60;
     }
 }
 
@@ -69,11 +76,19 @@ bool WaveInput::open(const QString& csvPath) {
     return true;
 }
 
-QByteArrayView WaveInput::line(qint64 i) const { return lines_.line(i, wave_text::kLineLength); }
-QByteArrayView WaveInput::timeOf(qint64 i) const { return wave_text::timeField(line(i)); }
-QByteArrayView WaveInput::pressureTextOf(qint64 i) const { return wave_text::pressureField(line(i)); }
+QByteArrayView WaveInput::line(qint64 i) const {
+    return lines_.line(i, wave_text::kLineLength);
+}
+QByteArrayView WaveInput::timeOf(qint64 i) const {
+    return wave_text::timeField(line(i));
+}
+QByteArrayView WaveInput::pressureTextOf(qint64 i) const {
+    return wave_text::pressureField(line(i));
+}
 
-bool WaveInput::hasFirstLines() const { return line(1).startsWith("1,") && line(2).startsWith("2,"); }
+bool WaveInput::hasFirstLines() const {
+    return line(1).startsWith("1,") && line(2).startsWith("2,");
+}
 
 QString WaveInput::detectRate() {
     samplesPerSecond_ = 0;
@@ -155,7 +170,8 @@ qint64 WaveInput::nextContinuousStart(qint64 start, int intervalSetting) const {
 
 std::vector<qint64> WaveInput::continuousWindows(int intervalSetting) const {
     std::vector<qint64> starts;
-    for (qint64 s = 1; s > 0; s = nextContinuousStart(s, intervalSetting)) starts.push_back(s);
+    for (qint64 s = 1; s > 0; s = nextContinuousStart(s, intervalSetting))
+        starts.push_back(s);
     return starts;
 }
 

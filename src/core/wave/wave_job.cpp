@@ -5,24 +5,30 @@
 namespace pelago {
 
 const QString WaveJob::kBusyText = QStringLiteral("Calculating...");
-const QString WaveJob::kIncompleteText = QStringLiteral(
-    "Incomplete parameters, density, acceleration of gravity, atmospheric pressure, sea bed distance required.");
+const QString WaveJob::kIncompleteText =
+    QStringLiteral("Incomplete parameters, density, acceleration of gravity, atmospheric pressure, sea bed "
+                   "distance required.");
 const QString WaveJob::kInstallText = QStringLiteral("Incomplete software installation.");
 const QString WaveJob::kFormatText = QStringLiteral("Incorrect file format.");
 
-WaveJob::WaveJob(AppFolder folder, const BuildProfile& profile) : WaveJob(std::move(folder), profile, Calculator{}) {}
+WaveJob::WaveJob(AppFolder folder, const BuildProfile& profile)
+    : WaveJob(std::move(folder), profile, Calculator{}) {}
 
 WaveJob::WaveJob(AppFolder folder, const BuildProfile& profile, Calculator calculator)
     : handOver_(std::move(folder)), profile_(profile), calculator_(std::move(calculator)) {}
 
 QString WaveJob::messageFor(WaveHandOver::Check check) {
     switch (check) {
-    case WaveHandOver::Check::IncompleteParameters: return kIncompleteText;
-    case WaveHandOver::Check::NoCalculator: return kInstallText;
-    case WaveHandOver::Check::BadFormat: return kFormatText;
+    case WaveHandOver::Check::IncompleteParameters:
+        return kIncompleteText;
+    case WaveHandOver::Check::NoCalculator:
+        return kInstallText;
+    case WaveHandOver::Check::BadFormat:
+        return kFormatText;
     case WaveHandOver::Check::Ok:
     case WaveHandOver::Check::NoFile:
-    case WaveHandOver::Check::NoRawFile: break;
+    case WaveHandOver::Check::NoRawFile:
+        break;
     }
     return {};
 }

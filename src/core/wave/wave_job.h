@@ -21,7 +21,7 @@ struct BuildProfile;
 // Busy: Idle → (request) Ready → (no results yet: calculator started) Running → (calculator ended)
 // Ready → (results window opens) Idle. Closing the progress window early goes back to Idle.
 class WaveJob {
-public:
+  public:
     enum class Busy : quint8 { Idle = 0, Running = 1, Ready = 2 };
 
     // What the window does after a request.
@@ -42,7 +42,8 @@ public:
 
     // How the calculator process is started and watched; tests put their own in.
     struct Calculator {
-        std::function<qint64(const QString& program, const QString& appRoot)> start = &CalculatorProcess::start;
+        std::function<qint64(const QString& program, const QString& appRoot)> start =
+            &CalculatorProcess::start;
         std::function<bool(qint64)> lives = &CalculatorProcess::lives;
         std::function<void(qint64)> end = &CalculatorProcess::end;
     };
@@ -79,7 +80,7 @@ public:
     QStringList setAsideNames() const { return setAsideNames_; }
     qint64 calculatorId() const { return calculatorId_; }
 
-private:
+  private:
     static QString messageFor(WaveHandOver::Check check);
 
     WaveHandOver handOver_;

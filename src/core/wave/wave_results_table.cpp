@@ -8,14 +8,16 @@ namespace pelago {
 
 namespace {
 // Columns copied whole: window number, end time, time of the maximum wave.
-bool keptWhole(int column) { return column == 0 || column == 1 || column == 6; }
+bool keptWhole(int column) {
+    return column == 0 || column == 1 || column == 6;
+}
 } // namespace
 
 const QStringList WaveResultsTable::kBuiltInCaptions{
-    QStringLiteral("序号"),     QStringLiteral("时间"),         QStringLiteral("1/3波高"),
-    QStringLiteral("1/3周期"),  QStringLiteral("1/10波高"),     QStringLiteral("1/10周期"),
+    QStringLiteral("序号"),         QStringLiteral("时间"),     QStringLiteral("1/3波高"),
+    QStringLiteral("1/3周期"),      QStringLiteral("1/10波高"), QStringLiteral("1/10周期"),
     QStringLiteral("最大波高时间"), QStringLiteral("最大波高"), QStringLiteral("最大波高周期"),
-    QStringLiteral("平均波高"), QStringLiteral("平均周期"),     QStringLiteral("潮位值"),
+    QStringLiteral("平均波高"),     QStringLiteral("平均周期"), QStringLiteral("潮位值"),
     QStringLiteral("能量")};
 
 QStringList WaveResultsTable::cells(const QString& line) {
@@ -36,7 +38,8 @@ WaveResultsTable WaveResultsTable::fromLines(const QStringList& lines) {
         table.captions = header;
         first = 1;
     }
-    for (qsizetype i = first; i < lines.size(); ++i) table.rows << cells(lines.at(i));
+    for (qsizetype i = first; i < lines.size(); ++i)
+        table.rows << cells(lines.at(i));
     return table;
 }
 
@@ -54,7 +57,9 @@ bool WaveResultsTable::load(const QString& path, WaveResultsTable* table) {
     return true;
 }
 
-bool WaveResultsTable::columnPlotted(int column) { return column >= 2 && column < kColumns && !keptWhole(column); }
+bool WaveResultsTable::columnPlotted(int column) {
+    return column >= 2 && column < kColumns && !keptWhole(column);
+}
 
 QList<QPointF> WaveResultsTable::curve(int column) const {
     QList<QPointF> points;

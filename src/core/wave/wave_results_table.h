@@ -14,7 +14,8 @@ namespace pelago {
 struct WaveResultsTable {
     static constexpr int kColumns = 13;
     static constexpr int kValueChars = 9;
-    static constexpr std::array<int, kColumns> kColumnWidths{50, 150, 80, 80, 80, 80, 150, 100, 100, 80, 75, 80, 80};
+    static constexpr std::array<int, kColumns> kColumnWidths{50,  150, 80, 80, 80, 80, 150,
+                                                             100, 100, 80, 75, 80, 80};
     static const QStringList kBuiltInCaptions;
 
     QStringList captions = kBuiltInCaptions;

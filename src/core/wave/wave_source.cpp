@@ -9,7 +9,8 @@ namespace pelago {
 QString WaveSource::basePathFor(const QString& appRoot, const QString& source) {
     QString relative = source;
     relative.replace(u'\\', u'/');
-    while (relative.startsWith(u'/')) relative.remove(0, 1);
+    while (relative.startsWith(u'/'))
+        relative.remove(0, 1);
     return QDir(appRoot).filePath(relative);
 }
 

@@ -8,7 +8,7 @@ namespace pelago {
 // (<base>.cs_) that the main program keeps beside it. Names are matched without regard to case,
 // as the main program names them on a system that ignores it.
 class WaveSource {
-public:
+  public:
     static constexpr int kMaxAppendedBlanks = 20;
 
     // The "Source" setting is relative to the application folder and starts with a separator
@@ -25,7 +25,9 @@ public:
     // The existing file whose name matches the last part of `path` without regard to case (the exact
     // name first); `path` itself when there is none.
     static QString existingPath(const QString& path);
-    static QString dataFilePath(const QString& basePath) { return existingPath(basePath + QStringLiteral(".CSV")); }
+    static QString dataFilePath(const QString& basePath) {
+        return existingPath(basePath + QStringLiteral(".CSV"));
+    }
 };
 
 } // namespace pelago

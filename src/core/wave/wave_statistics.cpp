@@ -38,7 +38,8 @@ void WaveStatistics::compute(const double* eta, int n, double dt, double rho, do
     }
     const int count = int(waves_.size());
 
-    std::stable_sort(waves_.begin(), waves_.end(), [](const Wave& x, const Wave& y) { return x.height < y.height; });
+    std::stable_sort(waves_.begin(), waves_.end(),
+                     [](const Wave& x, const Wave& y) { return x.height < y.height; });
 
     // Groups by position in the sorted table, rounded half away from zero.
     const int third = int(std::round(2.0 * count / 3.0));

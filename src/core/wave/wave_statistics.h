@@ -10,7 +10,7 @@ namespace pelago {
 // by height, the highest third and tenth, the maximum wave, the means and the energy figure.
 // The wave table is sized for N/2 + 1 waves, the most a window of N samples can hold.
 class WaveStatistics {
-public:
+  public:
     static constexpr int kMaxSamples = 8192;
     static constexpr double kWindowSeconds = 512; // energy is per window of 512 s, scaled to an hour
 
@@ -24,7 +24,7 @@ public:
     const std::vector<double>& sortedHeights() const { return sortedHeights_; }
     void clear();
 
-private:
+  private:
     struct Wave {
         double height;
         double period;

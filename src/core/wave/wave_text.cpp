@@ -14,13 +14,19 @@ qsizetype commaWithin(QByteArrayView line, qsizetype opening) {
     return -1;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 QByteArrayView trimmed(QByteArrayView text) {
     qsizetype b = 0, e = text.size();
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
     return text.sliced(b, e - b);
 }
 
@@ -43,7 +49,9 @@ bool expect(QByteArrayView text, qsizetype* pos, char c) {
     return true;
 }
 
-bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -54,7 +62,8 @@ int daysInMonth(int y, int m) {
 qint64 dayNumber(int y, int m, int d) {
     const qint64 yy = y - 1;
     qint64 days = yy * 365 + yy / 4 - yy / 100 + yy / 400;
-    for (int i = 1; i < m; ++i) days += daysInMonth(y, i);
+    for (int i = 1; i < m; ++i)
+        days += daysInMonth(y, i);
     return days + d - 1;
 }
 
@@ -89,7 +98,8 @@ bool parseTimeStamp(QByteArrayView text, qint64* seconds) {
     int hour = 0, minute = 0, second = 0;
     if (pos < text.size()) {
         if (!isBlank(text[pos])) return false;
-        while (pos < text.size() && isBlank(text[pos])) ++pos;
+        while (pos < text.size() && isBlank(text[pos]))
+            ++pos;
         if (!readNumber(text, &pos, 2, &hour)) return false;
         if (expect(text, &pos, ':')) {
             if (!readNumber(text, &pos, 2, &minute)) return false;
@@ -118,7 +128,8 @@ bool parseReal(QByteArrayView text, double* value) {
     const qsizetype lead = text[0] == '-' ? 1 : 0;
     if (lead >= text.size() || !(isDigit(text[lead]) || text[lead] == '.')) return false;
     double v = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    const auto parsed =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
     if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) return false;
     *value = v;
     return true;

@@ -50,7 +50,8 @@ ImageButton* makeButton(QWidget* parent, const Placement& placement, int caption
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kCaptionInk);
     label->setPalette(palette);
-    button->setCaptionPlacement(placement.captionTop - placement.image.top(), LauncherWindow::kPressedCaptionShift);
+    button->setCaptionPlacement(placement.captionTop - placement.image.top(),
+                                LauncherWindow::kPressedCaptionShift);
     return button;
 }
 
@@ -68,10 +69,12 @@ LauncherWindow::LauncherWindow(const QString& appFolder, QWidget* parent)
     const QPixmap normal = skinPicture(appFolder_, "Syscaco.svd");
     const QPixmap pressed = skinPicture(appFolder_, "Syscact.svd");
     const QPixmap highlight = skinPicture(appFolder_, "Syscacr.svd");
-    for (ImageButton* button : {first_, second_, exit_}) button->setLooks(normal, pressed, highlight);
+    for (ImageButton* button : {first_, second_, exit_})
+        button->setLooks(normal, pressed, highlight);
 
     // The launcher only reads its settings file, it never writes it.
-    const ProfileDocument settings = ProfileDocument::load(QDir(appFolder_).filePath(QStringLiteral("wave_set.ini")));
+    const ProfileDocument settings =
+        ProfileDocument::load(QDir(appFolder_).filePath(QStringLiteral("wave_set.ini")));
     const QString section = QStringLiteral("CONFIG");
     setWindowTitle(settings.readString(section, QStringLiteral("MAIN_CAPTION"), QStringLiteral("PELAGO")));
     first_->setCaption(settings.readString(section, QStringLiteral("BTONE"), QStringLiteral("PELAGOA")));
@@ -91,11 +94,14 @@ QString LauncherWindow::defaultAppFolder() {
     return home.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(home).absolutePath();
 }
 
-ImageButton* LauncherWindow::modelButton(int model) const { return model == 2 ? second_ : first_; }
+ImageButton* LauncherWindow::modelButton(int model) const {
+    return model == 2 ? second_ : first_;
+}
 
 QString LauncherWindow::targetPath(int model) const {
     const QDir folder(appFolder_);
-    return model == 2 ? folder.filePath(QStringLiteral("PelagoB/Pelago2")) : folder.filePath(QStringLiteral("Pelago"));
+    return model == 2 ? folder.filePath(QStringLiteral("PelagoB/Pelago2"))
+                      : folder.filePath(QStringLiteral("Pelago"));
 }
 
 void LauncherWindow::startModel(int model) {
@@ -107,7 +113,8 @@ void LauncherWindow::startModel(int model) {
 }
 
 void LauncherWindow::mouseMoveEvent(QMouseEvent*) {
-    for (ImageButton* button : {first_, second_, exit_}) button->showNormalLook();
+    for (ImageButton* button : {first_, second_, exit_})
+        button->showNormalLook();
 }
 
 void LauncherWindow::paintEvent(QPaintEvent*) {

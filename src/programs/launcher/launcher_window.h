@@ -12,7 +12,7 @@ class ImageButton;
 // closes the launcher; releasing the exit button closes it wherever the release happens.
 class LauncherWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kClientWidth = 465;
     static constexpr int kClientHeight = 320;
     static constexpr int kPressedCaptionShift = 8;
@@ -29,11 +29,11 @@ public:
     // The program a model button starts: "Pelago" in the folder, "PelagoB/Pelago2" below it.
     QString targetPath(int model) const;
 
-protected:
+  protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void startModel(int model);
 
     QString appFolder_;

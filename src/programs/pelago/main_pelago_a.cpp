@@ -2,4 +2,6 @@
 #include "shell/build_profile.h"
 
 // The main program built for the PelagoA logger.
-int main(int argc, char* argv[]) { return pelago::runMainProgram(argc, argv, pelago::BuildProfile::pelagoA()); }
+int main(int argc, char* argv[]) {
+    return pelago::runMainProgram(argc, argv, pelago::BuildProfile::pelagoA());
+}

@@ -14,7 +14,7 @@ namespace pelago {
 // work still runs, computes, reports through the settings file and ends.
 class CalculatorProgram : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kStartDelayMs = 50;
     static constexpr int kCloseDelayMs = 100;
 
@@ -22,10 +22,10 @@ public:
 
     void start() { startTimer_.start(); }
 
-signals:
+  signals:
     void finished();
 
-private:
+  private:
     void run();
 
     AppFolder folder_;

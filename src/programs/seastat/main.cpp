@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
 
     const AppFolder folder = AppFolder::fromEnvironment();
     CalculatorProgram program(folder, CalculatorSettings::read(folder.settingsPath()));
-    QObject::connect(&program, &CalculatorProgram::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&program, &CalculatorProgram::finished, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     program.start();
     return app.exec();
 }

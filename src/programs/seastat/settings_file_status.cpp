@@ -25,7 +25,9 @@ void SettingsFileStatus::failed(const QString& text) {
     writeProfileString(path_, kProcedure, QStringLiteral("MError"), text);
 }
 
-void SettingsFileStatus::finished() { writeProfileString(path_, kCalWave, QStringLiteral("NowState"), QStringLiteral("-1")); }
+void SettingsFileStatus::finished() {
+    writeProfileString(path_, kCalWave, QStringLiteral("NowState"), QStringLiteral("-1"));
+}
 
 void SettingsFileStatus::clearFailure() {
     ProfileDocument doc = ProfileDocument::load(path_);

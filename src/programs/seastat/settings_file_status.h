@@ -9,7 +9,7 @@ namespace pelago {
 // The calculator's only channel back to the main program: keys of the shared settings file, each
 // written by opening the file, setting one value and closing it again.
 class SettingsFileStatus : public CalculationStatus {
-public:
+  public:
     explicit SettingsFileStatus(QString settingsPath) : path_(std::move(settingsPath)) {}
 
     void rateFound(int samplesPerSecond) override;
@@ -22,7 +22,7 @@ public:
     // A failure text left by an earlier run must not be taken for this run's.
     void clearFailure();
 
-private:
+  private:
     QString path_;
 };
 

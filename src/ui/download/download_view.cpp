@@ -14,10 +14,10 @@ namespace pelago {
 
 DownloadView::DownloadView(Session& session, const AppFolder& folder, const BuildProfile& profile,
                            const AppSettings& settings, const LanguageTable& language, Journal& journal,
-                           DownloadPage* page, QDialog* progressWindow, std::function<void(const QString&)> showStatus,
-                           QObject* parent)
-    : QObject(parent),
-      controller_(std::make_unique<DownloadController>(session, folder, profile, settings, language, journal)),
+                           DownloadPage* page, QDialog* progressWindow,
+                           std::function<void(const QString&)> showStatus, QObject* parent)
+    : QObject(parent), controller_(std::make_unique<DownloadController>(session, folder, profile, settings,
+                                                                        language, journal)),
       page_(page), progress_(new ProgressDialog(progressWindow)) {
     DownloadController& c = *controller_;
     c.setConfirm([this](const QString& text) { return ask(text); });

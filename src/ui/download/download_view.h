@@ -23,19 +23,20 @@ class Journal;
 // high-speed, refresh and stop buttons, the progress window, and the Yes/No questions.
 class DownloadView : public QObject {
     Q_OBJECT
-public:
-    DownloadView(Session& session, const AppFolder& folder, const BuildProfile& profile, const AppSettings& settings,
-                 const LanguageTable& language, Journal& journal, DownloadPage* page, QDialog* progressWindow,
-                 std::function<void(const QString&)> showStatus, QObject* parent = nullptr);
+  public:
+    DownloadView(Session& session, const AppFolder& folder, const BuildProfile& profile,
+                 const AppSettings& settings, const LanguageTable& language, Journal& journal,
+                 DownloadPage* page, QDialog* progressWindow, std::function<void(const QString&)> showStatus,
+                 QObject* parent = nullptr);
     ~DownloadView() override;
 
     DownloadController& controller() { return *controller_; }
     ProgressDialog* progress() const { return progress_; }
 
-signals:
+  signals:
     void downloadPageRequested();
 
-private:
+  private:
     void addEntry(int index);
     void showChecks();
     bool ask(const QString& text);

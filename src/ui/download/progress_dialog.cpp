@@ -1,9 +1,9 @@
 #include "progress_dialog.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>

@@ -16,7 +16,7 @@ namespace pelago {
 // window by its frame asks to cancel like the button.
 class ProgressDialog : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 440;
     static constexpr int kHeight = 142;
 
@@ -32,10 +32,10 @@ public:
     QLabel* percentage() const { return percent_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-signals:
+  signals:
     void cancelRequested();
 
-private:
+  private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QDialog* window_;

@@ -81,7 +81,8 @@ DownloadPage::DownloadPage(QWidget* parent) : QWidget(parent) {
     highSpeed_ = actionButton(filesGroup_, "highSpeedButton");
     refresh_ = actionButton(filesGroup_, "refreshButton");
     stop_ = actionButton(filesGroup_, "stopButton");
-    for (ImageButton* b : {get_, highSpeed_, refresh_, stop_}) buttons->addWidget(b);
+    for (ImageButton* b : {get_, highSpeed_, refresh_, stop_})
+        buttons->addWidget(b);
     buttons->addStretch(1);
     files->addLayout(buttons);
     showHighSpeedButton(false);
@@ -121,19 +122,24 @@ void DownloadPage::bindCaptions(CaptionBinder& binder, int disThird, bool readsH
     label(liveCaptions_[0], "cpt_temperation");
     label(liveCaptions_[1], "cpt_pressation");
     // The third live value: conductivity, internal temperature or depth.
-    label(liveCaptions_[2], disThird == 1 ? "cpt_duntucdivity" : disThird == 3 ? "cpt_intertemp" : "cpt_depth");
+    label(liveCaptions_[2], disThird == 1   ? "cpt_duntucdivity"
+                            : disThird == 3 ? "cpt_intertemp"
+                                            : "cpt_depth");
     label(display_, "btn_display");
     label(stopDisplay_, "btn_stop_dis");
     group(infoGroup_, "cpt_machine_info");
     static constexpr std::array<const char*, FieldCount> kFieldKeys{
         "cpt_machine_sn", "cpt_machine_type", "cpt_mac_pcb",    "cpt_firmware", "cpt_rom_size",
         "cpt_rom_type",   "cpt_mac_work",     "cpt_work_times", "cpt_mac_clock"};
-    for (int f = 0; f < FieldCount; ++f) label(fieldCaptions_[f], kFieldKeys[f]);
+    for (int f = 0; f < FieldCount; ++f)
+        label(fieldCaptions_[f], kFieldKeys[f]);
     group(filesGroup_, "info_file_list");
     label(fileCountCaption_, "info_file_num");
     button(get_, "btn_get_file");
-    if (readsHighSpeedCaption) button(highSpeed_, "btn_highspeed_get");
-    else highSpeed_->setCaption(QStringLiteral("高速获取"));
+    if (readsHighSpeedCaption)
+        button(highSpeed_, "btn_highspeed_get");
+    else
+        highSpeed_->setCaption(QStringLiteral("高速获取"));
     button(refresh_, "btn_flush");
     button(stop_, "btn_stop_work");
     group(logGroup_, "cpt_data_infomation");

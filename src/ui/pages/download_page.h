@@ -19,9 +19,20 @@ struct Skin;
 // its buttons, and the information log.
 class DownloadPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The nine instrument information fields, in their order on the page.
-    enum Field { SerialNumber, Model, Hardware, Firmware, Memory, Circular, MaxPressure, WorkCount, Clock, FieldCount };
+    enum Field {
+        SerialNumber,
+        Model,
+        Hardware,
+        Firmware,
+        Memory,
+        Circular,
+        MaxPressure,
+        WorkCount,
+        Clock,
+        FieldCount
+    };
 
     explicit DownloadPage(QWidget* parent = nullptr);
     // The PelagoA build keeps the high-speed caption as designed instead of reading it.
@@ -44,7 +55,7 @@ public:
     QGroupBox* livePanel() const { return liveGroup_; }
     void showHighSpeedButton(bool shown);
 
-private:
+  private:
     QLabel* banner_;
     QGroupBox* liveGroup_;
     std::array<QLabel*, 3> liveCaptions_{};

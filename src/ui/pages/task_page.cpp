@@ -114,13 +114,16 @@ TaskPage::TaskPage(QWidget* parent) : QWidget(parent) {
 
 void TaskPage::bindCaptions(CaptionBinder& binder) {
     auto label = [&](const char* section, const char* key, QLabel* l) {
-        binder.bind(QString::fromLatin1(section), QString::fromLatin1(key), [l](const QString& t) { l->setText(t); });
+        binder.bind(QString::fromLatin1(section), QString::fromLatin1(key),
+                    [l](const QString& t) { l->setText(t); });
     };
     auto box = [&](const char* section, const char* key, QCheckBox* b) {
-        binder.bind(QString::fromLatin1(section), QString::fromLatin1(key), [b](const QString& t) { b->setText(t); });
+        binder.bind(QString::fromLatin1(section), QString::fromLatin1(key),
+                    [b](const QString& t) { b->setText(t); });
     };
     auto group = [&](const char* key, QGroupBox* g) {
-        binder.bind(QStringLiteral("MAIN"), QString::fromLatin1(key), [g](const QString& t) { g->setTitle(t); });
+        binder.bind(QStringLiteral("MAIN"), QString::fromLatin1(key),
+                    [g](const QString& t) { g->setTitle(t); });
     };
     group("cpt_trd_mac_set", taskGroup_);
     label("MAIN", "cpt_trd_name", nameCaption_);
@@ -142,26 +145,31 @@ void TaskPage::bindCaptions(CaptionBinder& binder) {
     box("TASK", "task_channel5", voltage_);
     box("MAIN", "cpt_trd_write_clock", writeClock_);
     box("MAIN", "cpt_trd_ram_circular", circular_);
-    binder.bind(QStringLiteral("MAIN"), QStringLiteral("btn_trd_time"), [this](const QString& t) { estimate_->setCaption(t); });
-    binder.bind(QStringLiteral("MAIN"), QStringLiteral("btn_trd_write_set"), [this](const QString& t) { write_->setCaption(t); });
+    binder.bind(QStringLiteral("MAIN"), QStringLiteral("btn_trd_time"),
+                [this](const QString& t) { estimate_->setCaption(t); });
+    binder.bind(QStringLiteral("MAIN"), QStringLiteral("btn_trd_write_set"),
+                [this](const QString& t) { write_->setCaption(t); });
     // The lists are cleared, then filled: work modes 1..8 and the two event channels.
     for (int mode = 1; mode <= 8; ++mode) {
-        binder.bind(QStringLiteral("ITEM"), QStringLiteral("item_items%1").arg(mode), [this, mode](const QString& t) {
-            if (mode == 1) workMode_->clear();
-            workMode_->addItem(t);
-        });
+        binder.bind(QStringLiteral("ITEM"), QStringLiteral("item_items%1").arg(mode),
+                    [this, mode](const QString& t) {
+                        if (mode == 1) workMode_->clear();
+                        workMode_->addItem(t);
+                    });
     }
     for (int channel = 1; channel <= 2; ++channel) {
-        binder.bind(QStringLiteral("TASK"), QStringLiteral("task_channel%1").arg(channel), [this, channel](const QString& t) {
-            if (channel == 1) eventChannel_->clear();
-            eventChannel_->addItem(t);
-        });
+        binder.bind(QStringLiteral("TASK"), QStringLiteral("task_channel%1").arg(channel),
+                    [this, channel](const QString& t) {
+                        if (channel == 1) eventChannel_->clear();
+                        eventChannel_->addItem(t);
+                    });
     }
 }
 
 void TaskPage::setSkin(const Skin& skin) {
     banner_->setPixmap(skin.pageBanner);
-    for (ImageButton* b : {estimate_, write_}) b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
+    for (ImageButton* b : {estimate_, write_})
+        b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
 }
 
 void TaskPage::clearEstimates() {

@@ -19,7 +19,7 @@ struct Skin;
 // intervals, channels and options, the estimates and the write button.
 class TaskPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TaskPage(QWidget* parent = nullptr);
     void bindCaptions(CaptionBinder& binder);
     void setSkin(const Skin& skin);
@@ -33,7 +33,7 @@ public:
     ImageButton* writeButton() const { return write_; }
     ImageButton* estimateButton() const { return estimate_; }
 
-private:
+  private:
     QLabel* banner_;
     QGroupBox* taskGroup_;
     QLabel* nameCaption_;

@@ -104,7 +104,8 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
     auto button = [&](ImageButton* b, const char* key) {
         binder.bind(main, QString::fromLatin1(key), [b](const QString& t) { b->setCaption(t); });
     };
-    binder.bind(main, QStringLiteral("cpt_sec_hard_list"), [this](const QString& t) { filesGroup_->setTitle(t); });
+    binder.bind(main, QStringLiteral("cpt_sec_hard_list"),
+                [this](const QString& t) { filesGroup_->setTitle(t); });
     label(listCaptions_[0], "cpt_sec_serial");
     label(listCaptions_[1], "cpt_sec_starttime");
     label(listCaptions_[2], "cpt_sec_sn");
@@ -117,9 +118,8 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
     button(next_, "btn_sec_next_page");
     button(export_, "btn_sec_save_as");
     for (int c = 0; c < kLanguageColumns; ++c) {
-        binder.bind(QStringLiteral("GRID"), QStringLiteral("gridst%1").arg(c + 1), [this, c](const QString& t) {
-            model_->setHeaderTitle(c, t);
-        });
+        binder.bind(QStringLiteral("GRID"), QStringLiteral("gridst%1").arg(c + 1),
+                    [this, c](const QString& t) { model_->setHeaderTitle(c, t); });
     }
 }
 

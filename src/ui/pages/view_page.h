@@ -19,7 +19,7 @@ struct Skin;
 // data table with its page buttons.
 class ViewPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kColumns = 11;
     static constexpr int kLanguageColumns = 7; // the header titles the language file sets
 
@@ -41,7 +41,7 @@ public:
     ImageButton* nextPageButton() const { return next_; }
     ImageButton* exportButton() const { return export_; }
 
-private:
+  private:
     QLabel* banner_;
     QGroupBox* filesGroup_;
     QListWidget* files_;

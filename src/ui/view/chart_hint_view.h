@@ -8,14 +8,14 @@ namespace pelago {
 // turns (for the zoom) to the window instead of scrolling.
 class ChartHintView : public QChartView {
     Q_OBJECT
-public:
+  public:
     explicit ChartHintView(QChart* chart, QWidget* parent = nullptr);
 
-signals:
+  signals:
     void pointerMoved(const QPoint& pos);
     void wheelTurned(int angleDelta);
 
-protected:
+  protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 };

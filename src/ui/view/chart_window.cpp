@@ -73,7 +73,8 @@ ChartWindow::ChartWindow(bool plotsShortValues, QWidget* parent)
     chart_->addAxis(leftAxis_, Qt::AlignLeft);
     chart_->addAxis(rightAxis_, Qt::AlignRight);
 
-    const std::array<QColor, ChartFill::kSeries> colours{QColor(Qt::red), QColor(Qt::blue), QColor(0x00, 0x80, 0x00)};
+    const std::array<QColor, ChartFill::kSeries> colours{QColor(Qt::red), QColor(Qt::blue),
+                                                         QColor(0x00, 0x80, 0x00)};
     const std::array<const char*, ChartFill::kSeries> initialCaptions{"温度", "压力", "ddl"};
     for (size_t s = 0; s < size_t(ChartFill::kSeries); ++s) {
         auto* series = new QLineSeries(chart_);
@@ -101,7 +102,8 @@ ChartWindow::ChartWindow(bool plotsShortValues, QWidget* parent)
 
     hintPanel_ = new QLabel(this);
     hintPanel_->setObjectName(QStringLiteral("hintPanel"));
-    hintPanel_->setStyleSheet(QStringLiteral("QLabel { background: #FFFFE1; border: 1px solid #808080; padding: 3px; }"));
+    hintPanel_->setStyleSheet(
+        QStringLiteral("QLabel { background: #FFFFE1; border: 1px solid #808080; padding: 3px; }"));
     hintPanel_->hide();
     hintTimer_.setInterval(kHintTickMs);
     connect(&hintTimer_, &QTimer::timeout, this, [this] {
@@ -122,7 +124,8 @@ void ChartWindow::bindCaptions(CaptionBinder& binder) {
     for (size_t i = 0; i < keys.size(); ++i) {
         binder.bind(sub, QString::fromLatin1(keys[i]), [this, title, i](const QString& t) {
             (*title)[i] = t;
-            chart_->setTitle((*title)[0] + QStringLiteral("  ") + (*title)[1] + QStringLiteral("  ") + (*title)[2]);
+            chart_->setTitle((*title)[0] + QStringLiteral("  ") + (*title)[1] + QStringLiteral("  ") +
+                             (*title)[2]);
         });
     }
 }
@@ -154,7 +157,8 @@ void ChartWindow::arrange() {
     view_->setGeometry(0, 0, qMax(0, w - kChartRightMargin), h);
     const int left = w - kBoxColumnFromRight;
     for (size_t s = 0; s < size_t(ChartFill::kSeries); ++s)
-        boxes_[s]->setGeometry(left, h - kFirstBoxFromBottom + int(s) * kBoxSpacing, kBoxColumnFromRight - 4, 24);
+        boxes_[s]->setGeometry(left, h - kFirstBoxFromBottom + int(s) * kBoxSpacing, kBoxColumnFromRight - 4,
+                               24);
     hint_->setGeometry(left, h - kFirstBoxFromBottom + kHintBoxBelowFirst, kBoxColumnFromRight - 4, 24);
     arranged_ = true;
 }
@@ -171,14 +175,16 @@ void ChartWindow::fillSeries() {
         rows.append(row);
     }
     std::array<bool, ChartFill::kSeries> ticked{};
-    for (size_t s = 0; s < size_t(ChartFill::kSeries); ++s) ticked[s] = boxes_[s]->isChecked();
+    for (size_t s = 0; s < size_t(ChartFill::kSeries); ++s)
+        ticked[s] = boxes_[s]->isChecked();
     const auto points = ChartFill::fill(rows, ticked, plotsShortValues_);
 
     chart_->zoomReset();
     for (size_t s = 0; s < size_t(ChartFill::kSeries); ++s) {
         QList<QPointF> xy;
         xy.reserve(points[s].size());
-        for (qsizetype i = 0; i < points[s].size(); ++i) xy.append(QPointF(double(i), points[s].at(i).value));
+        for (qsizetype i = 0; i < points[s].size(); ++i)
+            xy.append(QPointF(double(i), points[s].at(i).value));
         series_[s]->replace(xy);
     }
     fitAxis(rightAxis_, {&points[0]});
@@ -187,7 +193,8 @@ void ChartWindow::fillSeries() {
     // The time axis: a few of the longest series' time labels, evenly spread.
     const auto longest = std::max_element(points.begin(), points.end(),
                                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
-    for (const QString& label : timeAxis_->categoriesLabels()) timeAxis_->remove(label);
+    for (const QString& label : timeAxis_->categoriesLabels())
+        timeAxis_->remove(label);
     const qsizetype n = longest->size();
     timeAxis_->setRange(0.0, double(qMax<qsizetype>(n - 1, 1)));
     if (n > 0) {

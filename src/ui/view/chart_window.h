@@ -25,7 +25,7 @@ class TablePageModel;
 // (green) column 4 on the left axis; a check box per series and "HINT" for the value panel.
 class ChartWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kLayoutDelayMs = 20;
     static constexpr int kHintTickMs = 100;
     static constexpr int kHintIdleTicks = 25;
@@ -49,11 +49,11 @@ public:
     QLabel* hintPanel() const { return hintPanel_; }
     ChartHintView* view() const { return view_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     void arrange();
     void zoom(int angleDelta);
     void showHint(const QPoint& pos);

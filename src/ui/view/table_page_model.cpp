@@ -49,7 +49,8 @@ int TablePageModel::columnCount(const QModelIndex& parent) const {
 QVariant TablePageModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return cell(index.row(), index.column());
-    if (role == Qt::BackgroundRole && index.row() == highlighted_ && index.column() >= kFirstHighlightedColumn)
+    if (role == Qt::BackgroundRole && index.row() == highlighted_ &&
+        index.column() >= kFirstHighlightedColumn)
         return QColor(0x80, 0x80, 0x00); // olive
     return {};
 }

@@ -12,7 +12,7 @@ namespace pelago {
 // the page, and the highlighted row drawn olive from column 1 on.
 class TablePageModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     static constexpr int kColumns = 11;
     static constexpr int kInitialRows = 100;
     static constexpr int kFirstHighlightedColumn = 1;
@@ -34,7 +34,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     std::array<QString, kColumns> titles_;
     QList<QStringList> cells_;
     int rows_ = kInitialRows;

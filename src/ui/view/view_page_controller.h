@@ -29,7 +29,7 @@ struct BuildProfile;
 // highlight, the chart on a double click, the wave menu on a right click and the export button.
 class ViewPageController : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kOpenDelayMs = 200;
 
     ViewPageController(ViewPage& page, WaitDialog& wait, ChartWindow& chart, AppShell& shell,
@@ -72,13 +72,13 @@ public:
     void setReplaceQuestion(std::function<bool(const QString&)> ask) { askReplace_ = std::move(ask); }
     void setMessageSink(std::function<void(const QString&)> show) { showMessage_ = std::move(show); }
 
-signals:
+  signals:
     void tablePageShown();
     // Opening ended: ok when the table shows the file's first page.
     void openFinished(bool ok);
     void exportFinished(bool ok, const QString& targetPath);
 
-private:
+  private:
     void onOpenTimer();
     void onRowClicked(int row);
     void onCellDoubleClicked(int row, int column);

@@ -11,7 +11,7 @@ namespace pelago {
 // progress bar, no buttons. Modal without blocking the caller; it cannot be closed while busy.
 class WaitDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit WaitDialog(QWidget* parent = nullptr);
 
     void begin();
@@ -21,13 +21,13 @@ public:
     QLabel* note() const { return note_; }
     QProgressBar* progressBar() const { return bar_; }
 
-public slots:
+  public slots:
     void reject() override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QLabel* note_;
     QProgressBar* bar_;
     bool busy_ = false;

@@ -13,7 +13,8 @@
 namespace pelago {
 
 WaveController::WaveController(AppShell& shell, const LanguageTable& language, ViewPage& page,
-                               WaveProgressDialog& progress, WaveResultsWindow& results, QWidget* dialogParent)
+                               WaveProgressDialog& progress, WaveResultsWindow& results,
+                               QWidget* dialogParent)
     : WaveController(shell, language, page, progress, results, WaveJob::Calculator{}, dialogParent) {}
 
 WaveController::WaveController(AppShell& shell, const LanguageTable& language, ViewPage& page,
@@ -22,7 +23,9 @@ WaveController::WaveController(AppShell& shell, const LanguageTable& language, V
     : QObject(dialogParent), shell_(shell), page_(page), progress_(progress), results_(results),
       job_(shell.folder(), shell.profile(), std::move(calculator)) {
     results_.attach(shell.folder().settingsPath(), language, shell.journal());
-    showMessage_ = [dialogParent](const QString& text) { QMessageBox::information(dialogParent, QString(), text); };
+    showMessage_ = [dialogParent](const QString& text) {
+        QMessageBox::information(dialogParent, QString(), text);
+    };
 }
 
 void WaveController::connectMenu(QAction* computeOrShow, QAction* setAside) {

@@ -22,11 +22,12 @@ class WaveResultsWindow;
 // sets the chosen file's results aside.
 class WaveController : public QObject {
     Q_OBJECT
-public:
-    WaveController(AppShell& shell, const LanguageTable& language, ViewPage& page, WaveProgressDialog& progress,
-                   WaveResultsWindow& results, QWidget* dialogParent);
-    WaveController(AppShell& shell, const LanguageTable& language, ViewPage& page, WaveProgressDialog& progress,
-                   WaveResultsWindow& results, WaveJob::Calculator calculator, QWidget* dialogParent);
+  public:
+    WaveController(AppShell& shell, const LanguageTable& language, ViewPage& page,
+                   WaveProgressDialog& progress, WaveResultsWindow& results, QWidget* dialogParent);
+    WaveController(AppShell& shell, const LanguageTable& language, ViewPage& page,
+                   WaveProgressDialog& progress, WaveResultsWindow& results, WaveJob::Calculator calculator,
+                   QWidget* dialogParent);
 
     // The two commands of the wave menu.
     void connectMenu(QAction* computeOrShow, QAction* setAside);
@@ -42,7 +43,7 @@ public:
     bool calculating() const { return job_.calculating(); }
     WaveJob& job() { return job_; }
 
-private:
+  private:
     QString chosenItem() const;
     WaveHandOver::Parameters parameters() const;
     void report(const QString& message);

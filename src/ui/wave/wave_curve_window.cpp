@@ -12,16 +12,16 @@ namespace pelago {
 namespace {
 // The chart view passes wheel steps to the window instead of scrolling.
 class WheelChartView : public QChartView {
-public:
+  public:
     WheelChartView(QChart* chart, WaveCurveWindow* window) : QChartView(chart, window), window_(window) {}
 
-protected:
+  protected:
     void wheelEvent(QWheelEvent* event) override {
         window_->zoom(event->angleDelta().y());
         event->accept();
     }
 
-private:
+  private:
     WaveCurveWindow* window_;
 };
 } // namespace
@@ -102,7 +102,9 @@ void WaveCurveWindow::fillCurve() {
         high = qMax(high, p.y());
     }
     const double margin = high > low ? (high - low) * 0.05 : qMax(qAbs(high) * 0.05, 0.01);
-    chart_->axes(Qt::Horizontal).first()->setRange(points.first().x(), qMax(points.last().x(), points.first().x() + 1));
+    chart_->axes(Qt::Horizontal)
+        .first()
+        ->setRange(points.first().x(), qMax(points.last().x(), points.first().x() + 1));
     chart_->axes(Qt::Vertical).first()->setRange(low - margin, high + margin);
 }
 

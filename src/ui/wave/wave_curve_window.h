@@ -15,7 +15,7 @@ namespace pelago {
 // by a double click in the results table. The wheel zooms; Esc closes.
 class WaveCurveWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 680;
     static constexpr int kFillDelayMs = 20;
@@ -35,11 +35,11 @@ public:
     QLineSeries* series() const { return series_; }
     QTimer& fillTimer() { return fill_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QChart* chart_;
     QChartView* view_;
     QLineSeries* series_;

@@ -15,7 +15,7 @@ class WaveJob;
 // calculation.
 class WaveProgressDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kPollMs = 5800;
     static constexpr int kWidth = 420;
     static constexpr int kHeight = 170;
@@ -34,7 +34,7 @@ public:
     QLabel* countLabel() const { return count_; }
     QTimer& pollTimer() { return timer_; }
 
-private:
+  private:
     QLabel* frequency_;
     QLabel* mode_;
     QLabel* count_;

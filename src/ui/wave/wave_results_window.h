@@ -21,7 +21,7 @@ struct Skin;
 // column plots it.
 class WaveResultsWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kClientWidth = 1226;
     static constexpr int kClientHeight = 800;
     static constexpr int kButtonArea = 120; // below the table
@@ -64,10 +64,10 @@ public:
     const WaveResultsTable& contents() const { return contents_; }
     QString basePath() const { return basePath_; }
 
-signals:
+  signals:
     void copySaved(const QString& targetPath);
 
-private:
+  private:
     void fillTable();
     void saveCopy(const QString& sourcePath);
     QString languageText(const QString& key) const;

@@ -8,12 +8,13 @@ namespace pelago {
 
 namespace {
 class HoverColouring : public QObject {
-public:
+  public:
     explicit HoverColouring(ImageButton* button) : QObject(button), button_(button) {
         button->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Enter) colour(Qt::red);
+        if (event->type() == QEvent::Enter)
+            colour(Qt::red);
         else if (event->type() == QEvent::Leave) {
             colour(Qt::black);
             button_->showNormalLook();
@@ -21,7 +22,7 @@ public:
         return false;
     }
 
-private:
+  private:
     void colour(Qt::GlobalColor c) {
         QPalette p = button_->captionLabel()->palette();
         p.setColor(QPalette::WindowText, c);
@@ -31,6 +32,8 @@ private:
 };
 } // namespace
 
-void addHoverColouring(ImageButton* button) { new HoverColouring(button); }
+void addHoverColouring(ImageButton* button) {
+    new HoverColouring(button);
+}
 
 } // namespace pelago

@@ -83,7 +83,9 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // A quick second press arrives as a double click; it is a press like any other.
-void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void ImageButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 void ImageButton::mouseMoveEvent(QMouseEvent*) {
     if (pressed_) return;
@@ -91,7 +93,9 @@ void ImageButton::mouseMoveEvent(QMouseEvent*) {
     emit hovered();
 }
 
-void ImageButton::resizeEvent(QResizeEvent*) { placeCaption(); }
+void ImageButton::resizeEvent(QResizeEvent*) {
+    placeCaption();
+}
 
 bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched != caption_) return false;
@@ -110,8 +114,10 @@ bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
                               me->modifiers());
         if (me->type() == QEvent::MouseButtonPress || me->type() == QEvent::MouseButtonDblClick)
             mousePressEvent(&forwarded);
-        else if (me->type() == QEvent::MouseButtonRelease) mouseReleaseEvent(&forwarded);
-        else mouseMoveEvent(&forwarded);
+        else if (me->type() == QEvent::MouseButtonRelease)
+            mouseReleaseEvent(&forwarded);
+        else
+            mouseMoveEvent(&forwarded);
         return true;
     }
     default:

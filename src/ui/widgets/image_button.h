@@ -11,7 +11,7 @@ namespace pelago {
 // pointer is still over the picture, with some tolerance above it.
 class ImageButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kReleaseToleranceAbove = 13;
 
     explicit ImageButton(QWidget* parent = nullptr);
@@ -32,12 +32,12 @@ public:
     bool releaseCounts(const QPoint& pos) const;
     void setReleaseToleranceAbove(int pixels) { toleranceAbove_ = pixels; }
 
-signals:
+  signals:
     void activated();
     void released(); // every release after a press, wherever the pointer is
-    void hovered(); // the pointer moved over the picture or its caption
+    void hovered();  // the pointer moved over the picture or its caption
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -46,7 +46,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void show(const QPixmap* look);
     void placeCaption();
 

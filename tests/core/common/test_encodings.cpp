@@ -9,7 +9,9 @@
 using namespace pelago;
 
 namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 // The logger's frame: address, command, parameters, CRC high byte first.
 QByteArray loggerFrame(const QByteArray& body) {
@@ -25,7 +27,7 @@ QByteArray registerFrame(const QByteArray& body) {
 
 class EncodingsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void crc16_checkValues_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("registerForm");
@@ -63,7 +65,8 @@ private slots:
     }
     void float32_twoLeadingFfAreNotAMarker() { QVERIFY(std::isnan(bytesToFloat(hex("FFFF0000")))); }
     void float32_roundTrip() {
-        for (float v : {0.0f, 1.025f, -100.0f, 9.81f, 3.4e38f}) QCOMPARE(bytesToFloat(floatToBytes(v)), v);
+        for (float v : {0.0f, 1.025f, -100.0f, 9.81f, 3.4e38f})
+            QCOMPARE(bytesToFloat(floatToBytes(v)), v);
         QCOMPARE(floatToBytes(100.0f), hex("42C80000"));
     }
     void int32_bigEndianAndShortInput() {

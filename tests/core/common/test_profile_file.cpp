@@ -7,35 +7,73 @@ using namespace pelago;
 
 class ProfileFileTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void read_followsPrivateProfileRules_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "[A]\nk=v\n" << "A" << "k" << "v";
-        QTest::newRow("names ignore case") << "[config]\nAutoStart=0\n" << "CONFIG" << "AUTOSTART" << "0";
-        QTest::newRow("first match wins") << "[A]\nk=1\nk=2\n[a]\nk=3\n" << "A" << "k" << "1";
-        QTest::newRow("second section of same name ignored") << "[A]\nx=1\n[a]\nk=3\n" << "A" << "k" << "<none>";
-        QTest::newRow("blanks trimmed") << "  [ A ]  \n  k  =  v w  \n" << "A" << "k" << "v w";
-        QTest::newRow("double quotes dropped") << "[A]\nk=\"  v \"\n" << "A" << "k" << "  v ";
-        QTest::newRow("single quotes dropped") << "[A]\nk='v'\n" << "A" << "k" << "v";
-        QTest::newRow("unmatched quote kept") << "[A]\nk=\"v\n" << "A" << "k" << "\"v";
-        QTest::newRow("empty value is not missing") << "[A]\nk=\n" << "A" << "k" << "";
-        QTest::newRow("key in other section") << "[B]\nk=v\n" << "A" << "k" << "<none>";
-        QTest::newRow("CR LF lines") << "[A]\r\nk=v\r\n" << "A" << "k" << "v";
-        QTest::newRow("value with equals") << "[A]\nk=a=b\n" << "A" << "k" << "a=b";
+        QTest::newRow("plain") << "[A]\nk=v\n"
+                               << "A"
+                               << "k"
+                               << "v";
+        QTest::newRow("names ignore case") << "[config]\nAutoStart=0\n"
+                                           << "CONFIG"
+                                           << "AUTOSTART"
+                                           << "0";
+        QTest::newRow("first match wins") << "[A]\nk=1\nk=2\n[a]\nk=3\n"
+                                          << "A"
+                                          << "k"
+                                          << "1";
+        QTest::newRow("second section of same name ignored") << "[A]\nx=1\n[a]\nk=3\n"
+                                                             << "A"
+                                                             << "k"
+                                                             << "<none>";
+        QTest::newRow("blanks trimmed") << "  [ A ]  \n  k  =  v w  \n"
+                                        << "A"
+                                        << "k"
+                                        << "v w";
+        QTest::newRow("double quotes dropped") << "[A]\nk=\"  v \"\n"
+                                               << "A"
+                                               << "k"
+                                               << "  v ";
+        QTest::newRow("single quotes dropped") << "[A]\nk='v'\n"
+                                               << "A"
+                                               << "k"
+                                               << "v";
+        QTest::newRow("unmatched quote kept") << "[A]\nk=\"v\n"
+                                              << "A"
+                                              << "k"
+                                              << "\"v";
+        QTest::newRow("empty value is not missing") << "[A]\nk=\n"
+                                                    << "A"
+                                                    << "k"
+                                                    << "";
+        QTest::newRow("key in other section") << "[B]\nk=v\n"
+                                              << "A"
+                                              << "k"
+                                              << "<none>";
+        QTest::newRow("CR LF lines") << "[A]\r\nk=v\r\n"
+                                     << "A"
+                                     << "k"
+                                     << "v";
+        QTest::newRow("value with equals") << "[A]\nk=a=b\n"
+                                           << "A"
+                                           << "k"
+                                           << "a=b";
     }
     void read_followsPrivateProfileRules() {
         QFETCH(QString, text);
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        QCOMPARE(ProfileDocument::fromText(text).readString(section, key, QStringLiteral("<none>")), expected);
+        QCOMPARE(ProfileDocument::fromText(text).readString(section, key, QStringLiteral("<none>")),
+                 expected);
     }
     void read_cutsValuesTo2047Characters() {
         const QString doc = QStringLiteral("[A]\nk=") + QString(3000, u'x');
-        QCOMPARE(ProfileDocument::fromText(doc).readString(QStringLiteral("A"), QStringLiteral("k")).size(), 2047);
+        QCOMPARE(ProfileDocument::fromText(doc).readString(QStringLiteral("A"), QStringLiteral("k")).size(),
+                 2047);
     }
     void readInt_takesLeadingIntegerElseDefault_data() {
         QTest::addColumn<QString>("value");
@@ -54,13 +92,13 @@ private slots:
         QCOMPARE(doc.readInt(QStringLiteral("S"), QStringLiteral("missing"), 77), 77);
     }
     void write_changesOnlyItsLineAndKeepsTheRest() {
-        auto doc = ProfileDocument::fromText(
-            QStringLiteral("; comment\n[A]\nk=1\nother=x\n\n[B]\nz=9\n"));
+        auto doc = ProfileDocument::fromText(QStringLiteral("; comment\n[A]\nk=1\nother=x\n\n[B]\nz=9\n"));
         doc.writeString(QStringLiteral("a"), QStringLiteral("K"), QStringLiteral("2"));
         doc.writeString(QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("3"));
         doc.writeString(QStringLiteral("C"), QStringLiteral("c"), QStringLiteral("4"));
-        QCOMPARE(doc.toText(), QStringLiteral("; comment\r\n[A]\r\nK=2\r\nother=x\r\nnew=3\r\n\r\n[B]\r\nz=9\r\n"
-                                              "[C]\r\nc=4\r\n"));
+        QCOMPARE(doc.toText(),
+                 QStringLiteral("; comment\r\n[A]\r\nK=2\r\nother=x\r\nnew=3\r\n\r\n[B]\r\nz=9\r\n"
+                                "[C]\r\nc=4\r\n"));
     }
     void fileHelpers_roundTripThroughDisk() {
         QTemporaryDir dir;

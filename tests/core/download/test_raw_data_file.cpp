@@ -12,7 +12,7 @@ using namespace pelago;
 
 class RawDataFileTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void header_fieldsAtTheirOffsets();
     void header_parse_roundTripsAndCutsTexts();
     void name_followsTheRule_data();
@@ -22,8 +22,7 @@ private slots:
     void write_replacesThroughATemporaryFile();
 };
 
-void RawDataFileTest::header_fieldsAtTheirOffsets()
-{
+void RawDataFileTest::header_fieldsAtTheirOffsets() {
     HeaderBlock h;
     h.kind = HeaderBlock::kHighSpeed;
     h.dataLength = 3 * 8448;
@@ -56,15 +55,14 @@ void RawDataFileTest::header_fieldsAtTheirOffsets()
     QCOMPARE(h.pageBytes(), 8448);
 }
 
-void RawDataFileTest::header_parse_roundTripsAndCutsTexts()
-{
+void RawDataFileTest::header_parse_roundTripsAndCutsTexts() {
     HeaderBlock h;
     h.kind = HeaderBlock::kPaged60A;
     h.dataLength = 0x01020304;
     h.pageMask = 0x0FFF;
     h.workModeIndex = 7;
     h.serialNumber = QByteArray(120, 'S'); // longer than its field: cut at 100 bytes
-    h.loggerId = "\xe6\xb5\xb7"; // raw 8-bit bytes pass unchanged
+    h.loggerId = "\xe6\xb5\xb7";           // raw 8-bit bytes pass unchanged
     h.taskName = "t";
     const HeaderBlock back = HeaderBlock::parse(h.toBytes());
     QCOMPARE(back.kind, quint8(2));
@@ -79,17 +77,19 @@ void RawDataFileTest::header_parse_roundTripsAndCutsTexts()
     QCOMPARE(HeaderBlock::parse(QByteArray("\x01\x00\x00", 3)).dataLength, 0u);
 }
 
-void RawDataFileTest::name_followsTheRule_data()
-{
+void RawDataFileTest::name_followsTheRule_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("task");
     QTest::addColumn<QString>("name");
-    QTest::newRow("all parts") << "ID7" << "harbour" << "2024-05-01 080000_ID7_20240601123456_harbour.hyr";
-    QTest::newRow("empty ID and task") << "" << "" << "2024-05-01 080000__20240601123456_.hyr";
+    QTest::newRow("all parts") << "ID7"
+                               << "harbour"
+                               << "2024-05-01 080000_ID7_20240601123456_harbour.hyr";
+    QTest::newRow("empty ID and task") << ""
+                                       << ""
+                                       << "2024-05-01 080000__20240601123456_.hyr";
 }
 
-void RawDataFileTest::name_followsTheRule()
-{
+void RawDataFileTest::name_followsTheRule() {
     QFETCH(QString, id);
     QFETCH(QString, task);
     QFETCH(QString, name);
@@ -100,18 +100,19 @@ void RawDataFileTest::name_followsTheRule()
     QCOMPARE(RawDataFile::fileName(start, id, downloaded, task), name);
 }
 
-void RawDataFileTest::name_loggerTexts_stayInsideTheRawFolder_data()
-{
+void RawDataFileTest::name_loggerTexts_stayInsideTheRawFolder_data() {
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("text");
-    QTest::newRow("parent folder") << ".." << "../../etc/passwd";
-    QTest::newRow("current folder") << "." << "a\\b";
-    QTest::newRow("absolute") << "/tmp/x" << "/tmp/y";
+    QTest::newRow("parent folder") << ".."
+                                   << "../../etc/passwd";
+    QTest::newRow("current folder") << "."
+                                    << "a\\b";
+    QTest::newRow("absolute") << "/tmp/x"
+                              << "/tmp/y";
     QTest::newRow("control characters") << QString("S\nN") << QString::fromLatin1("a\0b\tc", 5);
 }
 
-void RawDataFileTest::name_loggerTexts_stayInsideTheRawFolder()
-{
+void RawDataFileTest::name_loggerTexts_stayInsideTheRawFolder() {
     QFETCH(QString, serial);
     QFETCH(QString, text);
     QTemporaryDir root;
@@ -128,8 +129,7 @@ void RawDataFileTest::name_loggerTexts_stayInsideTheRawFolder()
     QVERIFY(QFileInfo(clean).isFile());
 }
 
-void RawDataFileTest::write_replacesThroughATemporaryFile()
-{
+void RawDataFileTest::write_replacesThroughATemporaryFile() {
     QTemporaryDir root;
     const QString path = root.filePath(QStringLiteral("bakhyr/PB0042/f.hyr"));
     HeaderBlock h;
@@ -143,7 +143,8 @@ void RawDataFileTest::write_replacesThroughATemporaryFile()
     QCOMPARE(bytes.size(), 1026);
     QCOMPARE(bytes.mid(1024), QByteArray("xy"));
     QCOMPARE(RawDataFile::readHeader(path)->dataLength, 2u);
-    QCOMPARE(QDir(root.filePath("bakhyr/PB0042")).entryList(QDir::Files | QDir::Hidden), QStringList{"f.hyr"});
+    QCOMPARE(QDir(root.filePath("bakhyr/PB0042")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"f.hyr"});
     // A folder that cannot be made: no file, and the reason.
     QFile blocker(root.filePath("bakhyr/blocked"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));

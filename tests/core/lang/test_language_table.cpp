@@ -13,7 +13,9 @@ using namespace pelago;
 
 namespace {
 
-QString keyName(const LanguageKey& entry) { return QString(entry.section) + u'/' + QString(entry.key); }
+QString keyName(const LanguageKey& entry) {
+    return QString(entry.section) + u'/' + QString(entry.key);
+}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -35,7 +37,7 @@ QString loadedWith(const QByteArray& content, const QString& section, const QStr
 class TestLanguageTable : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void keyTable_countsPerSection_data();
     void keyTable_countsPerSection();
     void keyTable_sectionsInReadingOrderWithoutDuplicates();
@@ -58,7 +60,7 @@ private slots:
     void shippedFiles_textsTheCodeDependsOn_data() { shippedFiles(); }
     void shippedFiles_textsTheCodeDependsOn();
 
-private:
+  private:
     static void shippedFiles();
 };
 
@@ -95,8 +97,9 @@ void TestLanguageTable::keyTable_countsPerSection() {
 }
 
 void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
-    const QStringList expectedOrder = {"MAIN", "TASK", "COMLINK", "SYSTEMINFORMATION", "GRID", "BIT", "BUTTON",
-                                       "SUB", "ITEM", "KV520", "MENU", "UPDATE", "SYSTEMSET"};
+    const QStringList expectedOrder = {
+        "MAIN",  "TASK", "COMLINK", "SYSTEMINFORMATION", "GRID", "BIT", "BUTTON", "SUB", "ITEM",
+        "KV520", "MENU", "UPDATE",  "SYSTEMSET"};
     QStringList order;
     QSet<QString> names;
     for (const LanguageKey& entry : languageKeys()) {
@@ -116,24 +119,55 @@ void TestLanguageTable::keyTable_defaults_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("main_name") << "MAIN" << "main_name" << "MR60 Instrument Configuration Software";
-    QTest::newRow("page button") << "MAIN" << "btn_set" << "Data Set";
-    QTest::newRow("sensor_depth") << "MAIN" << "sensor_depth" << QStringLiteral("海底距离:");
-    QTest::newRow("machine_name") << "MAIN" << "machine_name" << "KV520P";
-    QTest::newRow("empty caption") << "MAIN" << "cpt_machine_sn" << "";
-    QTest::newRow("task_channel1") << "TASK" << "task_channel1" << "1";
-    QTest::newRow("task_channel2") << "TASK" << "task_channel2" << "2";
-    QTest::newRow("item_items8") << "ITEM" << "item_items8" << "8";
-    QTest::newRow("menu_setsys") << "MENU" << "menu_setsys" << "SET";
-    QTest::newRow("menu_GetAll any case") << "menu" << "MENU_GETALL" << "GetAll";
-    QTest::newRow("menu_wave_erase") << "MENU" << "menu_wave_erase" << "clear wave";
-    QTest::newRow("sub_format_wait") << "SUB" << "sub_format_wait" << "Formating...";
-    QTest::newRow("fwm7 keeps its blanks") << "SYSTEMINFORMATION" << "info_check_fwm7"
-                                           << QStringLiteral("找到更新的版本固件,确定需要更新吗？     ");
-    QTest::newRow("fwma") << "SYSTEMINFORMATION" << "info_check_fwma" << QStringLiteral("超时.");
-    QTest::newRow("dialog cancel") << "SYSTEMSET" << "btn_cancle" << "Cancle";
-    QTest::newRow("progress cancel") << "BUTTON" << "btn_cancle" << "";
-    QTest::newRow("unknown key") << "MAIN" << "no_such_key" << "";
+    QTest::newRow("main_name") << "MAIN"
+                               << "main_name"
+                               << "MR60 Instrument Configuration Software";
+    QTest::newRow("page button") << "MAIN"
+                                 << "btn_set"
+                                 << "Data Set";
+    QTest::newRow("sensor_depth") << "MAIN"
+                                  << "sensor_depth" << QStringLiteral("海底距离:");
+    QTest::newRow("machine_name") << "MAIN"
+                                  << "machine_name"
+                                  << "KV520P";
+    QTest::newRow("empty caption") << "MAIN"
+                                   << "cpt_machine_sn"
+                                   << "";
+    QTest::newRow("task_channel1") << "TASK"
+                                   << "task_channel1"
+                                   << "1";
+    QTest::newRow("task_channel2") << "TASK"
+                                   << "task_channel2"
+                                   << "2";
+    QTest::newRow("item_items8") << "ITEM"
+                                 << "item_items8"
+                                 << "8";
+    QTest::newRow("menu_setsys") << "MENU"
+                                 << "menu_setsys"
+                                 << "SET";
+    QTest::newRow("menu_GetAll any case") << "menu"
+                                          << "MENU_GETALL"
+                                          << "GetAll";
+    QTest::newRow("menu_wave_erase") << "MENU"
+                                     << "menu_wave_erase"
+                                     << "clear wave";
+    QTest::newRow("sub_format_wait") << "SUB"
+                                     << "sub_format_wait"
+                                     << "Formating...";
+    QTest::newRow("fwm7 keeps its blanks")
+        << "SYSTEMINFORMATION"
+        << "info_check_fwm7" << QStringLiteral("找到更新的版本固件,确定需要更新吗？     ");
+    QTest::newRow("fwma") << "SYSTEMINFORMATION"
+                          << "info_check_fwma" << QStringLiteral("超时.");
+    QTest::newRow("dialog cancel") << "SYSTEMSET"
+                                   << "btn_cancle"
+                                   << "Cancle";
+    QTest::newRow("progress cancel") << "BUTTON"
+                                     << "btn_cancle"
+                                     << "";
+    QTest::newRow("unknown key") << "MAIN"
+                                 << "no_such_key"
+                                 << "";
 }
 
 void TestLanguageTable::keyTable_defaults() {
@@ -152,7 +186,8 @@ void TestLanguageTable::load_onlyDownloadKey_othersKeepTheirDefaults() {
     QVERIFY(table.load(path));
     QCOMPARE(table.text("MAIN", "btn_down"), QStringLiteral("Download"));
     for (const LanguageKey& entry : languageKeys()) {
-        if (entry.section == QLatin1StringView("MAIN") && entry.key == QLatin1StringView("btn_down")) continue;
+        if (entry.section == QLatin1StringView("MAIN") && entry.key == QLatin1StringView("btn_down"))
+            continue;
         QCOMPARE(table.text(QString(entry.section), QString(entry.key)), entry.defaultText);
     }
     QCOMPARE(table.text("MAIN", "cpt_machine_sn"), QString());
@@ -165,20 +200,33 @@ void TestLanguageTable::load_fileTexts_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty value beats default") << QByteArray("[MAIN]\nmain_name=\n") << "MAIN" << "main_name" << "";
-    QTest::newRow("missing key gives default") << QByteArray("[MAIN]\nmain_name=\n") << "MAIN" << "machine_name"
+    QTest::newRow("empty value beats default") << QByteArray("[MAIN]\nmain_name=\n") << "MAIN"
+                                               << "main_name"
+                                               << "";
+    QTest::newRow("missing key gives default") << QByteArray("[MAIN]\nmain_name=\n") << "MAIN"
+                                               << "machine_name"
                                                << "KV520P";
-    QTest::newRow("names any case") << QByteArray("[menu]\r\nMENU_SETSYS=Setup\r\n") << "MENU" << "menu_setsys"
+    QTest::newRow("names any case") << QByteArray("[menu]\r\nMENU_SETSYS=Setup\r\n") << "MENU"
+                                    << "menu_setsys"
                                     << "Setup";
-    QTest::newRow("first of two wins") << QByteArray("[BIT]\nday=d\nday=x\n") << "BIT" << "day" << "d";
-    QTest::newRow("quotes dropped") << QByteArray("[BIT]\nhour=\"h\"\n") << "BIT" << "hour" << "h";
-    QTest::newRow("key of another section") << QByteArray("[MAIN]\nday=d\n") << "BIT" << "day" << "";
-    QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF[BIT]\nday=\xE5\xA4\xA9\n") << "BIT" << "day"
-                                    << QStringLiteral("天");
+    QTest::newRow("first of two wins") << QByteArray("[BIT]\nday=d\nday=x\n") << "BIT"
+                                       << "day"
+                                       << "d";
+    QTest::newRow("quotes dropped") << QByteArray("[BIT]\nhour=\"h\"\n") << "BIT"
+                                    << "hour"
+                                    << "h";
+    QTest::newRow("key of another section") << QByteArray("[MAIN]\nday=d\n") << "BIT"
+                                            << "day"
+                                            << "";
+    QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF[BIT]\nday=\xE5\xA4\xA9\n") << "BIT"
+                                    << "day" << QStringLiteral("天");
     QTest::newRow("connection text cut to 100") << "[COMLINK]\ncom_link_ok=" + QByteArray(150, 'c') + "\n"
-                                                << "COMLINK" << "com_link_ok" << QString(100, u'c');
-    QTest::newRow("other texts kept whole") << "[SYSTEMINFORMATION]\ninfo_lookfile=" + QByteArray(150, 'c') + "\n"
-                                            << "SYSTEMINFORMATION" << "info_lookfile" << QString(150, u'c');
+                                                << "COMLINK"
+                                                << "com_link_ok" << QString(100, u'c');
+    QTest::newRow("other texts kept whole")
+        << "[SYSTEMINFORMATION]\ninfo_lookfile=" + QByteArray(150, 'c') + "\n"
+        << "SYSTEMINFORMATION"
+        << "info_lookfile" << QString(150, u'c');
 }
 
 void TestLanguageTable::load_fileTexts() {
@@ -231,14 +279,22 @@ void TestLanguageTable::resolve_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("file exists") << QStringList{"chinese.lag", "english.lag"} << "english" << "english";
-    QTest::newRow("file missing") << QStringList{"chinese.lag"} << "english" << "chinese";
-    QTest::newRow("no files at all") << QStringList{} << "english" << "chinese";
-    QTest::newRow("chinese without file") << QStringList{} << "chinese" << "chinese";
-    QTest::newRow("empty name") << QStringList{".lag"} << "" << "chinese";
-    QTest::newRow("two dots") << QStringList{"de.v2.lag"} << "de" << "de";
-    QTest::newRow("path outside folder") << QStringList{"english.lag"} << "../english" << "chinese";
-    QTest::newRow("other extension") << QStringList{"english.txt"} << "english" << "chinese";
+    QTest::newRow("file exists") << QStringList{"chinese.lag", "english.lag"} << "english"
+                                 << "english";
+    QTest::newRow("file missing") << QStringList{"chinese.lag"} << "english"
+                                  << "chinese";
+    QTest::newRow("no files at all") << QStringList{} << "english"
+                                     << "chinese";
+    QTest::newRow("chinese without file") << QStringList{} << "chinese"
+                                          << "chinese";
+    QTest::newRow("empty name") << QStringList{".lag"} << ""
+                                << "chinese";
+    QTest::newRow("two dots") << QStringList{"de.v2.lag"} << "de"
+                              << "de";
+    QTest::newRow("path outside folder") << QStringList{"english.lag"} << "../english"
+                                         << "chinese";
+    QTest::newRow("other extension") << QStringList{"english.txt"} << "english"
+                                     << "chinese";
 }
 
 void TestLanguageTable::resolve() {
@@ -308,7 +364,8 @@ void TestLanguageTable::shippedFiles_defineEveryKeyAndNothingElse() {
     QVERIFY(table.load(path));
     for (const LanguageKey& entry : languageKeys()) {
         QVERIFY2(table.hasFileText(QString(entry.section), QString(entry.key)), qPrintable(keyName(entry)));
-        QVERIFY2(!table.text(QString(entry.section), QString(entry.key)).isEmpty(), qPrintable(keyName(entry)));
+        QVERIFY2(!table.text(QString(entry.section), QString(entry.key)).isEmpty(),
+                 qPrintable(keyName(entry)));
     }
 }
 
@@ -323,8 +380,8 @@ void TestLanguageTable::shippedFiles_textsTheCodeDependsOn() {
     QVERIFY(connected != table.text("COMLINK", "com_link_busy"));
     // Texts that become fields of the CSV header, which has no quoting.
     const QList<std::pair<const char*, const char*>> headerTexts = {
-        {"GRID", "gridst1"},       {"GRID", "gridst2"},     {"MAIN", "dt_par_depth"},
-        {"SUB", "sub_dis_temp"},   {"SUB", "sub_dis_pres"}, {"SUB", "sub_dis_conductivity"},
+        {"GRID", "gridst1"},          {"GRID", "gridst2"},         {"MAIN", "dt_par_depth"},
+        {"SUB", "sub_dis_temp"},      {"SUB", "sub_dis_pres"},     {"SUB", "sub_dis_conductivity"},
         {"SUB", "sub_dis_turbidity"}, {"SUB", "sub_dis_salinity"}, {"SUB", "sub_dis_acousticspeed"}};
     for (const auto& [section, key] : headerTexts)
         QVERIFY2(!table.text(section, key).contains(u','), key);

@@ -11,7 +11,7 @@ using wire::hex;
 
 class LinkFramesTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void commands_matchWireBytes_data() {
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QByteArray>("expected");
@@ -21,7 +21,8 @@ private slots:
         QTest::newRow("ReadClock") << command::readClock() << hex("FA5C03F028");
         QTest::newRow("ReadSerialNumber") << command::readSerialNumber() << hex("0103200200026E0B");
         QTest::newRow("ReadSupply") << command::readSupply() << hex("010301010001D436");
-        QTest::newRow("condCoefficientsWritten") << command::condCoefficientsWritten() << hex("01103019000C1ECB");
+        QTest::newRow("condCoefficientsWritten")
+            << command::condCoefficientsWritten() << hex("01103019000C1ECB");
         // Bodies, with the CRC computed independently
         QTest::newRow("ReadRunControl") << command::readRunControl() << wire::logger("FA5C00");
         QTest::newRow("ReadWorkState") << command::readWorkState() << wire::logger("FA5C01");
@@ -38,15 +39,19 @@ private slots:
         QTest::newRow("writeParam pads to five")
             << command::writeParam(LoggerParam::WorkState, hex("01")) << wire::logger("FA5D010100000000");
         QTest::newRow("writeParam cuts to five")
-            << command::writeParam(LoggerParam::Interval, hex("0000003C0077")) << wire::logger("FA5D090000003C00");
+            << command::writeParam(LoggerParam::Interval, hex("0000003C0077"))
+            << wire::logger("FA5D090000003C00");
         QTest::newRow("ReadVar 60") << command::readVar(FloatSlot::Var1) << wire::logger("FA1E60");
-        QTest::newRow("WriteVar 61 2.5") << command::writeVar(FloatSlot::Var2, 2.5f) << wire::logger("FA1F6140200000");
-        QTest::newRow("ReadPageHeader 0x1234") << command::readPageHeader(0x1234) << wire::logger("FA44123400");
+        QTest::newRow("WriteVar 61 2.5")
+            << command::writeVar(FloatSlot::Var2, 2.5f) << wire::logger("FA1F6140200000");
+        QTest::newRow("ReadPageHeader 0x1234")
+            << command::readPageHeader(0x1234) << wire::logger("FA44123400");
         QTest::newRow("ReadInfoBlock F8 of page 8183")
             << command::readInfoBlock(InfoBlock::Identifier, 8183) << wire::logger("FA441FF801");
-        QTest::newRow("ReadInfoBlock F9 large") << command::readInfoBlock(InfoBlock::Note, 0x7FFF)
-                                                << wire::logger("FA447FF901");
-        QTest::newRow("ReadSubPage 7 of page 300") << command::readSubPage(300, 7) << wire::logger("FA44012C6B");
+        QTest::newRow("ReadInfoBlock F9 large")
+            << command::readInfoBlock(InfoBlock::Note, 0x7FFF) << wire::logger("FA447FF901");
+        QTest::newRow("ReadSubPage 7 of page 300")
+            << command::readSubPage(300, 7) << wire::logger("FA44012C6B");
         QTest::newRow("ReadBlockFast 5") << command::readBlockFast(5) << wire::logger("FA440005C8");
         QTest::newRow("ReadMaxPressure") << command::readMaxPressure() << wire::logger("FAEF01");
         QTest::newRow("ReadLive") << command::readLive() << wire::logger("FAEF25");
@@ -55,16 +60,26 @@ private slots:
             << command::readLiveChannel(LiveChannel::Temperature) << wire::logger("FA4904");
         QTest::newRow("WriteCalOffset pressure 1.0")
             << command::writeCalOffset(CalOffset::SetPressure, 1.0f) << wire::logger("FA5F003F800000");
-        QTest::newRow("ResetCalOffset first") << command::resetCalOffset()[0] << wire::logger("FA5F0100000000");
-        QTest::newRow("ResetCalOffset second") << command::resetCalOffset()[1] << wire::logger("FA5F0300000000");
-        QTest::newRow("ReadHardwareVersion") << command::readHardwareVersion() << wire::modbus("010320040002");
-        QTest::newRow("ReadFirmwareVersion") << command::readFirmwareVersion() << wire::modbus("010320060002");
+        QTest::newRow("ResetCalOffset first")
+            << command::resetCalOffset()[0] << wire::logger("FA5F0100000000");
+        QTest::newRow("ResetCalOffset second")
+            << command::resetCalOffset()[1] << wire::logger("FA5F0300000000");
+        QTest::newRow("ReadHardwareVersion")
+            << command::readHardwareVersion() << wire::modbus("010320040002");
+        QTest::newRow("ReadFirmwareVersion")
+            << command::readFirmwareVersion() << wire::modbus("010320060002");
         QTest::newRow("ReadWorkCounter") << command::readWorkCounter() << wire::modbus("010320800002");
-        QTest::newRow("ReadCondCoefficients") << command::readCondCoefficients() << wire::modbus("01033019000C");
+        QTest::newRow("ReadCondCoefficients")
+            << command::readCondCoefficients() << wire::modbus("01033019000C");
         QTest::newRow("WriteCondCoefficients")
             << command::writeCondCoefficients({1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -500.0f})
             << wire::modbus("01103019000C18"
-                            "3F800000" "00000000" "00000000" "00000000" "00000000" "C3FA0000");
+                            "3F800000"
+                            "00000000"
+                            "00000000"
+                            "00000000"
+                            "00000000"
+                            "C3FA0000");
         QTest::newRow("FormatMemory") << command::formatMemory() << wire::modbus("0110E00D000102F0F0");
         QTest::newRow("LampOn") << command::lampOn() << wire::modbus("010401010106");
         QTest::newRow("LampOff") << command::lampOff() << wire::modbus("010401010105");
@@ -95,7 +110,8 @@ private slots:
         const QDateTime t(QDate(2024, 3, 5), QTime(14, 7, 9));
         QCOMPARE(command::setClockRegisters(t), wire::modbus("011010090003061803050E0709"));
         // 2000-01-01 00:01:40 is 100 seconds into the logger's era.
-        QCOMPARE(command::setClock(QDateTime(QDate(2000, 1, 1), QTime(0, 1, 40))), wire::logger("FA5D030000006400"));
+        QCOMPARE(command::setClock(QDateTime(QDate(2000, 1, 1), QTime(0, 1, 40))),
+                 wire::logger("FA5D030000006400"));
     }
 
     // Text pages take two bytes per frame; the text is followed by FF FF and frames go on while the
@@ -105,8 +121,10 @@ private slots:
         QTest::addColumn<QStringList>("pairs"); // offset and two data bytes of each frame
         QTest::newRow("empty") << QByteArray() << QStringList{"00 ff ff", "02 ff ff"};
         QTest::newRow("one character") << QByteArray("A") << QStringList{"00 41 ff", "02 ff ff"};
-        QTest::newRow("two characters") << QByteArray("AB") << QStringList{"00 41 42", "02 ff ff", "04 ff ff"};
-        QTest::newRow("three characters") << QByteArray("ABC") << QStringList{"00 41 42", "02 43 ff", "04 ff ff"};
+        QTest::newRow("two characters")
+            << QByteArray("AB") << QStringList{"00 41 42", "02 ff ff", "04 ff ff"};
+        QTest::newRow("three characters")
+            << QByteArray("ABC") << QStringList{"00 41 42", "02 43 ff", "04 ff ff"};
     }
     void writeInfoBlock_pairsWithFfPadding() {
         QFETCH(QByteArray, text);

@@ -16,7 +16,7 @@ using namespace pelago;
 namespace {
 // Records what is written; open or closed as the test says.
 class RecordingTransport : public Transport {
-public:
+  public:
     bool open(const QString& name) override {
         name_ = name;
         open_ = true;
@@ -38,7 +38,7 @@ public:
 
     QList<QByteArray> writes;
 
-private:
+  private:
     QString name_;
     bool open_ = false;
     int baud_ = kDefaultBaudRate;
@@ -47,7 +47,7 @@ private:
 
 class LinkTransportTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void sendFrame_remembersLastCommandEvenWhenPortIsClosed() {
         RecordingTransport transport;
         LoggerLink link(&transport);

@@ -12,13 +12,13 @@ QByteArray withCrc(const char* hexBody) {
     const quint16 crc = crc16(body);
     return body + char(crc & 0xFF) + char(crc >> 8);
 }
-const QByteArray kCommand = withCrc("010320020002");   // read the serial number
+const QByteArray kCommand = withCrc("010320020002"); // read the serial number
 const QByteArray kReply = withCrc("0103040CA8234E"); // 9 bytes
 } // namespace
 
 class RegisterReplyAssemblerTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void pieces_areJoinedIntoOneCheckedReply_data() {
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<int>("pieceBytes");

@@ -15,7 +15,7 @@ using namespace pelago;
 // opens the slave device like a USB-serial port.
 class SerialTransportPtyTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         char name[128] = {};
         QVERIFY(openpty(&master_, &slave_, name, nullptr, nullptr) == 0);
@@ -26,10 +26,8 @@ private slots:
         tcsetattr(master_, TCSANOW, &raw);
     }
     void cleanup() {
-        if (slave_ >= 0)
-            ::close(slave_);
-        if (master_ >= 0)
-            ::close(master_);
+        if (slave_ >= 0) ::close(slave_);
+        if (master_ >= 0) ::close(master_);
         master_ = slave_ = -1;
     }
 
@@ -81,7 +79,7 @@ private slots:
         QVERIFY(!transport.isOpen());
     }
 
-private:
+  private:
     QByteArray readMaster() {
         char buffer[256];
         const int flags = fcntl(master_, F_GETFL);

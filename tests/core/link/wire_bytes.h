@@ -6,7 +6,9 @@
 // cannot pass unnoticed.
 namespace wire {
 
-inline QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+inline QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 inline quint16 modbusCrc(const QByteArray& bytes) {
     quint16 crc = 0xFFFF;
@@ -23,18 +25,24 @@ inline QByteArray logger(const QByteArray& body) {
     const quint16 crc = modbusCrc(body);
     return body + char(crc >> 8) + char(crc & 0xFF);
 }
-inline QByteArray logger(const char* hexBody) { return logger(hex(hexBody)); }
+inline QByteArray logger(const char* hexBody) {
+    return logger(hex(hexBody));
+}
 
 // A register (Modbus RTU) frame: CRC low byte first.
 inline QByteArray modbus(const QByteArray& body) {
     const quint16 crc = modbusCrc(body);
     return body + char(crc & 0xFF) + char(crc >> 8);
 }
-inline QByteArray modbus(const char* hexBody) { return modbus(hex(hexBody)); }
+inline QByteArray modbus(const char* hexBody) {
+    return modbus(hex(hexBody));
+}
 
 inline QByteArray be32(quint32 v) {
     return QByteArray() + char(v >> 24) + char(v >> 16) + char(v >> 8) + char(v);
 }
-inline QByteArray be16(quint16 v) { return QByteArray() + char(v >> 8) + char(v); }
+inline QByteArray be16(quint16 v) {
+    return QByteArray() + char(v >> 8) + char(v);
+}
 
 } // namespace wire

@@ -15,8 +15,7 @@
 
 namespace pelago::test {
 
-inline QByteArray word(quint8 tag, quint32 value24)
-{
+inline QByteArray word(quint8 tag, quint32 value24) {
     QByteArray w(4, '\0');
     w[0] = char(tag);
     w[1] = char((value24 >> 16) & 0xFF);
@@ -26,16 +25,14 @@ inline QByteArray word(quint8 tag, quint32 value24)
 }
 
 // A word holding the top three bytes of a single.
-inline QByteArray floatWord(quint8 tag, float value)
-{
+inline QByteArray floatWord(quint8 tag, float value) {
     quint32 bits;
     std::memcpy(&bits, &value, 4);
     return word(tag, bits >> 8);
 }
 
 // One page: page field, page time, 00 00, the words, then 0xFF up to the page size.
-inline QByteArray page(int pageBytes, quint32 time, const QList<QByteArray>& words, quint16 field = 0x8000)
-{
+inline QByteArray page(int pageBytes, quint32 time, const QList<QByteArray>& words, quint16 field = 0x8000) {
     QByteArray p;
     p.append(char(field >> 8)).append(char(field & 0xFF));
     for (int i = 3; i >= 0; --i)
@@ -47,8 +44,7 @@ inline QByteArray page(int pageBytes, quint32 time, const QList<QByteArray>& wor
     return p;
 }
 
-inline HeaderBlock headerFor(quint32 pageMask, qint64 dataLength)
-{
+inline HeaderBlock headerFor(quint32 pageMask, qint64 dataLength) {
     HeaderBlock h;
     h.pageMask = pageMask;
     h.dataLength = quint32(dataLength);
@@ -56,15 +52,13 @@ inline HeaderBlock headerFor(quint32 pageMask, qint64 dataLength)
     return h;
 }
 
-inline bool writeRaw(const QString& path, const HeaderBlock& header, const QByteArray& data)
-{
+inline bool writeRaw(const QString& path, const HeaderBlock& header, const QByteArray& data) {
     return RawDataFile::write(path, header, {QByteArrayView(data)});
 }
 
 // The decimal text of `value` rounded half away from zero at `decimals`, from its exact binary
 // expansion (glibc prints doubles exactly).
-inline QString roundedText(double value, int decimals)
-{
+inline QString roundedText(double value, int decimals) {
     char exact[512];
     std::snprintf(exact, sizeof exact, "%.40f", std::fabs(value));
     QByteArray digits(exact);
@@ -81,15 +75,13 @@ inline QString roundedText(double value, int decimals)
                 break;
             }
         }
-        if (i < 0)
-            kept.prepend('1');
+        if (i < 0) kept.prepend('1');
     }
     QString text = QString::fromLatin1(kept);
-    if (decimals > 0)
-        text.insert(text.size() - decimals, QLatin1Char('.'));
+    if (decimals > 0) text.insert(text.size() - decimals, QLatin1Char('.'));
     const bool zero = !kept.contains(QByteArrayView("1")) && !kept.contains('2') && !kept.contains('3') &&
-                      !kept.contains('4') && !kept.contains('5') && !kept.contains('6') && !kept.contains('7') &&
-                      !kept.contains('8') && !kept.contains('9');
+                      !kept.contains('4') && !kept.contains('5') && !kept.contains('6') &&
+                      !kept.contains('7') && !kept.contains('8') && !kept.contains('9');
     return (value < 0 && !zero) ? QLatin1Char('-') + text : text;
 }
 

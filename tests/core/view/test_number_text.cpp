@@ -12,21 +12,18 @@ using namespace pelago;
 
 namespace {
 
-QString referenceScaled(qint64 scaled, int decimals)
-{
-    QString text = QString::number(scaled < 0 ? -scaled : scaled).rightJustified(decimals + 1, QLatin1Char('0'));
-    if (decimals > 0)
-        text.insert(text.size() - decimals, QLatin1Char('.'));
+QString referenceScaled(qint64 scaled, int decimals) {
+    QString text =
+        QString::number(scaled < 0 ? -scaled : scaled).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0) text.insert(text.size() - decimals, QLatin1Char('.'));
     return scaled < 0 ? QLatin1Char('-') + text : text;
 }
 
-QString referenceFixed(double value, int decimals)
-{
+QString referenceFixed(double value, int decimals) {
     return referenceScaled(std::llround(value * std::pow(10.0, decimals)), decimals);
 }
 
-QString scaledText(qint64 scaled, int decimals)
-{
+QString scaledText(qint64 scaled, int decimals) {
     char buffer[number_text::kMaxFixedChars];
     return QString::fromLatin1(buffer, number_text::writeScaled(buffer, scaled, decimals) - buffer);
 }
@@ -35,14 +32,13 @@ QString scaledText(qint64 scaled, int decimals)
 
 class NumberTextTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fixed_edgeValues_data();
     void fixed_edgeValues();
     void fixedAndScaled_sweepAgreesWithReference();
 };
 
-void NumberTextTest::fixed_edgeValues_data()
-{
+void NumberTextTest::fixed_edgeValues_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("expected");
@@ -61,16 +57,14 @@ void NumberTextTest::fixed_edgeValues_data()
     QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << 3 << "-INF";
 }
 
-void NumberTextTest::fixed_edgeValues()
-{
+void NumberTextTest::fixed_edgeValues() {
     QFETCH(double, value);
     QFETCH(int, decimals);
     QFETCH(QString, expected);
     QCOMPARE(number_text::fixedText(value, decimals), expected);
 }
 
-void NumberTextTest::fixedAndScaled_sweepAgreesWithReference()
-{
+void NumberTextTest::fixedAndScaled_sweepAgreesWithReference() {
     QRandomGenerator random(20261216);
     for (int decimals = 0; decimals <= 8; ++decimals) {
         for (int digits = 1; digits <= 15; ++digits) {
@@ -78,7 +72,8 @@ void NumberTextTest::fixedAndScaled_sweepAgreesWithReference()
             for (qint64 scaled : {top - 1, top, top + 1, qint64(random.bounded(top))}) {
                 for (qint64 sign : {1, -1}) {
                     QCOMPARE(scaledText(sign * scaled, decimals), referenceScaled(sign * scaled, decimals));
-                    const double value = double(sign * scaled) / std::pow(10.0, decimals) + sign * 0.3 / std::pow(10.0, decimals);
+                    const double value = double(sign * scaled) / std::pow(10.0, decimals) +
+                                         sign * 0.3 / std::pow(10.0, decimals);
                     QCOMPARE(number_text::fixedText(value, decimals), referenceFixed(value, decimals));
                 }
             }

@@ -10,7 +10,7 @@ using namespace pelago;
 
 class SeawaterTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void salinity_publishedValues_data();
     void salinity_publishedValues();
     void soundSpeed_wongZhuValues_data();
@@ -25,8 +25,7 @@ private slots:
     void waterParameter_unreadableText_fallsBack();
 };
 
-void SeawaterTest::salinity_publishedValues_data()
-{
+void SeawaterTest::salinity_publishedValues_data() {
     QTest::addColumn<double>("R");
     QTest::addColumn<double>("t68");
     QTest::addColumn<double>("pDbar");
@@ -39,8 +38,7 @@ void SeawaterTest::salinity_publishedValues_data()
     QTest::newRow("R 1.888091, 40 C, 10000 dbar") << 1.888091 << 40.0 << 10000.0 << 40.0 << 1e-5;
 }
 
-void SeawaterTest::salinity_publishedValues()
-{
+void SeawaterTest::salinity_publishedValues() {
     QFETCH(double, R);
     QFETCH(double, t68);
     QFETCH(double, pDbar);
@@ -50,8 +48,7 @@ void SeawaterTest::salinity_publishedValues()
              qPrintable(QString::number(seawater::practicalSalinity(R, t68, pDbar), 'f', 8)));
 }
 
-void SeawaterTest::soundSpeed_wongZhuValues_data()
-{
+void SeawaterTest::soundSpeed_wongZhuValues_data() {
     QTest::addColumn<double>("S");
     QTest::addColumn<double>("T");
     QTest::addColumn<double>("pBar");
@@ -62,8 +59,7 @@ void SeawaterTest::soundSpeed_wongZhuValues_data()
     QTest::newRow("35, 20 C, 400 bar") << 35.0 << 20.0 << 400.0 << 1587.932;
 }
 
-void SeawaterTest::soundSpeed_wongZhuValues()
-{
+void SeawaterTest::soundSpeed_wongZhuValues() {
     QFETCH(double, S);
     QFETCH(double, T);
     QFETCH(double, pBar);
@@ -72,8 +68,7 @@ void SeawaterTest::soundSpeed_wongZhuValues()
     QVERIFY2(std::fabs(got - c) <= 5e-4, qPrintable(QString::number(got, 'f', 6)));
 }
 
-void SeawaterTest::soundSpeed_inAir_whenGaugePressureNotAboveZero()
-{
+void SeawaterTest::soundSpeed_inAir_whenGaugePressureNotAboveZero() {
     const WaterParameters water; // offset −100 kPa
     QCOMPARE(soundSpeedText(35.0, 20.0, 100.0, water), QStringLiteral("343.650"));
     QCOMPARE(soundSpeedText(35.0, -2.5, 60.0, water), QStringLiteral("329.925"));
@@ -81,8 +76,7 @@ void SeawaterTest::soundSpeed_inAir_whenGaugePressureNotAboveZero()
     QVERIFY(std::fabs(soundSpeedText(35.0, 20.0, 101.0, water).toDouble() - 1521.5) < 1.0);
 }
 
-void SeawaterTest::conductivity25_barelyDependsOnDepth()
-{
+void SeawaterTest::conductivity25_barelyDependsOnDepth() {
     // Between the surface and 100 m the in-situ conductivity at 25 °C rises by a few hundredths of
     // a mS/cm (pressure effect of PSS-78); pressure in the wrong units would give about 4 mS/cm.
     const double surface = seawater::conductivityAt25(35.0, 0.0);
@@ -93,21 +87,21 @@ void SeawaterTest::conductivity25_barelyDependsOnDepth()
     QVERIFY2(at100m - surface < 0.1, qPrintable(QString::number(at100m - surface)));
 }
 
-void SeawaterTest::conductivity25_givesBackTheSalinityAt25C()
-{
+void SeawaterTest::conductivity25_givesBackTheSalinityAt25C() {
     for (const double S : {5.0, 20.0, 30.0, 35.0, 38.0}) {
         for (const double pDbar : {0.0, 20.0, 80.0}) {
             const double c25 = seawater::conductivityAt25(S, pDbar);
-            const double back = seawater::practicalSalinity(c25 / seawater::kStandardConductivity, 25.006, pDbar);
-            QVERIFY2(std::fabs(back - S) < 0.01, qPrintable(QStringLiteral("S %1 p %2 -> %3").arg(S).arg(pDbar).arg(back)));
+            const double back =
+                seawater::practicalSalinity(c25 / seawater::kStandardConductivity, 25.006, pDbar);
+            QVERIFY2(std::fabs(back - S) < 0.01,
+                     qPrintable(QStringLiteral("S %1 p %2 -> %3").arg(S).arg(pDbar).arg(back)));
         }
     }
     // S = 35 at the surface: R = rt(25.006) = 1.23668, that is 42.914 × rt.
     QVERIFY(std::fabs(seawater::conductivityAt25(35.0, 0.0) - 53.0710) < 1e-4);
 }
 
-void SeawaterTest::derived_conditions_data()
-{
+void SeawaterTest::derived_conditions_data() {
     QTest::addColumn<QVariant>("pressure");
     QTest::addColumn<QVariant>("temperature");
     QTest::addColumn<QVariant>("conductivity");
@@ -116,50 +110,56 @@ void SeawaterTest::derived_conditions_data()
     const QVariant none;
     QTest::newRow("no pressure") << none << QVariant(15.0) << QVariant(42.914) << "-|-|-|-";
     QTest::newRow("pressure 30 kPa") << QVariant(30.0) << QVariant(15.0) << QVariant(42.914) << "-|-|-|-";
-    QTest::newRow("pressure above 30, no conductivity") << QVariant(30.5) << QVariant(15.0) << none << "-6.919|-|-|-";
+    QTest::newRow("pressure above 30, no conductivity")
+        << QVariant(30.5) << QVariant(15.0) << none << "-6.919|-|-|-";
     QTest::newRow("no temperature") << QVariant(200.0) << none << QVariant(42.914) << "9.955|-|-|-";
-    QTest::newRow("temperature -50") << QVariant(200.0) << QVariant(-50.0) << QVariant(42.914) << "9.955|-|-|-";
-    QTest::newRow("negative conductivity") << QVariant(200.0) << QVariant(15.0) << QVariant(-0.1) << "9.955|-|-|-";
-    QTest::newRow("conductivity 0.0006") << QVariant(200.0) << QVariant(15.0) << QVariant(0.0006) << "9.955|0|0|0";
+    QTest::newRow("temperature -50") << QVariant(200.0) << QVariant(-50.0) << QVariant(42.914)
+                                     << "9.955|-|-|-";
+    QTest::newRow("negative conductivity")
+        << QVariant(200.0) << QVariant(15.0) << QVariant(-0.1) << "9.955|-|-|-";
+    QTest::newRow("conductivity 0.0006")
+        << QVariant(200.0) << QVariant(15.0) << QVariant(0.0006) << "9.955|0|0|0";
     QTest::newRow("conductivity 0") << QVariant(200.0) << QVariant(15.0) << QVariant(0.0) << "9.955|0|0|0";
     QTest::newRow("standard seawater at the surface")
         << QVariant(100.0) << QVariant(15.0 / 1.00024) << QVariant(42.914) << "0.000|35.0000|340.598|53.0710";
 }
 
-void SeawaterTest::derived_conditions()
-{
+void SeawaterTest::derived_conditions() {
     QFETCH(QVariant, pressure);
     QFETCH(QVariant, temperature);
     QFETCH(QVariant, conductivity);
     QFETCH(QString, expected);
     DataRecord record;
-    if (pressure.isValid())
-        record.pressureKPa = pressure.toDouble();
-    if (temperature.isValid())
-        record.temperatureC = temperature.toDouble();
-    if (conductivity.isValid())
-        record.conductivityMsPerCm = conductivity.toDouble();
+    if (pressure.isValid()) record.pressureKPa = pressure.toDouble();
+    if (temperature.isValid()) record.temperatureC = temperature.toDouble();
+    if (conductivity.isValid()) record.conductivityMsPerCm = conductivity.toDouble();
     const DerivedQuantities d = DerivedQuantities::of(record, WaterParameters{});
     auto text = [](const std::optional<DerivedNumber>& n) { return n ? n->text() : QStringLiteral("-"); };
-    const QString got = QStringList{text(d.depth), text(d.salinity), text(d.soundSpeed), text(d.conductivity25)}.join('|');
+    const QString got =
+        QStringList{text(d.depth), text(d.salinity), text(d.soundSpeed), text(d.conductivity25)}.join('|');
     QCOMPARE(got, expected);
 }
 
-void SeawaterTest::numberFilter_data()
-{
+void SeawaterTest::numberFilter_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "1.025" << "1.025";
-    QTest::newRow("letters dropped") << "9,8m/s" << "98";
-    QTest::newRow("second point dropped") << "1.0.25" << "1.025";
-    QTest::newRow("leading point") << "5." << "5.";
-    QTest::newRow("point first") << ".5" << "0.5";
-    QTest::newRow("plus kept once") << "+1+2" << "+12";
-    QTest::newRow("exponent and minus") << "-1e-3" << "-1e-3";
+    QTest::newRow("plain") << "1.025"
+                           << "1.025";
+    QTest::newRow("letters dropped") << "9,8m/s"
+                                     << "98";
+    QTest::newRow("second point dropped") << "1.0.25"
+                                          << "1.025";
+    QTest::newRow("leading point") << "5."
+                                   << "5.";
+    QTest::newRow("point first") << ".5"
+                                 << "0.5";
+    QTest::newRow("plus kept once") << "+1+2"
+                                    << "+12";
+    QTest::newRow("exponent and minus") << "-1e-3"
+                                        << "-1e-3";
 }
 
-void SeawaterTest::numberFilter()
-{
+void SeawaterTest::numberFilter() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QCOMPARE(NumberFilter::apply(typed), shown);
@@ -170,8 +170,7 @@ void SeawaterTest::numberFilter()
     QCOMPARE(NumberFilter::apply(typed, 99).caret, int(shown.size()));
 }
 
-void SeawaterTest::waterParameter_unreadableText_fallsBack()
-{
+void SeawaterTest::waterParameter_unreadableText_fallsBack() {
     QCOMPARE(NumberFilter::parse(QStringLiteral("1.03"), 1.025), 1.03);
     QCOMPARE(NumberFilter::parse(QStringLiteral("-"), 1.025), 1.025);
     QCOMPARE(NumberFilter::parse(QString(), -100.0), -100.0);

@@ -14,7 +14,7 @@ using namespace pelago;
 class TablePageTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void layout_data() {
         QTest::addColumn<int>("rows");
         QTest::addColumn<qint64>("lineCount");
@@ -79,8 +79,9 @@ private slots:
     }
 
     void rowCells_cutsColumnsTwoToFiveOnly() {
-        const QString line = QStringLiteral("7,2024-05-02 14:05:00,1013.45678,-1.987654,35.1234,1.23456,10.12345,"
-                                            "33.1234,1500.1234,4.12345,0.123");
+        const QString line =
+            QStringLiteral("7,2024-05-02 14:05:00,1013.45678,-1.987654,35.1234,1.23456,10.12345,"
+                           "33.1234,1500.1234,4.12345,0.123");
         const QStringList cells = TablePage::rowCells(line, 2, 3);
         QCOMPARE(cells.size(), TablePage::kColumns);
         QCOMPARE(cells.at(0), QStringLiteral("7"));
@@ -92,7 +93,8 @@ private slots:
         QCOMPARE(cells.at(6), QStringLiteral("10.12345")); // depth as written
         QCOMPARE(cells.at(10), QStringLiteral("0.123"));
         // Pressure and temperature only: the missing fields are empty cells.
-        const QStringList short7 = TablePage::rowCells(QStringLiteral("1,2024-05-02 14:05:00,101.3,20.5,,,0.1"), 2, 3);
+        const QStringList short7 =
+            TablePage::rowCells(QStringLiteral("1,2024-05-02 14:05:00,101.3,20.5,,,0.1"), 2, 3);
         QCOMPARE(short7.size(), TablePage::kColumns);
         QCOMPARE(short7.at(6), QStringLiteral("0.1"));
         QVERIFY(short7.at(7).isEmpty() && short7.at(10).isEmpty());
@@ -104,7 +106,8 @@ private slots:
                                              QStringLiteral("depth"), QStringLiteral("mark")};
         const QStringList full = TablePage::headerTitles(
             QStringLiteral("No,Time,P(kPa),T(C),Cond,Turb,D(m),Sal,Speed,C25"), fallbacks);
-        QCOMPARE(full, QStringList({"P(kPa)", "T(C)", "Cond", "Turb", "D(m)", "Sal", "Speed", "C25", "mark"}));
+        QCOMPARE(full,
+                 QStringList({"P(kPa)", "T(C)", "Cond", "Turb", "D(m)", "Sal", "Speed", "C25", "mark"}));
         const QStringList sparse = TablePage::headerTitles(QStringLiteral("No,Time,P(kPa),,,,"), fallbacks);
         QCOMPARE(sparse, QStringList({"P(kPa)", "g5", "g6", "g7", "depth", "", "", "", "mark"}));
     }
@@ -144,8 +147,10 @@ private slots:
         QVERIFY(!LocalFileList::isLatestDownload(item, QStringLiteral("20240503101113")));
         QVERIFY(!LocalFileList::isLatestDownload(item, QString())); // nothing downloaded yet
         // At the very first position it does not count.
-        QVERIFY(!LocalFileList::isLatestDownload(QStringLiteral("20240503101112/x.hyr"), QStringLiteral("20240503101112")));
-        QVERIFY(LocalFileList::isLatestDownload(QStringLiteral("S20240503101112"), QStringLiteral("20240503101112")));
+        QVERIFY(!LocalFileList::isLatestDownload(QStringLiteral("20240503101112/x.hyr"),
+                                                 QStringLiteral("20240503101112")));
+        QVERIFY(LocalFileList::isLatestDownload(QStringLiteral("S20240503101112"),
+                                                QStringLiteral("20240503101112")));
     }
 
     void chart_seriesForColumn() {
@@ -157,7 +162,8 @@ private slots:
 
     void chart_fillSkipsShortTimesShortValuesAndText() {
         const QList<ChartRow> rows{
-            {QStringLiteral("2024-05-02 14:05:00"), {QStringLiteral("20.12"), QStringLiteral("101.3"), QString()}},
+            {QStringLiteral("2024-05-02 14:05:00"),
+             {QStringLiteral("20.12"), QStringLiteral("101.3"), QString()}},
             {QStringLiteral("2024-05-02 14:05:01"), {QStringLiteral("12"), QStringLiteral("abc"), QString()}},
             {QStringLiteral("x"), {QStringLiteral("20.50"), QStringLiteral("101.4"), QStringLiteral("4.12")}},
             {QStringLiteral("2024-05-02 14:05:03"), {QStringLiteral("-1.5"), QStringLiteral("0"), QString()}},

@@ -19,9 +19,9 @@ constexpr double kRho = 1025.0;
 constexpr double kG = 9.8;
 
 // Fills the engine's pressure with ρg·(depth + head(t)) in Pa.
-template <typename Head>
-void fillHead(WaveEngine& engine, int n, double dt, double depth, Head head) {
-    for (int i = 0; i < n; ++i) engine.pressure()[i] = kRho * kG * (depth + head(i * dt));
+template <typename Head> void fillHead(WaveEngine& engine, int n, double dt, double depth, Head head) {
+    for (int i = 0; i < n; ++i)
+        engine.pressure()[i] = kRho * kG * (depth + head(i * dt));
 }
 
 // A sea of many components with random phases, as a recorded window looks.
@@ -41,7 +41,8 @@ double randomSea(double t, unsigned seed) {
         madeFor = seed;
     }
     double v = 0;
-    for (size_t i = 0; i < amp.size(); ++i) v += amp[i] * std::cos(2 * M_PI * freq[i] * t + ph[i]);
+    for (size_t i = 0; i < amp.size(); ++i)
+        v += amp[i] * std::cos(2 * M_PI * freq[i] * t + ph[i]);
     return v;
 }
 
@@ -53,7 +54,8 @@ std::vector<double> waveSeries(const std::vector<std::pair<double, int>>& waves)
     std::vector<double> eta{tiny};
     for (const auto& [h, crest] : waves) {
         eta.push_back(-h / 2);
-        for (int i = 0; i < crest; ++i) eta.push_back(h / 2);
+        for (int i = 0; i < crest; ++i)
+            eta.push_back(h / 2);
         eta.push_back(tiny);
     }
     eta.push_back(-tiny); // closes the last wave
@@ -64,7 +66,7 @@ std::vector<double> waveSeries(const std::vector<std::pair<double, int>>& waves)
 
 class TestWaveEngine : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void realText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QByteArray>("text");
@@ -119,7 +121,8 @@ private slots:
         std::mt19937 rng{static_cast<unsigned>(n)};
         std::uniform_real_distribution<double> u(-1, 1);
         std::vector<double> re(static_cast<size_t>(n)), im(static_cast<size_t>(n)), x(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) re[size_t(i)] = x[size_t(i)] = u(rng);
+        for (int i = 0; i < n; ++i)
+            re[size_t(i)] = x[size_t(i)] = u(rng);
         Fft(n, turn).transform(re.data(), im.data(), Fft::Direction::Forward);
         for (int k = 0; k < n; ++k) {
             double dr = 0, di = 0;
@@ -134,7 +137,8 @@ private slots:
         // The inverse undoes the forward transform up to the factor N.
         if (turn == 2 * M_PI) {
             Fft(n, turn).transform(re.data(), im.data(), Fft::Direction::Inverse);
-            for (int i = 0; i < n; ++i) QVERIFY(std::abs(re[size_t(i)] / n - x[size_t(i)]) < 1e-13);
+            for (int i = 0; i < n; ++i)
+                QVERIFY(std::abs(re[size_t(i)] / n - x[size_t(i)]) < 1e-13);
         }
     }
 
@@ -160,7 +164,8 @@ private slots:
     // The fast synthesis reproduces the literal double sum to rounding at every window length.
     void fastSurface_matchesLiteralSum_data() {
         QTest::addColumn<int>("n");
-        for (int n : {512, 1024, 2048, 4096, 8192}) QTest::addRow("N=%d", n) << n;
+        for (int n : {512, 1024, 2048, 4096, 8192})
+            QTest::addRow("N=%d", n) << n;
     }
     void fastSurface_matchesLiteralSum() {
         QFETCH(int, n);
@@ -175,7 +180,8 @@ private slots:
         fast.analyseWindow(n, rf, dt, 0.85);
         literal.analyseWindow(n, rl, dt, 0.85);
         double worst = 0;
-        for (int i = 0; i < n; ++i) worst = std::max(worst, std::abs(fast.surface()[i] - literal.surface()[i]));
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::abs(fast.surface()[i] - literal.surface()[i]));
         QVERIFY2(worst <= 1e-9, qPrintable(QStringLiteral("largest difference %1 m").arg(worst)));
         QVERIFY(literal.lastCutOffHz() > 0);
         QCOMPARE(fast.waveCount(), literal.waveCount());
@@ -196,7 +202,8 @@ private slots:
         engine.analyseWindow(n, r, dt, 0.5);
         QVERIFY(engine.lastCutOffHz() > 0 && engine.lastCutOffHz() < 1 / period);
         double worst = 0;
-        for (int i = 0; i < n; ++i) worst = std::max(worst, std::abs(engine.surface()[i] - head(i * dt)));
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::abs(engine.surface()[i] - head(i * dt)));
         QVERIFY2(worst < 0.02, qPrintable(QString::number(worst)));
         // 64 down-crossings: the partial first wave counts, the tail after the last does not.
         QCOMPARE(engine.waveCount(), 64);
@@ -221,7 +228,8 @@ private slots:
         engine.analyseWindow(n, r, dt, 0.5);
         QCOMPARE(engine.lastCutOffHz(), 0.0);
         double worst = 0;
-        for (int i = 0; i < n; ++i) worst = std::max(worst, std::abs(engine.surface()[i] - head(i * dt)));
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::abs(engine.surface()[i] - head(i * dt)));
         QVERIFY2(worst < 2e-4, qPrintable(QString::number(worst)));
         QVERIFY(std::abs(r.Hmax - 0.02) < 1e-3);
     }
@@ -234,7 +242,8 @@ private slots:
         engine.setWater(kRho, kG);
         engine.setLogPath(dir.filePath(QStringLiteral("runmessage.txt")));
         double sum = 0;
-        for (int i = 0; i < n; ++i) sum += engine.pressure()[i] = 200000.0 + 10.0 * i;
+        for (int i = 0; i < n; ++i)
+            sum += engine.pressure()[i] = 200000.0 + 10.0 * i;
         WaveResult r;
         r.Energy = 77; // left from an earlier window
         QVERIFY(engine.analyseWindow(n, r, 0.5, 0.85));
@@ -244,7 +253,8 @@ private slots:
         QCOMPARE(r.H13, 0.0);
         QCOMPARE(r.Energy, 0.0);
         QVERIFY(std::abs(r.TideLevel - sum / n / kRho / kG) < 1e-12);
-        for (int i = 0; i < n; ++i) QCOMPARE(engine.surface()[i], 0.0);
+        for (int i = 0; i < n; ++i)
+            QCOMPARE(engine.surface()[i], 0.0);
         QFile log(dir.filePath(QStringLiteral("runmessage.txt")));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll(), QByteArray("1  COUNT: 0  Energy: 0.0  \r\n"));
@@ -279,10 +289,12 @@ private slots:
         QVERIFY(lines[0].startsWith("1  COUNT: "));
         QVERIFY(lines[1].startsWith("2  COUNT: "));
         QVERIFY(lines[1].endsWith('\r'));
-        const QByteArray heights = lines[1].mid(lines[1].indexOf("  ", lines[1].indexOf("Energy: ")) + 2).chopped(1);
+        const QByteArray heights =
+            lines[1].mid(lines[1].indexOf("  ", lines[1].indexOf("Energy: ")) + 2).chopped(1);
         QCOMPARE(heights.size(), 50);
         QVERIFY(heights.startsWith(QByteArray::number(engine.sortedHeights().front(), 'f', 4) + ' '));
-        QVERIFY(lines[1].contains(QByteArray("  COUNT: ") + QByteArray::number(engine.waveCount()) + "  Energy: "));
+        QVERIFY(lines[1].contains(QByteArray("  COUNT: ") + QByteArray::number(engine.waveCount()) +
+                                  "  Energy: "));
     }
 
     // Group sizes: the highest third from position round(2n/3), the tenth from round(9n/10).
@@ -301,7 +313,8 @@ private slots:
         QFETCH(double, h110);
         // The first (empty) wave has height 0, then heights 1, 2, … in reverse time order.
         std::vector<std::pair<double, int>> groups;
-        for (int h = waves - 1; h >= 1; --h) groups.push_back({double(h), 1});
+        for (int h = waves - 1; h >= 1; --h)
+            groups.push_back({double(h), 1});
         const std::vector<double> eta = waveSeries(groups);
         WaveStatistics stats;
         WaveResult r;
@@ -313,7 +326,8 @@ private slots:
         QCOMPARE(r.Hmean, (waves - 1) / 2.0);
         QCOMPARE(r.Hmax, double(waves - 1));
         double energy = 0;
-        for (int h = 1; h < waves; ++h) energy += 0.5 * kRho * kG * h * h;
+        for (int h = 1; h < waves; ++h)
+            energy += 0.5 * kRho * kG * h * h;
         QVERIFY(std::abs(r.Energy - energy * 3600 / 512) < 1e-6);
     }
 
@@ -346,7 +360,8 @@ private slots:
     // A window of N samples can hold N/2 down-crossings; all of them are waves.
     void statistics_holdsHalfTheSamplesAsWaves() {
         std::vector<double> eta(8192);
-        for (size_t i = 0; i < eta.size(); ++i) eta[i] = i % 2 ? -1.0 : 1.0;
+        for (size_t i = 0; i < eta.size(); ++i)
+            eta[i] = i % 2 ? -1.0 : 1.0;
         WaveStatistics stats;
         WaveResult r;
         stats.compute(eta.data(), int(eta.size()), 0.0625, kRho, kG, r);

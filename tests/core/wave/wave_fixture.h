@@ -20,7 +20,9 @@ struct Sample {
     double kPa;
 };
 
-inline QDateTime recordingStart() { return QDateTime(QDate(2024, 5, 2), QTime(10, 3, 17), Qt::UTC); }
+inline QDateTime recordingStart() {
+    return QDateTime(QDate(2024, 5, 2), QTime(10, 3, 17), Qt::UTC);
+}
 
 inline QByteArray timeText(qint64 second) {
     return recordingStart().addSecs(second).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
@@ -32,8 +34,8 @@ inline QByteArray csvText(const std::vector<Sample>& samples) {
     for (size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         text += QByteArray::number(qint64(i + 1)) + ',' + timeText(s.second) + ',' +
-                QByteArray::number(s.kPa, 'f', 3) + ",20.125,,," + QByteArray::number((s.kPa - 100) / 10, 'f', 3) +
-                "\r\n";
+                QByteArray::number(s.kPa, 'f', 3) + ",20.125,,," +
+                QByteArray::number((s.kPa - 100) / 10, 'f', 3) + "\r\n";
     }
     return text;
 }
@@ -52,8 +54,9 @@ inline bool writeDataFiles(const QString& base, const std::vector<Sample>& sampl
 // pressure plus the atmosphere of 100 kPa).
 inline double seaPressureKPa(double t) {
     const double depth = 8.0 + 0.4 * std::sin(2 * M_PI * t / 44700.0);
-    const double waves = 0.35 * std::sin(2 * M_PI * t / 9.3 + 0.4) + 0.2 * std::sin(2 * M_PI * t / 6.1 + 1.9) +
-                         0.08 * std::sin(2 * M_PI * t / 3.7 + 0.7) + 0.03 * std::sin(2 * M_PI * t / 2.3 + 2.2);
+    const double waves =
+        0.35 * std::sin(2 * M_PI * t / 9.3 + 0.4) + 0.2 * std::sin(2 * M_PI * t / 6.1 + 1.9) +
+        0.08 * std::sin(2 * M_PI * t / 3.7 + 0.7) + 0.03 * std::sin(2 * M_PI * t / 2.3 + 2.2);
     return 100.0 + 1.025 * 9.8 * (depth + waves);
 }
 
@@ -72,7 +75,8 @@ inline std::vector<Sample> continuous(int rate, qint64 count, int firstSecondLin
 
 // Bursts of `burstLines` at `rate` per second, one every `periodS` seconds; the recording starts
 // with only the last `firstBurstLines` of a burst.
-inline std::vector<Sample> bursts(int rate, qint64 burstLines, qint64 periodS, qint64 firstBurstLines, int burstCount) {
+inline std::vector<Sample> bursts(int rate, qint64 burstLines, qint64 periodS, qint64 firstBurstLines,
+                                  int burstCount) {
     std::vector<Sample> samples;
     const auto add = [&](qint64 burstStartS, qint64 from) {
         for (qint64 i = from; i < burstLines; ++i) {
@@ -81,7 +85,8 @@ inline std::vector<Sample> bursts(int rate, qint64 burstLines, qint64 periodS, q
         }
     };
     add(0, burstLines - firstBurstLines);
-    for (int b = 1; b <= burstCount; ++b) add(b * periodS, 0);
+    for (int b = 1; b <= burstCount; ++b)
+        add(b * periodS, 0);
     return samples;
 }
 

@@ -29,74 +29,93 @@ bool CommandLine::parse(const QStringList& arguments, QString* message) {
     p.setApplicationDescription(
         QStringLiteral("Virtual logger on a pseudo-terminal: prints the device path, then answers the PC "
                        "program until SIGINT or SIGTERM."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption sensor(QStringLiteral("sensor-code"),
-                                    QStringLiteral("Sensor-configuration code (0x15 or 21 form), default 0x15."),
-                                    QStringLiteral("code"));
-    const QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Serial number, default 212345678."),
-                                    QStringLiteral("n"));
-    const QCommandLineOption hardware(QStringLiteral("hardware"), QStringLiteral("Hardware version a.b.c.d, default 3.2.0.1."),
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption sensor(
+        QStringLiteral("sensor-code"),
+        QStringLiteral("Sensor-configuration code (0x15 or 21 form), default 0x15."), QStringLiteral("code"));
+    const QCommandLineOption serial(QStringLiteral("serial"),
+                                    QStringLiteral("Serial number, default 212345678."), QStringLiteral("n"));
+    const QCommandLineOption hardware(QStringLiteral("hardware"),
+                                      QStringLiteral("Hardware version a.b.c.d, default 3.2.0.1."),
                                       QStringLiteral("version"));
-    const QCommandLineOption firmware(QStringLiteral("firmware"), QStringLiteral("Firmware version a.b.c.d, default 1.8.0.4."),
+    const QCommandLineOption firmware(QStringLiteral("firmware"),
+                                      QStringLiteral("Firmware version a.b.c.d, default 1.8.0.4."),
                                       QStringLiteral("version"));
-    const QCommandLineOption pageMask(QStringLiteral("page-mask"),
-                                      QStringLiteral("Memory page mask; 0x7FFF (default) is the 256 MiB memory of "
-                                                     "8,448-byte pages, others have 4,096-byte pages."),
-                                      QStringLiteral("mask"));
+    const QCommandLineOption pageMask(
+        QStringLiteral("page-mask"),
+        QStringLiteral("Memory page mask; 0x7FFF (default) is the 256 MiB memory of "
+                       "8,448-byte pages, others have 4,096-byte pages."),
+        QStringLiteral("mask"));
     const QCommandLineOption clockOffset(QStringLiteral("clock-offset"),
-                                         QStringLiteral("Logger clock minus PC clock, seconds."), QStringLiteral("seconds"));
+                                         QStringLiteral("Logger clock minus PC clock, seconds."),
+                                         QStringLiteral("seconds"));
     const QCommandLineOption supply(QStringLiteral("supply-bytes"),
-                                    QStringLiteral("Length of the supply reply: 7 or 21 (default)."), QStringLiteral("n"));
+                                    QStringLiteral("Length of the supply reply: 7 or 21 (default)."),
+                                    QStringLiteral("n"));
     const QCommandLineOption workCounter(QStringLiteral("work-counter"),
-                                         QStringLiteral("Work counter register, default 9000000."), QStringLiteral("n"));
-    const QCommandLineOption noCombined(QStringLiteral("no-combined"),
-                                        QStringLiteral("Do not answer the combined live reading (FA EF 25)."));
-    const QCommandLineOption identifier(QStringLiteral("identifier"), QStringLiteral("Identifier text, default SIM-01."),
+                                         QStringLiteral("Work counter register, default 9000000."),
+                                         QStringLiteral("n"));
+    const QCommandLineOption noCombined(
+        QStringLiteral("no-combined"), QStringLiteral("Do not answer the combined live reading (FA EF 25)."));
+    const QCommandLineOption identifier(QStringLiteral("identifier"),
+                                        QStringLiteral("Identifier text, default SIM-01."),
                                         QStringLiteral("text"));
-    const QCommandLineOption note(QStringLiteral("note"), QStringLiteral("Note (task name) text, default Harbour."),
+    const QCommandLineOption note(QStringLiteral("note"),
+                                  QStringLiteral("Note (task name) text, default Harbour."),
                                   QStringLiteral("text"));
-    const QCommandLineOption subPages(QStringLiteral("sub-pages"),
-                                      QStringLiteral("Sub-pages per page: 8 (default, model B) or 4 (model A)."),
-                                      QStringLiteral("n"));
-    const QCommandLineOption blockPages(QStringLiteral("block-pages"),
-                                        QStringLiteral("Pages per fast block: 128 (default, model B) or 256 (model A)."),
-                                        QStringLiteral("n"));
-    const QCommandLineOption memory(QStringLiteral("memory"),
-                                    QStringLiteral("Memory content: standard (default), wrap, circular or empty."),
-                                    QStringLiteral("layout"));
+    const QCommandLineOption subPages(
+        QStringLiteral("sub-pages"),
+        QStringLiteral("Sub-pages per page: 8 (default, model B) or 4 (model A)."), QStringLiteral("n"));
+    const QCommandLineOption blockPages(
+        QStringLiteral("block-pages"),
+        QStringLiteral("Pages per fast block: 128 (default, model B) or 256 (model A)."),
+        QStringLiteral("n"));
+    const QCommandLineOption memory(
+        QStringLiteral("memory"),
+        QStringLiteral("Memory content: standard (default), wrap, circular or empty."),
+        QStringLiteral("layout"));
     const QCommandLineOption erasedNewest(QStringLiteral("erased-newest"),
                                           QStringLiteral("The page pointer stands on an erased page."));
     const QCommandLineOption conductivity(QStringLiteral("conductivity"),
                                           QStringLiteral("The tide file also records conductivity."));
-    const QCommandLineOption echo(QStringLiteral("echo"), QStringLiteral("Echo each command in front of its reply."));
-    const QCommandLineOption split(QStringLiteral("split"), QStringLiteral("Send replies in pieces of N bytes."),
-                                   QStringLiteral("N"));
+    const QCommandLineOption echo(QStringLiteral("echo"),
+                                  QStringLiteral("Echo each command in front of its reply."));
+    const QCommandLineOption split(QStringLiteral("split"),
+                                   QStringLiteral("Send replies in pieces of N bytes."), QStringLiteral("N"));
     const QCommandLineOption damage(QStringLiteral("damage-rate"),
-                                    QStringLiteral("Probability (0..1) of a damaged reply CRC."), QStringLiteral("P"));
-    const QCommandLineOption drop(QStringLiteral("drop-rate"), QStringLiteral("Probability (0..1) of a lost reply."),
-                                  QStringLiteral("P"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the fault generator, default 1."),
+                                    QStringLiteral("Probability (0..1) of a damaged reply CRC."),
+                                    QStringLiteral("P"));
+    const QCommandLineOption drop(QStringLiteral("drop-rate"),
+                                  QStringLiteral("Probability (0..1) of a lost reply."), QStringLiteral("P"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the fault generator, default 1."),
                                   QStringLiteral("N"));
-    const QCommandLineOption bluetooth(QStringLiteral("bluetooth"),
-                                       QStringLiteral("Put a Bluetooth adapter (AT commands) in front of the logger."));
+    const QCommandLineOption bluetooth(
+        QStringLiteral("bluetooth"),
+        QStringLiteral("Put a Bluetooth adapter (AT commands) in front of the logger."));
     const QCommandLineOption outOfRange(QStringLiteral("out-of-range"),
                                         QStringLiteral("The adapter's inquiry does not find the logger."));
-    const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("Also make a symbolic link at PATH."),
-                                  QStringLiteral("PATH"));
+    const QCommandLineOption link(
+        QStringLiteral("link"), QStringLiteral("Also make a symbolic link at PATH."), QStringLiteral("PATH"));
     const QCommandLineOption gap(QStringLiteral("chunk-gap-ms"),
                                  QStringLiteral("Pause between the pieces of a split reply, default 40."),
                                  QStringLiteral("ms"));
     const QCommandLineOption ignoreBaud(QStringLiteral("ignore-baud"),
                                         QStringLiteral("Answer whatever speed the PC side is set to."));
-    const QCommandLineOption describe(QStringLiteral("describe"),
-                                      QStringLiteral("List the files in memory with their page ranges on stderr."));
-    const QCommandLineOption lineRate(QStringLiteral("line-rate"),
-                                      QStringLiteral("Send replies no faster than a real line: at the speed the logger "
-                                                     "sends at, at most BAUD."),
-                                      QStringLiteral("BAUD"));
-    p.addOptions({lineRate, describe, help, sensor, serial, hardware, firmware, pageMask, clockOffset, supply, workCounter, noCombined,
-                  identifier, note, subPages, blockPages, memory, erasedNewest, conductivity, echo, split, damage, drop,
-                  seed, bluetooth, outOfRange, link, gap, ignoreBaud});
+    const QCommandLineOption describe(
+        QStringLiteral("describe"),
+        QStringLiteral("List the files in memory with their page ranges on stderr."));
+    const QCommandLineOption lineRate(
+        QStringLiteral("line-rate"),
+        QStringLiteral("Send replies no faster than a real line: at the speed the logger "
+                       "sends at, at most BAUD."),
+        QStringLiteral("BAUD"));
+    p.addOptions({lineRate,     describe,   help,        sensor,     serial,      hardware,
+                  firmware,     pageMask,   clockOffset, supply,     workCounter, noCombined,
+                  identifier,   note,       subPages,    blockPages, memory,      erasedNewest,
+                  conductivity, echo,       split,       damage,     drop,        seed,
+                  bluetooth,    outOfRange, link,        gap,        ignoreBaud});
 
     if (!p.parse(arguments)) {
         *message = p.errorText();
@@ -161,10 +180,14 @@ bool CommandLine::parse(const QStringList& arguments, QString* message) {
     MemoryPlan& m = logger_.memory;
     if (p.isSet(memory)) {
         const QString layout = p.value(memory);
-        if (layout == QLatin1String("standard")) m.layout = MemoryLayout::Standard;
-        else if (layout == QLatin1String("wrap")) m.layout = MemoryLayout::WrapAround;
-        else if (layout == QLatin1String("circular")) m.layout = MemoryLayout::CircularFull;
-        else if (layout == QLatin1String("empty")) m.layout = MemoryLayout::Empty;
+        if (layout == QLatin1String("standard"))
+            m.layout = MemoryLayout::Standard;
+        else if (layout == QLatin1String("wrap"))
+            m.layout = MemoryLayout::WrapAround;
+        else if (layout == QLatin1String("circular"))
+            m.layout = MemoryLayout::CircularFull;
+        else if (layout == QLatin1String("empty"))
+            m.layout = MemoryLayout::Empty;
         else {
             *message = QStringLiteral("bad value for --memory: %1").arg(layout);
             return false;

@@ -10,7 +10,7 @@ namespace pelago::sim {
 // The program's options: every logger, memory and fault option of VirtualLoggerOptions plus the
 // runner's own.
 class CommandLine {
-public:
+  public:
     // False when the arguments are wrong; `message` then says why (or holds the help text).
     bool parse(const QStringList& arguments, QString* message);
 
@@ -19,7 +19,7 @@ public:
     const VirtualLoggerOptions& loggerOptions() const { return logger_; }
     const RunnerOptions& runnerOptions() const { return runner_; }
 
-private:
+  private:
     VirtualLoggerOptions logger_;
     RunnerOptions runner_;
     bool help_ = false;

@@ -12,7 +12,9 @@
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+void onSignal(int) {
+    stopRequested = 1;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,12 +41,12 @@ int main(int argc, char** argv) {
     pelago::sim::VirtualLogger logger(commandLine.loggerOptions());
     if (commandLine.describeRequested()) {
         const auto& model = logger.model();
-        std::fprintf(stderr, "page mask 0x%04X, last page %d, page pointer %d\n", model.pageMask(), model.lastPage(),
-                     model.memory().pagePointer());
+        std::fprintf(stderr, "page mask 0x%04X, last page %d, page pointer %d\n", model.pageMask(),
+                     model.lastPage(), model.memory().pagePointer());
         static const char* const kinds[] = {"tide", "waves", "temperature"};
         for (const auto& f : logger.files())
-            std::fprintf(stderr, "%-11s pages %d-%d (%d)  %s .. %s  %lld records%s\n", kinds[int(f.kind)], f.firstPage,
-                         f.lastPage, f.pageCount, qPrintable(pelago::timeText(f.startTime)),
+            std::fprintf(stderr, "%-11s pages %d-%d (%d)  %s .. %s  %lld records%s\n", kinds[int(f.kind)],
+                         f.firstPage, f.lastPage, f.pageCount, qPrintable(pelago::timeText(f.startTime)),
                          qPrintable(pelago::timeText(f.endTime)), static_cast<long long>(f.recordCount),
                          f.startOverwritten ? "  (start overwritten)" : "");
     }

@@ -35,7 +35,8 @@ void makeRaw(int fd) {
 }
 } // namespace
 
-PtyRunner::PtyRunner(VirtualLogger& logger, const RunnerOptions& options) : logger_(logger), options_(options) {}
+PtyRunner::PtyRunner(VirtualLogger& logger, const RunnerOptions& options)
+    : logger_(logger), options_(options) {}
 
 PtyRunner::~PtyRunner() {
     if (linkMade_) QFile::remove(options_.linkPath);
@@ -46,7 +47,8 @@ PtyRunner::~PtyRunner() {
 bool PtyRunner::open(QString* error) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        *error = QStringLiteral("cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("cannot create a pseudo-terminal: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     const char* name = ptsname(master_);
@@ -57,7 +59,8 @@ bool PtyRunner::open(QString* error) {
     devicePath_ = QString::fromLocal8Bit(name);
     heldSlave_ = ::open(name, O_RDWR | O_NOCTTY);
     if (heldSlave_ < 0) {
-        *error = QStringLiteral("cannot open %1: %2").arg(devicePath_, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("cannot open %1: %2")
+                     .arg(devicePath_, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     // No echo, no line editing: the PC's bytes must reach the logger untouched.
@@ -88,7 +91,8 @@ int PtyRunner::run(const volatile std::sig_atomic_t& stop) {
         if (ready <= 0 || !(p.revents & POLLIN)) {
             // POLLHUP without data: nobody holds the PC side; keep waiting for the next open.
             if (ready > 0 && (p.revents & POLLHUP)) pause(kPollMs);
-            if (logger_.hasPartialInput() && quiet.elapsed() > options_.quietResetMs) logger_.discardPartialInput();
+            if (logger_.hasPartialInput() && quiet.elapsed() > options_.quietResetMs)
+                logger_.discardPartialInput();
             continue;
         }
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -118,7 +122,7 @@ void PtyRunner::sendReply(const QList<ReplyChunk>& chunks, const volatile std::s
 }
 
 bool PtyRunner::writePaced(const QByteArray& bytes, int baud, const volatile std::sig_atomic_t& stop) {
-    constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
+    constexpr int kBitsPerByte = 10;       // start bit, 8 data bits, stop bit
     constexpr qint64 kSliceNs = 5'000'000; // a few milliseconds of line time per write
     const qint64 sliceBytes = std::max<qint64>(1, qint64(baud) * kSliceNs / kBitsPerByte / 1'000'000'000);
     QElapsedTimer clock;
@@ -143,7 +147,8 @@ bool PtyRunner::writeAll(const QByteArray& bytes, const volatile std::sig_atomic
     QElapsedTimer stalled;
     stalled.start();
     while (done < bytes.size() && !stop) {
-        const ssize_t n = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t n =
+            ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n > 0) {
             done += n;
             stalled.restart();

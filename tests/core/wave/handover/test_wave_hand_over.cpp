@@ -50,7 +50,7 @@ void writeKey(const AppFolder& folder, const char* section, const char* key, con
 class TestWaveHandOver : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void checks_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("fields"); // density, gravity, correction, sea bed
@@ -107,8 +107,9 @@ private slots:
         const WaveHandOver handOver(app.folder);
         const WaveHandOver::Parameters parameters{fields[0], fields[1], fields[2], fields[3]};
         const BuildProfile& profile = pelagoA ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
-        QCOMPARE(int(handOver.checkCompute(item, parameters, WaveHandOver::smallMaskAccepted(profile, serial))),
-                 compute);
+        QCOMPARE(
+            int(handOver.checkCompute(item, parameters, WaveHandOver::smallMaskAccepted(profile, serial))),
+            compute);
         QCOMPARE(int(handOver.checkSetAside(item, parameters)), setAside);
     }
 
@@ -137,8 +138,8 @@ private slots:
         for (const char* key : {"frequency", "WorkMode", "WaveNumber", "MError"})
             writeKey(app.folder, "Procedure", key, QStringLiteral("old"));
 
-        const WaveHandOver::Parameters typed{QStringLiteral(" 1.03"), QStringLiteral("9.81"), QStringLiteral("-101.3"),
-                                             QStringLiteral("abc")};
+        const WaveHandOver::Parameters typed{QStringLiteral(" 1.03"), QStringLiteral("9.81"),
+                                             QStringLiteral("-101.3"), QStringLiteral("abc")};
         QVERIFY(WaveHandOver(app.folder).writeKeys(31337, kItem, typed));
 
         QCOMPARE(HandOverCode::processIdOf(readKey(app.folder, "Cal_WAVE", "Self_Sn").toLongLong()), 31337);
@@ -257,15 +258,22 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("failure");
         using S = CalculationWatch::State;
-        QTest::newRow("running") << "0" << "" << true << int(S::Running) << "";
-        QTest::newRow("key absent") << "" << "" << true << int(S::Running) << "";
-        QTest::newRow("finished") << "-1" << "" << false << int(S::Finished) << "";
-        QTest::newRow("finished, process not yet gone") << "-1" << "" << true << int(S::Finished) << "";
-        QTest::newRow("failure text") << "-1" << "数据长度不足" << false << int(S::Failed) << "数据长度不足";
-        QTest::newRow("ended without a word") << "0" << "" << false << int(S::Failed)
-                                              << CalculationWatch::kEndedSilentlyText;
-        QTest::newRow("ended with a text but no end") << "0" << "文件写入失败" << false << int(S::Failed)
-                                                      << "文件写入失败";
+        QTest::newRow("running") << "0"
+                                 << "" << true << int(S::Running) << "";
+        QTest::newRow("key absent") << ""
+                                    << "" << true << int(S::Running) << "";
+        QTest::newRow("finished") << "-1"
+                                  << "" << false << int(S::Finished) << "";
+        QTest::newRow("finished, process not yet gone") << "-1"
+                                                        << "" << true << int(S::Finished) << "";
+        QTest::newRow("failure text") << "-1"
+                                      << "数据长度不足" << false << int(S::Failed) << "数据长度不足";
+        QTest::newRow("ended without a word")
+            << "0"
+            << "" << false << int(S::Failed) << CalculationWatch::kEndedSilentlyText;
+        QTest::newRow("ended with a text but no end")
+            << "0"
+            << "文件写入失败" << false << int(S::Failed) << "文件写入失败";
     }
 
     void watch() {
@@ -350,7 +358,8 @@ private slots:
         CalculatorStandIn calculator;
         WaveJob job(app.folder, BuildProfile::pelagoB(), calculator.calculator());
         job.computeOrShow(kItem, typicalParameters(), {}, 0);
-        QVERIFY(writeFile(app.basePath() + "_wave.csv", "part") && writeFile(app.basePath() + "_sea.csv", "part"));
+        QVERIFY(writeFile(app.basePath() + "_wave.csv", "part") &&
+                writeFile(app.basePath() + "_sea.csv", "part"));
 
         const QDateTime at(QDate(2024, 5, 2), QTime(14, 5));
         job.abandon(at);
@@ -402,8 +411,9 @@ private slots:
     // The results file as the calculator writes it: the file's captions, values cut to nine characters.
     void resultsTable_calculatorFile() {
         const QStringList lines{
-            QStringLiteral("序号,时间,1/3波高,1/3周期,1/10波高,1/10周期,最大波高时间,最大波高,最大波高周期,平均波高,"
-                           "平均周期,潮位,能密(J/h)"),
+            QStringLiteral(
+                "序号,时间,1/3波高,1/3周期,1/10波高,1/10周期,最大波高时间,最大波高,最大波高周期,平均波高,"
+                "平均周期,潮位,能密(J/h)"),
             QStringLiteral("1,2024-05-02 10:20:24,0.123456789012345,9.3,0.2,9.1,2024-05-02 10:15:01,0.31,8.7,"
                            "0.09,6.2,8.01234567891,1234.5678901"),
             QStringLiteral("2,2024-05-02 10:25:00,0.2,9.4")};
@@ -435,8 +445,10 @@ private slots:
         QCOMPARE(table.curve(2), QList<QPointF>{QPointF(1, 0.5)});
         QCOMPARE(table.curve(3), QList<QPointF>({QPointF(1, 8), QPointF(2, 8)}));
         QVERIFY(table.curve(6).isEmpty());
-        for (int column : {0, 1, 6, 13}) QVERIFY(!WaveResultsTable::columnPlotted(column));
-        for (int column : {2, 5, 7, 12}) QVERIFY(WaveResultsTable::columnPlotted(column));
+        for (int column : {0, 1, 6, 13})
+            QVERIFY(!WaveResultsTable::columnPlotted(column));
+        for (int column : {2, 5, 7, 12})
+            QVERIFY(WaveResultsTable::columnPlotted(column));
     }
 
     void resultsTable_loadsFileLines() {

@@ -48,7 +48,8 @@ CalculationWatch::Report waitForEnd(WaveJob& job) {
         report = job.poll(clock.elapsed());
     } while (report.state == CalculationWatch::State::Running && clock.elapsed() < kRunLimitMs);
     // A calculator closes a moment after its end; until then it refuses a second one.
-    while (CalculatorProcess::lives(job.calculatorId()) && clock.elapsed() < kRunLimitMs) QTest::qWait(kPollMs);
+    while (CalculatorProcess::lives(job.calculatorId()) && clock.elapsed() < kRunLimitMs)
+        QTest::qWait(kPollMs);
     return report;
 }
 
@@ -59,7 +60,7 @@ class TestWaveHandOverRun : public QObject {
 
     QTemporaryDir lockFolder_;
 
-private slots:
+  private slots:
     // The calculator allows one instance per temporary folder: calculators of tests running beside
     // this one must not turn these away.
     void initTestCase() {
@@ -93,7 +94,8 @@ private slots:
         writeProfileString(app.folder.settingsPath(), QStringLiteral("Cal_WAVE"), QStringLiteral("NowState"),
                            QStringLiteral("7"));
         QCOMPARE(job.computeOrShow(kItem, typicalParameters(), {}, 0).next, WaveJob::Next::ShowResults);
-        QCOMPARE(readProfileString(app.folder.settingsPath(), QStringLiteral("Cal_WAVE"), QStringLiteral("NowState")),
+        QCOMPARE(readProfileString(app.folder.settingsPath(), QStringLiteral("Cal_WAVE"),
+                                   QStringLiteral("NowState")),
                  QStringLiteral("7"));
     }
 
@@ -143,14 +145,16 @@ private slots:
         AppFolderFixture app;
         const QString program = app.folder.file(QStringLiteral("Seastat"));
         // Reports where it runs and with which application folder, then waits to be ended.
-        QVERIFY(writeFile(program, "#!/bin/sh\npwd > started.txt\necho \"$PELAGO_HOME\" >> started.txt\nexec sleep 60\n"));
+        QVERIFY(writeFile(
+            program, "#!/bin/sh\npwd > started.txt\necho \"$PELAGO_HOME\" >> started.txt\nexec sleep 60\n"));
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         const qint64 id = CalculatorProcess::start(program, app.folder.root());
         QVERIFY(id > 0);
         const auto startedLines = [&] {
             QFile started(app.folder.file(QStringLiteral("started.txt")));
-            return started.open(QIODevice::ReadOnly) ? started.readAll().trimmed().split('\n') : QList<QByteArray>();
+            return started.open(QIODevice::ReadOnly) ? started.readAll().trimmed().split('\n')
+                                                     : QList<QByteArray>();
         };
         QTRY_COMPARE(startedLines().size(), 2);
         QVERIFY(CalculatorProcess::lives(id));
