@@ -131,6 +131,8 @@ void Session::connectManual(const QString& port, const QString& baudText) {
 }
 
 void Session::startConnectionSequence() {
+    // A new connection: nothing that ran on the old one goes on.
+    runner_.reset();
     sequence_.begin();
     runner_.start(sequence_);
 }
