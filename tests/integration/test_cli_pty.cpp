@@ -200,6 +200,26 @@ class CliPtyTest : public QObject {
         QVERIFY(!files.hasNext());
     }
 
+    // The task the virtual logger holds: burst mode at 2 Hz, 512 s bursts every 1,288 s.
+    void task_json_printsTheLoggersTask() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
+        pelago::test::SimProcess sim({});
+        QVERIFY(!sim.devicePath().isEmpty());
+        const CliRun run = runCli({QStringLiteral("task"), QStringLiteral("--port"), sim.devicePath(),
+                                   QStringLiteral("--home"), home.path(), QStringLiteral("--json")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject task = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(task.value("name").toString(), QStringLiteral("Harbour"));
+        QCOMPARE(task.value("mode").toInt(), 8);
+        QCOMPARE(task.value("sampleRateHz").toInt(), 2);
+        QCOMPARE(task.value("burstSeconds").toInt(), 512);
+        QCOMPARE(task.value("pauseSeconds").toInt(), 1288);
+        QCOMPARE(task.value("channels").toArray(), (QJsonArray{"pressure", "temperature"}));
+        QVERIFY(task.value("stop").isNull());
+        QVERIFY(task.value("recordInterval").isNull()); // not a field of the burst mode
+    }
+
     // A scripted application folder without language files: the texts beside the program serve.
     void info_homeWithoutLanguageFiles_takesThoseBesideTheProgram() {
         QTemporaryDir home;

@@ -3,13 +3,15 @@
 #include "download_command.h"
 #include "export_command.h"
 #include "info_command.h"
+#include "task_command.h"
 #include "waves_command.h"
 
 namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
-    static const QList<const CliCommand*> commands{&portsCommand(),    &infoCommand(),   &listCommand(),
-                                                   &downloadCommand(), &exportCommand(), &wavesCommand()};
+    static const QList<const CliCommand*> commands{&portsCommand(), &infoCommand(),     &taskCommand(),
+                                                   &listCommand(),  &downloadCommand(), &exportCommand(),
+                                                   &wavesCommand()};
     return commands;
 }
 

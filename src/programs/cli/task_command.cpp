@@ -1,0 +1,51 @@
+#include "task_command.h"
+
+#include "cli_context.h"
+#include "cli_output.h"
+#include "connect_runner.h"
+#include "task_report.h"
+
+#include "shell/build_profile.h"
+
+namespace pelago {
+
+namespace {
+
+using namespace cli;
+
+int printTask(const CliOptions& options) {
+    CliContext context(options);
+    QString error;
+    if (!context.load(&error)) return usageError(options, error);
+    const BuildProfile& profile =
+        options.model() == CliOptions::Model::A ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
+    ConnectRunner runner(profile, context.settings(), context.texts(), context.folder().settingsPath());
+    QObject::connect(&runner, &ConnectRunner::progress, &runner, note);
+    if (options.verbose()) QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, note);
+    if (runner.run(options.port(), options.timeoutMs()) != ConnectRunner::Outcome::Done) {
+        note(runner.failureText());
+        return kExitNoLogger;
+    }
+    const TaskReport report(runner.session().task());
+    writeOut(options.json() ? report.json() : report.text());
+    return kExitOk;
+}
+
+const CliCommand kTask{
+    QStringLiteral("task"),
+    QString(),
+    QStringLiteral("Connect and print the recording task the logger holds."),
+    QStringLiteral("One \"key: value\" line per field, or with --json one object; fields the "
+                   "work mode does not use are null."),
+    {},
+    0,
+    0,
+    printTask};
+
+} // namespace
+
+const CliCommand& taskCommand() {
+    return kTask;
+}
+
+} // namespace pelago
