@@ -6,6 +6,7 @@
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "session/session.h"
+#include "shell/journal.h"
 
 namespace pelago {
 
@@ -19,8 +20,8 @@ int progressFor(int step) {
 
 } // namespace
 
-TaskWrite::TaskWrite(Session& session, const LanguageTable& language, QObject* parent)
-    : QObject(parent), Exchange(session.link()), session_(session), language_(language) {
+TaskWrite::TaskWrite(Session& session, const LanguageTable& language, Journal& journal, QObject* parent)
+    : QObject(parent), Exchange(session.link()), session_(session), language_(language), journal_(journal) {
     connect(&session_, &Session::connectionLost, this, [this] {
         if (writing_) fail(Outcome::PortLost);
     });
@@ -38,6 +39,9 @@ void TaskWrite::start() {
     silentTicks_ = 0;
     chunk_ = 0;
     enter(kIdentify);
+    journal_.append(
+        language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_user_writesettom")) + u'(' +
+        now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(")."));
     setProgress(0);
     session_.runner().start(*this);
 }

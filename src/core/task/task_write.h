@@ -9,6 +9,7 @@
 
 namespace pelago {
 
+class Journal;
 class LanguageTable;
 class Session;
 
@@ -46,13 +47,13 @@ class TaskWrite : public QObject, public Exchange {
     enum class Outcome { Written, TimedOut, PortLost, Cancelled };
     Q_ENUM(Outcome)
 
-    TaskWrite(Session& session, const LanguageTable& language, QObject* parent = nullptr);
+    TaskWrite(Session& session, const LanguageTable& language, Journal& journal, QObject* parent = nullptr);
 
     // Where written tasks are archived (the task file is skipped while empty).
     void setTaskFileFolder(const QString& folder) { taskFileFolder_ = folder; }
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
-    // Writes the session's task (already validated) and queues the exchange.
+    // Writes the session's task (already validated) and queues the exchange; the log notes when.
     void start();
     // Gives up the write; the logger may be left stopped.
     void cancel();
@@ -87,6 +88,7 @@ class TaskWrite : public QObject, public Exchange {
 
     Session& session_;
     const LanguageTable& language_;
+    Journal& journal_;
     std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
     QString taskFileFolder_;
     QString taskFilePath_;

@@ -60,7 +60,7 @@ QList<QByteArray> parameterFrames(RecordingTask& task) {
 struct TaskRig {
     explicit TaskRig(const BuildProfile& profile)
         : logger(loggerFor(profile)), transport(logger),
-          session(profile, settings, language, journal, transport), write(session, language) {
+          session(profile, settings, language, journal, transport), write(session, language, journal) {
         language.load(stagedAppFolder() + QStringLiteral("/chinese.lag"));
         session.setClock([] { return kNow; });
         write.setClock([] { return kNow; });
@@ -414,6 +414,9 @@ void TestTaskWrite::fullWrite_readBackEqualsWritten() {
 
     rig.runWrite();
     QCOMPARE(rig.outcome, TaskWrite::Outcome::Written);
+    QVERIFY(rig.journal.lines().contains(
+        rig.language.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_user_writesettom")) +
+        QStringLiteral("(2026-12-16 10:00:00).")));
     QList<int> expectedProgress{0, 10, 15, 22, 33, 37, 41, 45, 50, 53, 60, 63, 65, 68, 79, 85, 96, 100};
     if (!task.syncClock) expectedProgress.removeOne(63);
     QCOMPARE(progress, expectedProgress);
