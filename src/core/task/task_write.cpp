@@ -87,9 +87,12 @@ bool TaskWrite::sendStep() {
     case kStopTask:
         frame = command::stopRecording();
         break;
-    case kInterval:
+    case kInterval: {
+        const bool empty = task.interval.recordInterval.isEmpty();
         frame = task_frames::interval(task);
+        if (empty) task.notifyChanged(); // the page shows the 600 s sent
         break;
+    }
     case kTiming:
         frame = task_frames::timing(task);
         break;
