@@ -58,9 +58,10 @@ QList<QByteArray> parameterFrames(RecordingTask& task) {
 
 // A session and the task write on the in-process virtual logger, driven tick by tick.
 struct TaskRig {
-    explicit TaskRig(const BuildProfile& profile)
-        : logger(loggerFor(profile)), transport(logger),
-          session(profile, settings, language, journal, transport), write(session, language, journal) {
+    explicit TaskRig(const BuildProfile& profile) : TaskRig(profile, loggerFor(profile)) {}
+    TaskRig(const BuildProfile& profile, const sim::VirtualLoggerOptions& options)
+        : logger(options), transport(logger), session(profile, settings, language, journal, transport),
+          write(session, language, journal) {
         language.load(stagedAppFolder() + QStringLiteral("/chinese.lag"));
         session.setClock([] { return kNow; });
         write.setClock([] { return kNow; });
@@ -187,6 +188,7 @@ class TestTaskWrite : public QObject {
     void namePage_writtenInChunks();
     void fullWrite_readBackEqualsWritten_data();
     void fullWrite_readBackEqualsWritten();
+    void foreignSensorCode_identifyRepeats();
     void silentLogger_givesUpAfterTwentySeconds();
     void endedFromOutside_data();
     void endedFromOutside();
@@ -438,6 +440,17 @@ void TestTaskWrite::fullWrite_readBackEqualsWritten() {
     const QList<QByteArray> readBack = parameterFrames(task);
     for (qsizetype i = 0; i < written.size(); ++i)
         QCOMPARE(readBack.at(i).toHex(' '), written.at(i).toHex(' '));
+}
+
+void TestTaskWrite::foreignSensorCode_identifyRepeats() {
+    // The other build's logger answers the identity with a code this build does not handle.
+    TaskRig rig(BuildProfile::pelagoA(), loggerFor(BuildProfile::pelagoB()));
+    QVERIFY(rig.transport.open(QStringLiteral("/dev/ttySIM0")));
+    rig.write.start();
+    for (int i = 0; i < 30; ++i)
+        rig.tick();
+    QCOMPARE(rig.write.step(), int(TaskWrite::kIdentify));
+    QCOMPARE(rig.writtenStarting(hex("FA30")).size(), 5); // every sixth tick
 }
 
 void TestTaskWrite::silentLogger_givesUpAfterTwentySeconds() {
