@@ -23,6 +23,8 @@ class TestLoggerSimProtocol : public QObject {
     void writeParam_readBack_data();
     void writeParam_readBack();
     void runControl_andCircularFlag_showInWorkState();
+    void workState_followsStartAndStopMoments_data();
+    void workState_followsStartAndStopMoments();
     void writeVar_readBack();
     void writeInfoBlock_textReadBack();
     void clock_followsOffsetAndBothClockWrites();
@@ -179,6 +181,36 @@ void TestLoggerSimProtocol::runControl_andCircularFlag_showInWorkState() {
     QCOMPARE(ask(logger, loggerFrame("FA 5D 00 05 00 00 00 00")).size(), 5);
     state = ask(logger, readState);
     QCOMPARE(quint8(state[3]), quint8(0x20));
+}
+
+namespace {
+QByteArray timeWrite(quint8 param, qint32 secondsFromNow) {
+    const qint32 value = secondsFromNow == 0 ? 0 : qint32(secondsSince2000(pcNow()) + secondsFromNow);
+    QByteArray frame = hex("FA 5D") + char(param) + int32ToBytes(value) + QByteArray(1, '\0');
+    const quint16 crc = crc16(frame);
+    return frame.append(char(crc >> 8)).append(char(crc & 0xFF));
+}
+} // namespace
+
+void TestLoggerSimProtocol::workState_followsStartAndStopMoments_data() {
+    QTest::addColumn<int>("startIn"); // seconds from now
+    QTest::addColumn<int>("stopIn");  // 0: no stop moment
+    QTest::addColumn<int>("bits");
+    QTest::newRow("start ahead") << 60 << 0 << 0x20;
+    QTest::newRow("started, no stop") << -60 << 0 << 0x40;
+    QTest::newRow("started, stop ahead") << -60 << 60 << 0x40;
+    QTest::newRow("stop passed") << -120 << -60 << 0x00;
+}
+
+void TestLoggerSimProtocol::workState_followsStartAndStopMoments() {
+    QFETCH(int, startIn);
+    QFETCH(int, stopIn);
+    QFETCH(int, bits);
+    VirtualLogger logger(options());
+    QCOMPARE(ask(logger, timeWrite(0x04, startIn)).size(), 5);
+    QCOMPARE(ask(logger, timeWrite(0x0A, stopIn)).size(), 5);
+    QCOMPARE(ask(logger, loggerFrame("FA 5D 00 05 00 00 00 00")).size(), 5);
+    QCOMPARE(int(quint8(ask(logger, loggerFrame("FA 5C 01")).at(3))), bits);
 }
 
 void TestLoggerSimProtocol::writeVar_readBack() {

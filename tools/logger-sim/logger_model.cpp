@@ -108,7 +108,11 @@ qint64 LoggerModel::pcNowSeconds() const {
 
 quint8 LoggerModel::workStateBits() const {
     if (!running_) return 0;
-    return u32At(params_[StartTime]) > loggerNowSeconds() ? kStateWaiting : kStateRecording;
+    const qint64 now = loggerNowSeconds();
+    if (u32At(params_[StartTime]) > now) return kStateWaiting;
+    // A task with a stop moment (zero: none) ends by itself once it has passed.
+    const quint32 stop = u32At(params_[StopTime]);
+    return stop != 0 && stop <= now ? 0 : kStateRecording;
 }
 
 QByteArray LoggerModel::readParam(quint8 number) const {

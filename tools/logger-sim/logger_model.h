@@ -73,6 +73,7 @@ class LoggerModel {
     bool writeParam(quint8 number, const QByteArray& value);
     bool isRunning() const { return running_; }
     bool circularUse() const { return circular_; }
+    // Stopped, waiting for the start moment, or recording until the stop moment (if any).
     quint8 workStateBits() const;
 
     // Var1 (slot 0x60) and Var2 (0x61).
