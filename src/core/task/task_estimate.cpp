@@ -132,8 +132,8 @@ TaskEstimate estimateTask(const RecordingTask& task, const EstimateLogger& logge
     TaskEstimate estimate;
     estimate.outcome = TaskEstimate::Outcome::Computed;
     estimate.recordingSeconds = seconds;
-    estimate.recordingLine = taskMessage(language, QStringLiteral("info_can_use_time")).text + u' ' +
-                             durationText(seconds, language);
+    estimate.recordingLine = taskMessage(language, QStringLiteral("info_can_use_time")).text +
+                             QLatin1Char(' ') + durationText(seconds, language);
     const double samplesPerHour = double(pace->samplesPerRecord) * 3600.0 / x;
     estimate.batteryHours = batteryHours(task, samplesPerHour, logger.sensorConfig, profile);
     estimate.batteryLine = QStringLiteral("%1 %2 %3 %4 %5")
