@@ -4,6 +4,7 @@
 #include "task_message.h"
 
 #include "lang/language_table.h"
+#include "link/instrument_state.h"
 #include "link/recording_task.h"
 #include "shell/build_profile.h"
 
@@ -92,6 +93,10 @@ QString unitWord(const LanguageTable& language, const char* key) {
 }
 
 } // namespace
+
+EstimateLogger estimateLoggerOf(const InstrumentState& instrument) {
+    return {instrument.memoryText(), instrument.sensorConfig()};
+}
 
 int recordBytes(const RecordingTask& task) {
     const RecordingTask::Channels& ch = task.channels;

@@ -4,6 +4,7 @@
 
 namespace pelago {
 
+class InstrumentState;
 class LanguageTable;
 class RecordingTask;
 struct BuildProfile;
@@ -13,6 +14,8 @@ struct EstimateLogger {
     QString memoryText;   // the memory size as the instrument information shows it, in bytes
     int sensorConfig = 0; // sensor configuration code of the identity reply
 };
+
+EstimateLogger estimateLoggerOf(const InstrumentState& instrument);
 
 // How long the memory and the battery last with a task.
 struct TaskEstimate {
