@@ -20,6 +20,9 @@ const BuildProfile& BuildProfile::pelagoA() {
                 {0x13, 19, false, false, QStringLiteral("sub_canuse_channel1"), false},
             },
         .readsConductivityChannels = true,
+        .hasLargeBatteryRule = false,
+        .hasBurstPresets = false,
+        .burstStartShiftMaxSeconds = 1199,
     };
     return profile;
 }
@@ -36,6 +39,9 @@ const BuildProfile& BuildProfile::pelagoB() {
         .searchSensorCodes = {0x0C, 0x0D, 0x0E, 0x0F, 0x13, 0x15},
         .sensorCodeRules = {{0x15, 21, false, false, QStringLiteral("sub_canuse_channel1"), false}},
         .readsConductivityChannels = false,
+        .hasLargeBatteryRule = true,
+        .hasBurstPresets = true,
+        .burstStartShiftMaxSeconds = 512,
     };
     return profile;
 }

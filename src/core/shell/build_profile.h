@@ -34,6 +34,13 @@ struct BuildProfile {
     QList<SensorCodeRule> sensorCodeRules;
     // The channels reply also reports conductivity (0x04) and salinity (0x08).
     bool readsConductivityChannels;
+    // Task estimates and proposals.
+    // Loggers with sensor configuration 21 carry the larger battery (18000000 sample-hours).
+    bool hasLargeBatteryRule = false;
+    // Two buttons fill typical burst settings for mode 8; otherwise the burst group shows a fixed hint.
+    bool hasBurstPresets = false;
+    // The proposed start moves a burst task 88 s further when its burst lasts from 512 s up to this.
+    int burstStartShiftMaxSeconds = 512;
 
     const SensorCodeRule* sensorCodeRule(quint8 code) const;
 
