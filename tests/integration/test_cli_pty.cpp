@@ -3,6 +3,11 @@
 #include "app_fixture.h"
 #include "sim_process.h"
 
+#include "lang/language_table.h"
+#include "link/recording_task.h"
+#include "shell/build_profile.h"
+#include "task/task_estimate.h"
+
 #include "../core/wave/wave_fixture.h"
 
 #include <QDirIterator>
@@ -218,6 +223,19 @@ class CliPtyTest : public QObject {
         QCOMPARE(task.value("channels").toArray(), (QJsonArray{"pressure", "temperature"}));
         QVERIFY(task.value("stop").isNull());
         QVERIFY(task.value("recordInterval").isNull()); // not a field of the burst mode
+        // The estimates of the same task on the virtual logger's memory (268,435,456 bytes, code 0x15).
+        pelago::RecordingTask same;
+        same.workMode = 7;
+        same.burst.sampleRate = 0;
+        same.burst.burstSeconds = QStringLiteral("512");
+        same.burst.pauseSeconds = QStringLiteral("1288");
+        same.channels.pressure = same.channels.temperature = true;
+        const pelago::TaskEstimate expected =
+            pelago::estimateTask(same, {QStringLiteral("268435456"), 21}, pelago::BuildProfile::pelagoB(),
+                                 pelago::LanguageTable());
+        QCOMPARE(expected.outcome, pelago::TaskEstimate::Outcome::Computed);
+        QCOMPARE(task.value("recordingSeconds").toDouble(), double(expected.recordingSeconds));
+        QCOMPARE(task.value("batteryHours").toDouble(), double(expected.batteryHours));
     }
 
     // A scripted application folder without language files: the texts beside the program serve.

@@ -6,6 +6,7 @@
 #include "task_report.h"
 
 #include "shell/build_profile.h"
+#include "task/task_estimate.h"
 
 namespace pelago {
 
@@ -26,7 +27,10 @@ int printTask(const CliOptions& options) {
         note(runner.failureText());
         return kExitNoLogger;
     }
-    const TaskReport report(runner.session().task());
+    Session& session = runner.session();
+    const TaskEstimate estimate =
+        estimateTask(session.task(), estimateLoggerOf(session.instrument()), profile, context.texts());
+    const TaskReport report(session.task(), &estimate);
     writeOut(options.json() ? report.json() : report.text());
     return kExitOk;
 }

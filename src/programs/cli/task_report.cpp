@@ -1,6 +1,7 @@
 #include "task_report.h"
 
 #include "link/recording_task.h"
+#include "task/task_estimate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,9 +101,12 @@ QJsonObject TaskReport::object() const {
     o.insert(QStringLiteral("channels"), channels);
     o.insert(QStringLiteral("circular"), t.circularMemory);
     o.insert(QStringLiteral("syncClock"), t.syncClock);
-    // The estimates are not computed by this command yet.
-    o.insert(QStringLiteral("recordingSeconds"), QJsonValue());
-    o.insert(QStringLiteral("batteryHours"), QJsonValue());
+    // The estimates, where they run for this task (as on the task page).
+    const bool estimated = estimate_ && estimate_->outcome == TaskEstimate::Outcome::Computed;
+    o.insert(QStringLiteral("recordingSeconds"),
+             estimated ? QJsonValue(double(estimate_->recordingSeconds)) : QJsonValue());
+    o.insert(QStringLiteral("batteryHours"),
+             estimated ? QJsonValue(double(estimate_->batteryHours)) : QJsonValue());
     return o;
 }
 
@@ -112,9 +116,10 @@ QByteArray TaskReport::json() const {
 
 QByteArray TaskReport::text() const {
     static const char* const kOrder[] = {
-        "name",         "start",         "stop",         "startNow", "mode",     "recordInterval",
-        "averageCount", "eventInterval", "eventChannel", "var1",     "var2",     "sampleRateHz",
-        "burstSeconds", "pauseSeconds",  "channels",     "circular", "syncClock"};
+        "name",         "start",         "stop",         "startNow", "mode",      "recordInterval",
+        "averageCount", "eventInterval", "eventChannel", "var1",     "var2",      "sampleRateHz",
+        "burstSeconds", "pauseSeconds",  "channels",     "circular", "syncClock", "recordingSeconds",
+        "batteryHours"};
     const QJsonObject o = object();
     QByteArray out;
     for (const char* key : kOrder) {
@@ -128,7 +133,7 @@ QByteArray TaskReport::text() const {
         } else if (v.isBool()) {
             shown = v.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
         } else if (v.isDouble()) {
-            shown = QString::number(v.toDouble());
+            shown = QString::number(v.toDouble(), 'g', 15);
         } else if (v.isString()) {
             shown = v.toString();
         } else {
