@@ -140,8 +140,6 @@ ReplyKind LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, R
         applyVar(reply, false);
         break;
     case ReplyKind::WriteParamAck:
-        emit writeAcknowledged();
-        break;
     case ReplyKind::WriteVarAck:
         emit writeAcknowledged();
         break;

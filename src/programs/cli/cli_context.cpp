@@ -1,5 +1,7 @@
 #include "cli_context.h"
 
+#include "shell/build_profile.h"
+
 #include "cli_options.h"
 
 #include "shell/persisted_state.h"
@@ -20,6 +22,10 @@ AppFolder folderOf(const CliOptions& options) {
 } // namespace
 
 CliContext::CliContext(const CliOptions& options) : options_(options), folder_(folderOf(options)) {}
+
+const BuildProfile& CliContext::profile() const {
+    return options_.model() == CliOptions::Model::A ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
+}
 
 bool CliContext::load(QString* error) {
     loadSettings(folder_, settings_);

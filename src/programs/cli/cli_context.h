@@ -10,6 +10,7 @@
 namespace pelago {
 
 class CliOptions;
+struct BuildProfile;
 
 // What the commands start from: the application folder, its settings (Dororo.ini, then dororo.d)
 // and the texts of the language in use.
@@ -23,6 +24,8 @@ class CliContext {
     const AppFolder& folder() const { return folder_; }
     const AppSettings& settings() const { return settings_; }
     const LanguageTable& texts() const { return texts_; }
+    // The build whose rules apply (--model).
+    const BuildProfile& profile() const;
 
   private:
     const CliOptions& options_;

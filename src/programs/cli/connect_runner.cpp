@@ -1,5 +1,8 @@
 #include "connect_runner.h"
 
+#include "cli_options.h"
+#include "cli_output.h"
+
 #include "link/port_list.h"
 
 #include <QFileInfo>
@@ -110,6 +113,18 @@ void ConnectRunner::finish(Outcome outcome) {
     outcome_ = outcome;
     if (outcome == Outcome::Done) failure_.clear();
     loop_.quit();
+}
+
+int runConnection(ConnectRunner& runner, const CliOptions& options) {
+    QObject::connect(&runner, &ConnectRunner::progress, &runner, cli::note);
+    if (options.verbose()) {
+        QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, cli::note);
+        QObject::connect(&runner.session().status(), &LinkStatus::connectionTextChanged, &runner, cli::note);
+        QObject::connect(&runner.session().status(), &LinkStatus::linkStateTextChanged, &runner, cli::note);
+    }
+    if (runner.run(options.port(), options.timeoutMs()) == ConnectRunner::Outcome::Done) return cli::kExitOk;
+    cli::note(runner.failureText());
+    return cli::kExitNoLogger;
 }
 
 } // namespace pelago

@@ -11,6 +11,7 @@ namespace pelago {
 
 struct AppSettings;
 struct BuildProfile;
+class CliOptions;
 class LanguageTable;
 
 // Connects to the logger (on one port, or by the automatic search) and runs the connection sequence
@@ -53,5 +54,10 @@ class ConnectRunner : public QObject {
     bool finished_ = false;
     QString failure_;
 };
+
+// Runs `runner` on the port and time-out of `options`, with its progress (and with -v the information
+// log and the status texts) on stderr. kExitOk once the logger is read, else kExitNoLogger after
+// printing the reason.
+int runConnection(ConnectRunner& runner, const CliOptions& options);
 
 } // namespace pelago

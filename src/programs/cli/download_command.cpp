@@ -6,7 +6,6 @@
 #include "lang/language_table.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
-#include "shell/build_profile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,15 +65,11 @@ QStringList failureTextsOf(const LanguageTable& texts) {
     return failures;
 }
 
-const BuildProfile& profileOf(const CliOptions& options) {
-    return options.model() == CliOptions::Model::A ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
-}
-
 int printList(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    DownloadRunner runner(profileOf(options), context.settings(), context.texts(), context.folder());
+    DownloadRunner runner(context.profile(), context.settings(), context.texts(), context.folder());
     if (const int status = connectAndList(options, runner); status != kExitOk) return status;
     const InstrumentFileList& list = runner.controller().list();
     writeOut(options.json() ? listJson(list) : listText(list));
@@ -101,7 +96,7 @@ int download(const CliOptions& options) {
     if (!context.load(&error)) return usageError(options, error);
     const int timeoutMs = options.timeoutMs();
 
-    DownloadRunner runner(profileOf(options), context.settings(), context.texts(), context.folder());
+    DownloadRunner runner(context.profile(), context.settings(), context.texts(), context.folder());
     if (const int status = connectAndList(options, runner); status != kExitOk) return status;
     DownloadController& controller = runner.controller();
     InstrumentFileList& list = controller.list();

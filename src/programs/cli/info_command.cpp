@@ -6,7 +6,6 @@
 #include "instrument_report.h"
 
 #include "link/port_list.h"
-#include "shell/build_profile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,19 +31,9 @@ int printInfo(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    const BuildProfile& profile =
-        options.model() == CliOptions::Model::A ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
-    ConnectRunner runner(profile, context.settings(), context.texts(), context.folder().settingsPath());
-    QObject::connect(&runner, &ConnectRunner::progress, &runner, note);
-    if (options.verbose()) {
-        QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, note);
-        QObject::connect(&runner.session().status(), &LinkStatus::connectionTextChanged, &runner, note);
-        QObject::connect(&runner.session().status(), &LinkStatus::linkStateTextChanged, &runner, note);
-    }
-    if (runner.run(options.port(), options.timeoutMs()) != ConnectRunner::Outcome::Done) {
-        note(runner.failureText());
-        return kExitNoLogger;
-    }
+    ConnectRunner runner(context.profile(), context.settings(), context.texts(),
+                         context.folder().settingsPath());
+    if (const int status = runConnection(runner, options); status != kExitOk) return status;
     const InstrumentReport report(runner.session().instrument(), runner.session().task(), context.texts());
     writeOut(options.json() ? report.json() : report.text().toUtf8());
     return kExitOk;

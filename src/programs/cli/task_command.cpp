@@ -5,7 +5,6 @@
 #include "connect_runner.h"
 #include "task_report.h"
 
-#include "shell/build_profile.h"
 #include "task/task_estimate.h"
 
 namespace pelago {
@@ -18,18 +17,12 @@ int printTask(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    const BuildProfile& profile =
-        options.model() == CliOptions::Model::A ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
-    ConnectRunner runner(profile, context.settings(), context.texts(), context.folder().settingsPath());
-    QObject::connect(&runner, &ConnectRunner::progress, &runner, note);
-    if (options.verbose()) QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, note);
-    if (runner.run(options.port(), options.timeoutMs()) != ConnectRunner::Outcome::Done) {
-        note(runner.failureText());
-        return kExitNoLogger;
-    }
+    ConnectRunner runner(context.profile(), context.settings(), context.texts(),
+                         context.folder().settingsPath());
+    if (const int status = runConnection(runner, options); status != kExitOk) return status;
     Session& session = runner.session();
-    const TaskEstimate estimate =
-        estimateTask(session.task(), estimateLoggerOf(session.instrument()), profile, context.texts());
+    const TaskEstimate estimate = estimateTask(session.task(), estimateLoggerOf(session.instrument()),
+                                               context.profile(), context.texts());
     const TaskReport report(session.task(), &estimate);
     writeOut(options.json() ? report.json() : report.text());
     return kExitOk;
