@@ -108,7 +108,8 @@ std::vector<LanguageKey> buildKeys() {
                             "info_writetomacing",      "info_lookfile",           "info_can_use_time",
                             "info_error_workmode",     "info_error_filecreate",   "info_bat_time",
                             "info_error_ram_full",     "info_confirmate_down",    "info_link_high_wrong",
-                            "info_file_not_ready",     "info_work_mode_error",    "info_vol_work"})
+                            "info_file_not_ready",     "info_work_mode_error",    "info_vol_work",
+                            "info_write_set_failed",   "info_write_set_cancel"})
         add(key);
     // The firmware update messages carry their texts even without a language file.
     add("info_check_fwm1", QStringLiteral("整个过程可能需要30s左右，该过程不要操作."));
