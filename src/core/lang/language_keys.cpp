@@ -108,9 +108,11 @@ std::vector<LanguageKey> buildKeys() {
                             "info_writetomacing",      "info_lookfile",           "info_can_use_time",
                             "info_error_workmode",     "info_error_filecreate",   "info_bat_time",
                             "info_error_ram_full",     "info_confirmate_down",    "info_link_high_wrong",
-                            "info_file_not_ready",     "info_work_mode_error",    "info_vol_work",
-                            "info_write_set_failed",   "info_write_set_cancel"})
+                            "info_file_not_ready",     "info_work_mode_error",    "info_vol_work"})
         add(key);
+    // A task write that did not finish: shown even without a language file.
+    add("info_write_set_failed", QStringLiteral("任务未完整写入。仪器可能已停止记录，请重新写入任务。"));
+    add("info_write_set_cancel", QStringLiteral("确定停止写入任务吗？仪器可能停止记录，直到重新写入任务。"));
     // The firmware update messages carry their texts even without a language file.
     add("info_check_fwm1", QStringLiteral("整个过程可能需要30s左右，该过程不要操作."));
     add("info_check_fwm2", QStringLiteral("检查最新的 firmware..."));

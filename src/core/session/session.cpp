@@ -15,7 +15,6 @@ namespace pelago {
 
 namespace {
 constexpr int kClockCheckDelayMs = 300;
-constexpr int kWriteTickMs = 80;
 constexpr int kHourS = 3600;
 constexpr int kSecondsLimit = 16777216;
 constexpr int kScanRestartFrom = 21; // a search this long without success starts over
@@ -26,8 +25,9 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
     : QObject(parent), profile_(profile), settings_(settings), language_(language), journal_(journal),
       transport_(transport), link_(&transport), processor_(profile, language, instrument_, task_, journal),
       receiver_(profile, language, link_, processor_, connection_, instrument_, task_, journal),
-      sequence_(link_, instrument_), stopRecording_(link_), clockSetting_(link_), formatWait_(link_),
-      condRead_(link_), clockCheck_(instrument_, journal, language),
+      sequence_(link_, instrument_), stopRecording_(link_), clockSetting_(link_),
+      clockCorrection_(link_, runner_, clockSetting_), formatWait_(link_), condRead_(link_),
+      condWrite_(link_, runner_), clockCheck_(instrument_, journal, language),
       portScan_(connection_, link_, transport, status_, language) {
     chunker_.attach(&transport_);
     connect(&chunker_, &ReplyChunker::chunkReady, &receiver_, &ReplyReceiver::onReceive);
@@ -48,14 +48,7 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
     connect(&clockCheckTimer_, &QTimer::timeout, &clockCheck_, &ClockCheck::check);
     connect(&sequence_, &ConnectionSequence::fileListScanRequested, this, &Session::fileListScanRequested);
 
-    // The confirmed clock correction: set the clock, then read it back and set the registers.
-    writeTimer_.setInterval(kWriteTickMs);
-    connect(&clockCheck_, &ClockCheck::correctionRequested, this, [this] {
-        link_.sendFrame(command::setClock(now_()));
-        writeStep_ = 501;
-        writeTimer_.start();
-    });
-    connect(&writeTimer_, &QTimer::timeout, this, &Session::onWriteTick);
+    connect(&clockCheck_, &ClockCheck::correctionRequested, this, [this] { clockCorrection_.start(); });
 
     scanTimer_.setSingleShot(true);
     connect(&scanTimer_, &QTimer::timeout, this, [this] { scanTimer_.start(portScan_.step()); });
@@ -80,6 +73,7 @@ void Session::setClock(std::function<QDateTime()> now) {
     now_ = now;
     processor_.setClock(now);
     clockSetting_.setClock(now);
+    clockCorrection_.setClock(now);
     clockCheck_.setClock(std::move(now));
 }
 
@@ -152,6 +146,10 @@ void Session::startCondCoefficientsRead() {
     runner_.start(condRead_);
 }
 
+void Session::startCondCoefficientsWrite(const QByteArray& frame) {
+    condWrite_.start(frame);
+}
+
 void Session::disconnectLogger() {
     connection_.heldPort.clear();
     runner_.reset();
@@ -208,7 +206,6 @@ void Session::clearInstrumentView() {
     instrument_.clearView();
     journal_.clear();
     receiver_.startConnection();
-    writeStep_ = 0;
     emit transientMessageCleared();
     emit instrumentViewCleared();
 }
@@ -243,15 +240,6 @@ void Session::checkLostPort() {
     transport_.close();
     status_.setLinkStateText(comlink("com_link_not"));
     emit connectionLost();
-}
-
-void Session::onWriteTick() {
-    if (writeStep_ == 501) {
-        clockSetting_.beginCorrection();
-        runner_.start(clockSetting_);
-    }
-    writeStep_ = 0;
-    writeTimer_.stop();
 }
 
 void Session::secondElapsed() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "clock_check.h"
+#include "clock_correction.h"
 #include "clock_setting.h"
 #include "cond_coefficients_read.h"
+#include "cond_coefficients_write.h"
 #include "connection_sequence.h"
 #include "exchange_runner.h"
 #include "format_wait.h"
@@ -62,6 +64,8 @@ class Session : public QObject {
     // Waits for the logger to answer after a memory format.
     void startFormatWait();
     void startCondCoefficientsRead();
+    // Writes a conductivity calibration frame (complete with its CRC); see condCoefficientsWrite().
+    void startCondCoefficientsWrite(const QByteArray& frame);
     void setDiagnosticMode(bool on);
     bool diagnosticMode() const { return diagnosticMode_; }
     void setClock(std::function<QDateTime()> now);
@@ -76,6 +80,7 @@ class Session : public QObject {
     ConnectionSequence& connectionSequence() { return sequence_; }
     StopRecording& stopRecording() { return stopRecording_; }
     FormatWait& formatWait() { return formatWait_; }
+    CondCoefficientsWrite& condCoefficientsWrite() { return condWrite_; }
     ClockCheck& clockCheck() { return clockCheck_; }
     PortScan& portScan() { return portScan_; }
     LinkStatus& status() { return status_; }
@@ -105,7 +110,6 @@ class Session : public QObject {
     void autoConnectTick();
     void checkLostPort();
     bool heldPortPresent() const;
-    void onWriteTick();
     QString comlink(const char* key) const;
 
     const BuildProfile& profile_;
@@ -124,19 +128,19 @@ class Session : public QObject {
     ConnectionSequence sequence_;
     StopRecording stopRecording_;
     ClockSetting clockSetting_;
+    ClockCorrection clockCorrection_;
     FormatWait formatWait_;
     CondCoefficientsRead condRead_;
+    CondCoefficientsWrite condWrite_;
     ClockCheck clockCheck_;
     LinkStatus status_;
     PortScan portScan_;
     QTimer clockCheckTimer_;
-    QTimer writeTimer_;
     QTimer scanTimer_;
     std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
     ReplyLengthRule replyLength_;
     bool automatic_ = false;
     bool diagnosticMode_ = false;
-    int writeStep_ = 0;
     int secondsRunning_ = 0;
     int secondsHeld_ = 0;
 };

@@ -21,7 +21,8 @@ int progressFor(int step) {
 } // namespace
 
 TaskWrite::TaskWrite(Session& session, const LanguageTable& language, Journal& journal, QObject* parent)
-    : QObject(parent), Exchange(session.link()), session_(session), language_(language), journal_(journal) {
+    : QObject(parent), AcknowledgedWrite(session.link()), session_(session), language_(language),
+      journal_(journal) {
     connect(&session_, &Session::connectionLost, this, [this] {
         if (writing_) fail(Outcome::PortLost);
     });
@@ -35,10 +36,8 @@ TaskWrite::TaskWrite(Session& session, const LanguageTable& language, Journal& j
 void TaskWrite::start() {
     taskFilePath_.clear();
     writing_ = true;
-    tickCounter_ = kActNow;
-    silentTicks_ = 0;
     chunk_ = 0;
-    enter(kIdentify);
+    begin(kIdentify);
     journal_.append(
         language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_user_writesettom")) + u'(' +
         now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(")."));
@@ -48,22 +47,6 @@ void TaskWrite::start() {
 
 void TaskWrite::cancel() {
     if (writing_) fail(Outcome::Cancelled);
-}
-
-// Every tick comes here (steps send without a wait of their own): the step acts when the tick
-// counter has passed kRepeatTicks, that is at once after an acknowledgement and otherwise every
-// sixth tick.
-void TaskWrite::act() {
-    if (++silentTicks_ > kGiveUpTicks) {
-        fail(Outcome::TimedOut);
-        return;
-    }
-    if (tickCounter_ < kRepeatTicks) {
-        ++tickCounter_;
-        return;
-    }
-    tickCounter_ = 0;
-    carryOut();
 }
 
 void TaskWrite::carryOut() {
@@ -175,12 +158,6 @@ void TaskWrite::react(ReplyKind kind, const QByteArray&) {
         if (kind == ReplyKind::WriteParamAck) acknowledged(step() + 1);
         break;
     }
-}
-
-void TaskWrite::acknowledged(int nextStep) {
-    goTo(nextStep);
-    tickCounter_ = kActNow;
-    silentTicks_ = 0;
 }
 
 void TaskWrite::finish() {

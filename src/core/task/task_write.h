@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/exchange.h"
+#include "session/acknowledged_write.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -18,14 +18,9 @@ class Session;
 // file and lets the logger's state be read back. A step's frame goes out again every sixth tick
 // until the logger acknowledges it; a step left unacknowledged for 20 s, a lost port or cancel()
 // ends the write unfinished (the logger may then be left stopped).
-class TaskWrite : public QObject, public Exchange {
+class TaskWrite : public QObject, public AcknowledgedWrite {
     Q_OBJECT
   public:
-    static constexpr int kTickMs = 80;
-    static constexpr int kRepeatTicks = 5; // the tick counter passes this before the step acts again
-    static constexpr int kActNow = 100;
-    static constexpr int kGiveUpTicks = 20000 / kTickMs;
-
     static constexpr int kIdentify = 100;
     static constexpr int kWake = 101;
     static constexpr int kStopTask = 102;
@@ -59,7 +54,6 @@ class TaskWrite : public QObject, public Exchange {
     void cancel();
     bool isWriting() const { return writing_; }
 
-    int tickMs() const override { return kTickMs; }
     int progress() const { return progress_; }
     int chunkIndex() const { return chunk_; }
     // The archive written at the last step (empty when none was written).
@@ -73,15 +67,14 @@ class TaskWrite : public QObject, public Exchange {
     void finished(TaskWrite::Outcome outcome, const QString& message);
 
   protected:
-    void act() override;
+    // Carries out the current step; steps with nothing to send are passed over at once.
+    void carryOut() override;
+    void giveUp() override { fail(Outcome::TimedOut); }
     void react(ReplyKind kind, const QByteArray& reply) override;
 
   private:
-    // Carries out the current step; steps with nothing to send are passed over at once.
-    void carryOut();
     bool sendStep();
     void sendChunk(const QByteArray& text, quint8 page);
-    void acknowledged(int nextStep);
     void finish();
     void fail(Outcome outcome);
     void setProgress(int percent);
@@ -92,8 +85,6 @@ class TaskWrite : public QObject, public Exchange {
     std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
     QString taskFileFolder_;
     QString taskFilePath_;
-    int tickCounter_ = kActNow;
-    int silentTicks_ = 0;
     int chunk_ = 0;
     int progress_ = 0;
     bool writing_ = false;

@@ -185,10 +185,10 @@ class SessionTest : public QObject {
         rig.connect();
         QTRY_COMPARE(asked, 1); // 300 ms after the polling ended
         QCOMPARE(rig.session.clockCheck().correctionCountdownS(), 600);
-        QVERIFY(rig.sent(command::setClock(kNow)));
-        // The correction reads the clock back and sets the clock registers.
+        // The correction sets the clock, reads it back and sets the clock registers.
         QTRY_VERIFY(rig.session.runner().isActive());
         rig.runExchanges();
+        QCOMPARE(rig.countSent(command::setClock(kNow)), 1);
         QVERIFY(rig.sent(command::setClockRegisters(kNow)));
         // Still 301 s apart in the clock field (the simulated clock keeps its offset): no question for 600 s.
         rig.session.startFormatWait(); // another exchange that ends with the clock check
@@ -212,6 +212,45 @@ class SessionTest : public QObject {
         rig.session.startFormatWait(); // asks for the identity, then ends with the clock check
         rig.runExchanges();
         QTRY_COMPARE(asked, 2);
+    }
+
+    void clockCorrection_repeatsUntilAcknowledgedThenGivesUp() {
+        Rig rig(BuildProfile::pelagoB());
+        rig.connect();
+        const QByteArray setClock = command::setClock(kNow);
+        rig.transport.setSilentFor([&setClock](const QByteArray& command) { return command == setClock; });
+        const int clockReads = rig.countSent(command::readClock());
+        emit rig.session.clockCheck().correctionRequested();
+        // Every sixth 80 ms tick for 20 s, then the line is free again and nothing else was read.
+        const int ticks = rig.runExchanges();
+        QCOMPARE(ticks, AcknowledgedWrite::kGiveUpTicks + 1);
+        QCOMPARE(rig.countSent(setClock),
+                 AcknowledgedWrite::kGiveUpTicks / (AcknowledgedWrite::kRepeatTicks + 1) + 1);
+        QCOMPARE(rig.countSent(command::readClock()), clockReads);
+    }
+
+    void condCoefficientsWrite_acknowledgedOrGivenUp_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("logger answers") << false;
+        QTest::newRow("logger silent") << true;
+    }
+    void condCoefficientsWrite_acknowledgedOrGivenUp() {
+        QFETCH(bool, silent);
+        Rig rig(BuildProfile::pelagoB());
+        rig.connect();
+        const std::array<float, 6> coefficients{1.5f, -2.0f, 0.25f, 0.0f, 3.0f, -500.0f};
+        const QByteArray frame = command::writeCondCoefficients(coefficients);
+        if (silent)
+            rig.transport.setSilentFor([&frame](const QByteArray& command) { return command == frame; });
+        QSignalSpy finished(&rig.session.condCoefficientsWrite(), &CondCoefficientsWrite::finished);
+        rig.session.startCondCoefficientsWrite(frame);
+        rig.runExchanges();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), !silent);
+        QCOMPARE(rig.countSent(frame),
+                 silent ? AcknowledgedWrite::kGiveUpTicks / (AcknowledgedWrite::kRepeatTicks + 1) + 1 : 1);
+        QCOMPARE(rig.session.condCoefficientsWrite().isWriting(), false);
+        if (!silent) QCOMPARE(rig.logger.model().condCoefficients(), coefficients);
     }
 
     void portScan_findsLoggerOnThirdPort() {

@@ -474,7 +474,7 @@ void TestTaskWrite::silentLogger_givesUpAfterTwentySeconds() {
     QVERIFY(!rig.write.isWriting());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<TaskWrite::Outcome>(), TaskWrite::Outcome::TimedOut);
-    QVERIFY(finished.at(0).at(1).toString().contains(QStringLiteral("write the task again")));
+    QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("任务未完整写入。仪器可能已停止记录，请重新写入任务。"));
     QCOMPARE(rig.writtenStarting(timing).size(), 42);
     QVERIFY(!rig.logger.model().isRunning()); // left stopped, as the message says
 }
