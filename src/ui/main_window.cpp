@@ -98,7 +98,7 @@ void MainWindow::build(Transport* transport) {
     languageLayout->setContentsMargins(8, 4, 8, 4);
     languageLayout->addWidget(languages_);
     status_ = new StatusLine(this);
-    windows_ = std::make_unique<SecondaryWindows>(this, shell_.profile());
+    windows_ = std::make_unique<SecondaryWindows>(this, shell_.profile(), shell_.settings().liveHistory);
     if (!transport) {
         ownTransport_ = std::make_unique<SerialTransport>();
         transport = ownTransport_.get();

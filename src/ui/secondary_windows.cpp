@@ -2,6 +2,8 @@
 
 #include "caption_binder.h"
 #include "clock_confirm_dialog.h"
+#include "live/data_display_window.h"
+#include "live/monitor_window.h"
 #include "shell/build_profile.h"
 #include "view/chart_window.h"
 #include "view/wait_dialog.h"
@@ -21,12 +23,12 @@ QDialog* window(QWidget* owner, const QString& caption, const char* name) {
 }
 } // namespace
 
-SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile) {
+SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile, LiveHistory& liveHistory) {
     downloadProgress = window(owner, QStringLiteral("PROGRESS"), "downloadProgress");
     systemSetup = window(owner, QStringLiteral("SYSTEM SETUP"), "systemSetup");
     // The PelagoA build plots values of any length; PelagoB needs more than two characters.
     dataChart = new ChartWindow(profile.model == LoggerModel::PelagoA, owner);
-    liveMonitor = window(owner, QStringLiteral("在线监视"), "liveMonitor");
+    liveMonitor = new MonitorWindow(liveHistory, owner);
     polynomialCurve = window(owner, QStringLiteral("多项式拟合曲线"), "polynomialCurve");
     testChart = window(owner, QStringLiteral("数据查看"), "testChart");
     deleteAllProgress = window(owner, QStringLiteral("DeleteAll"), "deleteAllProgress");
@@ -37,7 +39,7 @@ SecondaryWindows::SecondaryWindows(QWidget* owner, const BuildProfile& profile) 
     WaveCurveWindow* curves = profile.hasWaveCurveWindow ? new WaveCurveWindow(owner) : nullptr;
     waveResults = new WaveResultsWindow(curves, owner);
     waveProgress = new WaveProgressDialog(owner);
-    liveText = window(owner, QStringLiteral("Data Display"), "liveText");
+    liveText = new DataDisplayWindow(owner);
     firmwareWait = window(owner, QStringLiteral("Upgrading..."), "firmwareWait");
     conductivitySetup = window(owner, QStringLiteral("Setup Conductivity"), "conductivitySetup");
     exportWait = new WaitDialog(owner);

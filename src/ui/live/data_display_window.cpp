@@ -1,0 +1,58 @@
+#include "data_display_window.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace pelago {
+
+DataDisplayWindow::DataDisplayWindow(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Data Display"));
+    setObjectName(QStringLiteral("liveText"));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
+    auto* header =
+        new QLabel(QStringLiteral("  PRES            Depth                 TEMP                TEMP"), this);
+    header->setFont(fixed);
+    auto* panel = new QWidget(this);
+    panel->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    panel->setFixedHeight(kLines * kLineHeight);
+    const int width = header->sizeHint().width();
+    for (int i = 0; i < kLines; ++i) {
+        auto* line = new QLabel(panel);
+        line->setFont(fixed);
+        line->setGeometry(0, i * kLineHeight, width, kLineHeight);
+        lines_.append(line);
+    }
+    panel->setMinimumWidth(width);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addWidget(panel);
+
+    scrollTimer_.setInterval(kScrollMs);
+    connect(&scrollTimer_, &QTimer::timeout, this, &DataDisplayWindow::scrollStep);
+}
+
+void DataDisplayWindow::scrollStep() {
+    for (QLabel* line : std::as_const(lines_)) {
+        int y = line->y() - 1;
+        if (y < -kLineHeight) {
+            y += kLines * kLineHeight;
+            line->setText(newest_);
+        }
+        line->move(line->x(), y);
+    }
+}
+
+void DataDisplayWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    scrollTimer_.start();
+}
+
+void DataDisplayWindow::hideEvent(QHideEvent* event) {
+    scrollTimer_.stop();
+    QDialog::hideEvent(event);
+}
+
+} // namespace pelago
