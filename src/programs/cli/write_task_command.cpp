@@ -49,6 +49,19 @@ QString missingChannel(const RecordingTask& task) {
     return {};
 }
 
+// Waits, a second at most, for the answer to a question still on the line. The file-list scan ends
+// by asking for the work state, whose answer sets the task's circular-memory flag: it must come
+// before the file is loaded, not overwrite it.
+void waitForQuietLine(Session& session) {
+    constexpr int kPollMs = 25;
+    constexpr int kMostMs = 1000;
+    for (int waited = 0; session.runner().lineHeld() && waited < kMostMs; waited += kPollMs) {
+        QEventLoop pause;
+        QTimer::singleShot(kPollMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+}
+
 // What the task page checks a task against: the connection, the file list and the settings.
 TaskCheckContext checkContext(DownloadRunner& runner, const AppSettings& settings) {
     TaskCheckContext context;
@@ -97,6 +110,8 @@ int writeAndReadBack(DownloadRunner& runner, const CliContext& context, int time
         ended = true;
         loop.quit();
     });
+    // The task as checked: replies during the write must not change what is compared afterwards.
+    const QJsonObject written = TaskReport(session.task(), nullptr).object();
     write.start();
     if (!ended) loop.exec();
     if (outcome != TaskWrite::Outcome::Written) {
@@ -104,7 +119,6 @@ int writeAndReadBack(DownloadRunner& runner, const CliContext& context, int time
         return kExitFailed;
     }
     *taskFile = write.taskFilePath();
-    const QJsonObject written = TaskReport(session.task(), nullptr).object();
 
     // The work state is read back first (that exchange is under way now); then the task itself,
     // which only the whole connection sequence reads.
@@ -172,6 +186,7 @@ int writeTask(const CliOptions& options) {
     }
     // The file goes onto the task the logger holds, as the page loads it, under this logger's rules.
     Session& session = runner.session();
+    waitForQuietLine(session);
     RecordingTask& task = session.task();
     if (const int status = loadInput(path, task); status != kExitOk) return status;
     const int chosenMode = task.workMode;
@@ -237,7 +252,10 @@ const CliCommand kWriteTask{
         "(recordingSeconds, batteryHours), writes the task (progress on stderr), archives it as a task file "
         "in bakhyr, reads the logger again and prints the task file's path (taskFile) once the logger holds "
         "what was written. With --json one object with recordingSeconds, batteryHours and taskFile.\n"
-        "Passing the command is the confirmation: nothing is asked. With syncClock the logger's clock is "
+        "A write that gets no answer for 20 s ends with exit 3 (the logger may be left stopped); --timeout "
+        "bounds "
+        "the read-back. Passing the command is the confirmation: nothing is asked. With syncClock the "
+        "logger's clock is "
         "set as part of the write. --dry-run still connects, since the checks need the logger's memory "
         "and file list, but sends no task and archives nothing (taskFile null)."),
     {{kDryRun, QStringLiteral("Check the task and print the estimates; write nothing.")}},

@@ -266,7 +266,7 @@ TaskInput loadTaskInput(const QString& path, RecordingTask& task, QString* error
     if (path.endsWith(QLatin1StringView(task_file::kSuffix), Qt::CaseInsensitive)) {
         file.close();
         if (task_file::load(path, task)) return TaskInput::Loaded;
-        *error = task_file::formatMessage();
+        *error = QStringLiteral("%1: %2").arg(path, task_file::formatMessage());
         return TaskInput::Refused;
     }
     if (applyTaskJson(file.readAll(), task, error)) return TaskInput::Loaded;
