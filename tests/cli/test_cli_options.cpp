@@ -94,6 +94,12 @@ class CliOptionsTest : public QObject {
             << "waves d.CSV --density 1.02 --gravity 9.81 --offset -101 --seabed 0.5 --interval 2 --home HOME"
             << "waves" << QStringList{"d.CSV"} << none << false << 20000
             << QStringList{"density=1.02", "gravity=9.81", "interval=2", "offset=-101", "seabed=0.5"};
+        QTest::newRow("write-task dry run, json")
+            << "--port P1 write-task task.json --dry-run --json"
+            << "write-task" << QStringList{"task.json"} << "P1" << true << 20000 << QStringList{"dry-run="};
+        QTest::newRow("README: write-task") << "write-task bakhyr/20270506070809.tsk --timeout 30 --home HOME"
+                                            << "write-task" << QStringList{"bakhyr/20270506070809.tsk"}
+                                            << none << false << 30000 << QStringList();
     }
     void parse_anyOrder() {
         QFETCH(QString, line);
@@ -140,6 +146,12 @@ class CliOptionsTest : public QObject {
                                              << "export needs RAWFILE [--out FILE]";
         QTest::newRow("export with two files") << "export a.hyr b.hyr"
                                                << "unexpected argument: b.hyr";
+        QTest::newRow("write-task without file") << "write-task --dry-run"
+                                                 << "write-task needs FILE [--dry-run]";
+        QTest::newRow("write-task with two files") << "write-task a.json b.json"
+                                                   << "unexpected argument: b.json";
+        QTest::newRow("dry run of another command") << "task --dry-run"
+                                                    << "Unknown option 'dry-run'.";
         QTest::newRow("another command's option") << "list --all"
                                                   << "Unknown option 'all'.";
         QTest::newRow("unknown option") << "--colour info"
@@ -171,7 +183,7 @@ class CliOptionsTest : public QObject {
         QTest::addColumn<QStringList>("notShown");
         QTest::newRow("program") << "--help"
                                  << QStringList{"COMMAND [command options]", "\n  ports ", "\n  waves ",
-                                                "--home DIR"}
+                                                "\n  write-task  Check a task", "--home DIR"}
                                  << QStringList{"--out FILE"};
         QTest::newRow("export") << "--home HOME export --help"
                                 << QStringList{"export RAWFILE [--out FILE]", "--out FILE", "--home DIR",
@@ -184,6 +196,10 @@ class CliOptionsTest : public QObject {
         QTest::newRow("README: waves")
             << "waves --help" << QStringList{"waves DATAFILE [--density D]", "--gravity G"}
             << QStringList{"--all"};
+        QTest::newRow("write-task") << "write-task --help"
+                                    << QStringList{"write-task FILE [--dry-run]", "  --dry-run", "--json",
+                                                   "still connects"}
+                                    << QStringList{"--out FILE", "\n  waves "};
         QTest::newRow("waves") << "waves -h" << QStringList{"--interval 1..7", "--seabed H", "--port PATH"}
                                << QStringList{"--memory"};
     }

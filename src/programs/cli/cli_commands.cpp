@@ -5,13 +5,14 @@
 #include "info_command.h"
 #include "task_command.h"
 #include "waves_command.h"
+#include "write_task_command.h"
 
 namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
-    static const QList<const CliCommand*> commands{&portsCommand(), &infoCommand(),     &taskCommand(),
-                                                   &listCommand(),  &downloadCommand(), &exportCommand(),
-                                                   &wavesCommand()};
+    static const QList<const CliCommand*> commands{&portsCommand(),     &infoCommand(), &taskCommand(),
+                                                   &writeTaskCommand(), &listCommand(), &downloadCommand(),
+                                                   &exportCommand(),    &wavesCommand()};
     return commands;
 }
 

@@ -192,7 +192,7 @@ QString CliOptions::usage() const {
                                   "Reads the tide and wave logger without windows.\n\nCommands:\n");
     for (const CliCommand* command : commands_) {
         const QString left = QStringLiteral("  ") + command->name;
-        text += left.leftJustified(12) + command->summary + u'\n';
+        text += left.leftJustified(14) + command->summary + u'\n';
     }
     text += QStringLiteral("COMMAND --help shows the command's arguments and options.\n");
     return text + global + QString::fromLatin1(kExitText);
