@@ -63,6 +63,8 @@ class Session : public QObject {
     void startFormatWait();
     void startCondCoefficientsRead();
     void setDiagnosticMode(bool on);
+    // Takes the high-speed offer back (the live display was switched).
+    void hideHighSpeedButton() { emit highSpeedButtonHidden(); }
     bool diagnosticMode() const { return diagnosticMode_; }
     void setClock(std::function<QDateTime()> now);
 
