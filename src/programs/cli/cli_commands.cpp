@@ -3,6 +3,7 @@
 #include "download_command.h"
 #include "export_command.h"
 #include "info_command.h"
+#include "live_command.h"
 #include "task_command.h"
 #include "waves_command.h"
 
@@ -11,7 +12,7 @@ namespace pelago {
 const QList<const CliCommand*>& cliCommands() {
     static const QList<const CliCommand*> commands{&portsCommand(), &infoCommand(),     &taskCommand(),
                                                    &listCommand(),  &downloadCommand(), &exportCommand(),
-                                                   &wavesCommand()};
+                                                   &wavesCommand(), &liveCommand()};
     return commands;
 }
 
