@@ -125,8 +125,10 @@ int watchLive(const CliOptions& options) {
     };
     InterruptWatch interrupt;
     if (interrupt.notifier())
-        QObject::connect(interrupt.notifier(), &QSocketNotifier::activated, &loop,
-                         [&] { finish(kExitOk, {}); });
+        QObject::connect(interrupt.notifier(), &QSocketNotifier::activated, &loop, [&] {
+            interrupt.notifier()->setEnabled(false); // the byte stays unread: once is enough
+            finish(kExitOk, {});
+        });
 
     // Without a reading for this long, the logger is no longer there.
     QTimer deadline;
