@@ -2,7 +2,9 @@
 
 #include "clock_confirm_dialog.h"
 #include "connection_group.h"
+#include "lang/language_table.h"
 #include "link/port_list.h"
+#include "live/live_readings.h"
 #include "pages/download_page.h"
 #include "session/session.h"
 #include "skin.h"
@@ -64,6 +66,28 @@ LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage
     });
     // Double-clicking the clock field sets the logger's clock to the PC's without asking.
     page_->field(DownloadPage::Clock)->installEventFilter(this);
+}
+
+void LinkView::followLive(LiveReadings& live) {
+    page_->showLiveDisplayOn(live.isDisplayOn());
+    connect(&live, &LiveReadings::displayChanged, page_, &DownloadPage::showLiveDisplayOn);
+    connect(&live, &LiveReadings::fieldsChanged, this, [this, &live] { showLiveFields(live); });
+    connect(page_, &DownloadPage::liveDisplayRequested, this, [this, &live] {
+        if (!live.show())
+            emit statusMessage(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+    });
+    connect(page_, &DownloadPage::liveStopRequested, &live, &LiveReadings::stop);
+    // Both monitor windows show the readings as they come.
+    for (auto request : {&DownloadPage::scrollingDisplayRequested, &DownloadPage::curveDisplayRequested})
+        connect(page_, request, &live, [&live] { live.setDisplayOn(true); });
+}
+
+void LinkView::showLiveFields(const LiveReadings& live) {
+    const LiveFields& f = live.fields();
+    page_->liveValue(DownloadPage::LiveTemperature)->setText(f.temperature);
+    page_->liveValue(DownloadPage::LivePressure)->setText(f.pressure);
+    page_->liveValue(DownloadPage::LiveThird)->setText(f.third);
+    page_->liveValue(DownloadPage::LiveTurbidity)->setText(f.turbidity);
 }
 
 void LinkView::fillPortList() {

@@ -11,6 +11,7 @@ class ClockConfirmDialog;
 class ConnectionGroup;
 class DownloadPage;
 class LanguageTable;
+class LiveReadings;
 class Session;
 class StatusLine;
 struct Skin;
@@ -25,6 +26,8 @@ class LinkView : public QObject {
              StatusLine* status, ClockConfirmDialog* clockConfirm, const Skin& skin,
              const QString& settingsPath, QObject* parent = nullptr);
 
+    // Shows the live readings in the download page's live group and hands it the group's buttons.
+    void followLive(LiveReadings& live);
     // Fills the port list from the system (manual mode at start-up).
     void fillPortList();
     // The colour of the status line's work-state field.
@@ -32,11 +35,14 @@ class LinkView : public QObject {
 
   signals:
     void transientMessageCleared();
+    // A short text for the status line's message field.
+    void statusMessage(const QString& text);
 
   private:
     void showInstrument();
     void showBattery();
     void showPorts();
+    void showLiveFields(const LiveReadings& live);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Session& session_;

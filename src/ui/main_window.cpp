@@ -10,6 +10,9 @@
 #include "link/port_list.h"
 #include "link/serial_transport.h"
 #include "link_view.h"
+#include "live/data_display_window.h"
+#include "live/live_readings.h"
+#include "live/monitor_window.h"
 #include "pages/download_page.h"
 #include "pages/task_page.h"
 #include "pages/view_page.h"
@@ -114,6 +117,17 @@ void MainWindow::build(Transport* transport) {
         *session_, shell_.folder(), shell_.profile(), shell_.settings(), language_, shell_.journal(),
         download_, windows_->downloadProgress, [this](const QString& text) { setStatusMessage(text); }, this);
     connect(downloads, &DownloadView::downloadPageRequested, this, [this] { showPage(1); });
+    live_ = new LiveReadings(*session_, shell_.settings(), shell_.settings().liveHistory, this);
+    // The readings run while the download page is shown and the file list is not being read.
+    live_->setCycleGate([this, downloads] {
+        return currentPage_ == 1 && downloads->controller().scan().phase() < FileListScan::kScanning;
+    });
+    // Every download switches the live display off.
+    connect(&downloads->controller(), &DownloadController::liveButtonsInactive, live_,
+            [this] { live_->setDisplayOn(false); });
+    linkView_->followLive(*live_);
+    followLiveInMonitors();
+    connect(linkView_, &LinkView::statusMessage, this, &MainWindow::setStatusMessage);
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;
@@ -187,10 +201,7 @@ void MainWindow::create(const QString& executableName) {
         connection_->automaticBox()->setChecked(s.autoStart == 1);
         connection_->portList()->setEnabled(s.autoStart != 1);
         connection_->baudList()->setEnabled(s.autoStart != 1);
-        if (s.autoDisplay == 1) {
-            for (QLabel* l : {download_->displayCaption(), download_->stopDisplayCaption()})
-                l->setStyleSheet(QStringLiteral("color: red;"));
-        }
+        live_->setDisplayOn(s.autoDisplay == 1);
         view_->showProbeDistance(s.showsProbeDistance());
         download_->bindCaptions(binder_, s.disThird, shell_.profile().readsHighSpeedCaptions);
 
@@ -282,6 +293,7 @@ void MainWindow::showFailureAndClose() {
 
 void MainWindow::onOneSecond() {
     session_->secondElapsed();
+    live_->secondElapsed();
     if (languageLockS_ > 0 && --languageLockS_ == 0) languages_->setEnabled(true);
     // The transient status text stays three to four seconds.
     if (messageAgeS_ >= 0 && ++messageAgeS_ >= 4) {
@@ -384,6 +396,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     for (QTimer* t : timers_.all())
         t->stop();
     event->accept();
+}
+
+// The monitor windows open modally from the live menu and follow every reading.
+void MainWindow::followLiveInMonitors() {
+    DataDisplayWindow* text = windows_->liveText;
+    MonitorWindow* curve = windows_->liveMonitor;
+    connect(live_, &LiveReadings::textLineComposed, text, &DataDisplayWindow::setNewestLine);
+    connect(live_, &LiveReadings::fieldsChanged, curve, [this, curve] {
+        const MonitorLabels& m = live_->monitorLabels();
+        curve->setValues(m.temperature, m.pressure, m.conductivity, m.internalTemperature);
+    });
+    connect(download_, &DownloadPage::scrollingDisplayRequested, text, [text] {
+        text->setModal(true);
+        text->show();
+    });
+    connect(download_, &DownloadPage::curveDisplayRequested, curve, [this, curve] {
+        curve->openFor(this);
+        curve->setModal(true);
+        curve->show();
+    });
 }
 
 } // namespace pelago

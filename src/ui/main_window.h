@@ -16,6 +16,7 @@ namespace pelago {
 
 class ConnectionGroup;
 class LinkView;
+class LiveReadings;
 class Session;
 class Transport;
 class DownloadPage;
@@ -73,6 +74,7 @@ class MainWindow : public QWidget {
     QComboBox* languageList() const { return languages_; }
     SecondaryWindows* secondaryWindows() const { return windows_.get(); }
     Session& session() { return *session_; }
+    LiveReadings& live() { return *live_; }
 
   signals:
     // Start-up completed (pictures present).
@@ -84,6 +86,7 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void followLiveInMonitors();
     void build(Transport* transport);
     void create(const QString& executableName);
     void onStartupTimer();
@@ -116,6 +119,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<Transport> ownTransport_;
     std::unique_ptr<Session> session_;
     LinkView* linkView_ = nullptr;
+    LiveReadings* live_ = nullptr;
     QFont designedFont_;
     QSize restoredFrameSize_; // the stored frame size, until the first showing sizes the client to it
     int currentPage_ = 1;

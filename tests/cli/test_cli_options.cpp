@@ -65,6 +65,9 @@ class CliOptionsTest : public QObject {
         QTest::newRow("README: export") << "export bakhyr/0212345678/file.hyr --out file.csv"
                                         << "export" << QStringList{"bakhyr/0212345678/file.hyr"} << none
                                         << false << 20000 << QStringList{"out=file.csv"};
+        QTest::newRow("README: live")
+            << "--port /dev/ttyUSB0 live --count 10 --json"
+            << "live" << QStringList() << "/dev/ttyUSB0" << true << 20000 << QStringList{"count=10"};
         // list with the global options in every place.
         QTest::newRow("globals first") << "--home HOME --port P1 list --json"
                                        << "list" << QStringList() << "P1" << true << 20000 << QStringList();

@@ -8,7 +8,9 @@ namespace pelago {
 namespace {
 
 // A slot takes part once a reading has stamped it.
-bool stamped(const LiveHistory& history, int slot) { return history.stamps[slot].size() > 2; }
+bool stamped(const LiveHistory& history, int slot) {
+    return history.stamps[slot].size() > 2;
+}
 
 // Five-minute marks: the stamp's minutes end in 0 or 5 at second 00.
 bool atFiveMinuteMark(const QString& stamp) {
@@ -16,7 +18,9 @@ bool atFiveMinuteMark(const QString& stamp) {
     return tail == u"0:00" || tail == u"5:00";
 }
 
-double round3(double value) { return std::round(value * 1000.0) / 1000.0; }
+double round3(double value) {
+    return std::round(value * 1000.0) / 1000.0;
+}
 
 // The range of the samples, widened a little so a flat line does not sit on the frame: by one
 // thousandth of the values for temperatures, three for pressure (never below 0); conductivity from 0
@@ -80,13 +84,6 @@ CurvePlan planCurve(const LiveHistory& history, CurveSeries series, int width, i
     }
     if (!plan.points.isEmpty()) setRange(plan, series, minimum, maximum);
     return plan;
-}
-
-void clearHistory(LiveHistory& history, double temperature, double pressure, double third) {
-    std::fill(history.temperature.begin(), history.temperature.end(), temperature);
-    std::fill(history.pressure.begin(), history.pressure.end(), pressure);
-    std::fill(history.third.begin(), history.third.end(), third);
-    std::fill(history.stamps.begin(), history.stamps.end(), QString());
 }
 
 } // namespace pelago

@@ -41,8 +41,4 @@ CurvePlan planCurve(const LiveHistory& history, CurveSeries series, int width, i
 // The value of `series` in a ring slot (conductivity is not kept in the ring: 0).
 double seriesValue(const LiveHistory& history, CurveSeries series, int slot);
 
-// Fills every slot of the three series with the values shown now and forgets every time stamp, so
-// the curve starts afresh.
-void clearHistory(LiveHistory& history, double temperature, double pressure, double third);
-
 } // namespace pelago

@@ -67,6 +67,8 @@ class Session : public QObject {
     // Writes a conductivity calibration frame (complete with its CRC); see condCoefficientsWrite().
     void startCondCoefficientsWrite(const QByteArray& frame);
     void setDiagnosticMode(bool on);
+    // Takes the high-speed offer back (the live display was switched).
+    void hideHighSpeedButton() { emit highSpeedButtonHidden(); }
     bool diagnosticMode() const { return diagnosticMode_; }
     void setClock(std::function<QDateTime()> now);
 

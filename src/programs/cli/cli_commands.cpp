@@ -3,6 +3,7 @@
 #include "download_command.h"
 #include "export_command.h"
 #include "info_command.h"
+#include "live_command.h"
 #include "task_command.h"
 #include "waves_command.h"
 #include "write_task_command.h"
@@ -10,9 +11,9 @@
 namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
-    static const QList<const CliCommand*> commands{&portsCommand(),     &infoCommand(), &taskCommand(),
-                                                   &writeTaskCommand(), &listCommand(), &downloadCommand(),
-                                                   &exportCommand(),    &wavesCommand()};
+    static const QList<const CliCommand*> commands{&portsCommand(),     &infoCommand(),  &taskCommand(),
+                                                   &writeTaskCommand(), &listCommand(),  &downloadCommand(),
+                                                   &exportCommand(),    &wavesCommand(), &liveCommand()};
     return commands;
 }
 

@@ -1,6 +1,7 @@
 #include "monitor_window.h"
 
 #include "curve_canvas.h"
+#include "live/live_ring.h"
 #include "shell/live_history.h"
 
 #include <QButtonGroup>
@@ -111,7 +112,7 @@ void MonitorWindow::redraw() {
 }
 
 void MonitorWindow::clearHistory() {
-    pelago::clearHistory(history_, valueOf(temperature_), valueOf(pressure_), valueOf(internalTemperature_));
+    LiveRing(history_).fill(valueOf(temperature_), valueOf(pressure_), valueOf(internalTemperature_));
     redraw();
 }
 

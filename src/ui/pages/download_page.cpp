@@ -5,8 +5,12 @@
 #include "widgets/hover_caption.h"
 #include "widgets/image_button.h"
 
+#include "live/third_value.h"
+
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace pelago {
@@ -29,20 +33,39 @@ DownloadPage::DownloadPage(QWidget* parent) : QWidget(parent) {
 
     liveGroup_ = new QGroupBox(this);
     auto* live = new QGridLayout(liveGroup_);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < LiveFieldCount; ++i) {
         liveCaptions_[i] = new QLabel(liveGroup_);
         liveValues_[i] = new QLabel(liveGroup_);
         liveValues_[i]->setObjectName(QStringLiteral("liveValue%1").arg(i));
         liveValues_[i]->setMinimumWidth(90);
+        liveValues_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        liveUnits_[i] = new QLabel(liveGroup_);
+        liveUnits_[i]->setObjectName(QStringLiteral("liveUnit%1").arg(i));
         live->addWidget(liveCaptions_[i], i, 0);
         live->addWidget(liveValues_[i], i, 1);
+        live->addWidget(liveUnits_[i], i, 2);
     }
+    liveUnits_[LiveTemperature]->setText(QStringLiteral("C"));
+    liveUnits_[LivePressure]->setText(QStringLiteral("kPa"));
+    liveUnits_[LiveTurbidity]->setText(QStringLiteral("FTU"));
     display_ = new QLabel(liveGroup_);
     stopDisplay_ = new QLabel(liveGroup_);
     display_->setObjectName(QStringLiteral("displayCaption"));
     stopDisplay_->setObjectName(QStringLiteral("stopDisplayCaption"));
-    live->addWidget(display_, 3, 0);
-    live->addWidget(stopDisplay_, 3, 1);
+    for (QLabel* l : {display_, stopDisplay_}) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+    live->addWidget(display_, LiveFieldCount, 0);
+    live->addWidget(stopDisplay_, LiveFieldCount, 1);
+    showLiveDisplayOn(false);
+    liveMenu_ = new QMenu(liveGroup_);
+    liveMenu_->setObjectName(QStringLiteral("liveMenu"));
+    scrollingDisplay_ = liveMenu_->addAction(QString());
+    curveDisplay_ = liveMenu_->addAction(QString());
+    connect(scrollingDisplay_, &QAction::triggered, this, &DownloadPage::scrollingDisplayRequested);
+    connect(curveDisplay_, &QAction::triggered, this, &DownloadPage::curveDisplayRequested);
+    liveGroup_->installEventFilter(this);
 
     infoGroup_ = new QGroupBox(this);
     auto* info = new QGridLayout(infoGroup_);
@@ -119,12 +142,21 @@ void DownloadPage::bindCaptions(CaptionBinder& binder, int disThird, bool readsH
         binder.bind(main, QString::fromLatin1(key), [b](const QString& t) { b->setCaption(t); });
     };
     group(liveGroup_, "cpt_nowdata");
-    label(liveCaptions_[0], "cpt_temperation");
-    label(liveCaptions_[1], "cpt_pressation");
+    label(liveCaptions_[LiveTemperature], "cpt_temperation");
+    label(liveCaptions_[LivePressure], "cpt_pressation");
     // The third live value: conductivity, internal temperature or depth.
-    label(liveCaptions_[2], disThird == 1   ? "cpt_duntucdivity"
-                            : disThird == 3 ? "cpt_intertemp"
-                                            : "cpt_depth");
+    const ThirdValue third = thirdValueFor(disThird);
+    label(liveCaptions_[LiveThird], third == ThirdValue::Conductivity          ? "cpt_duntucdivity"
+                                    : third == ThirdValue::InternalTemperature ? "cpt_intertemp"
+                                                                               : "cpt_depth");
+    liveUnits_[LiveThird]->setText(QString::fromUtf8(thirdValueUnit(third)));
+    // The turbidity has no caption of its own in the language files; the column name serves.
+    binder.bind(QStringLiteral("SUB"), QStringLiteral("sub_dis_turbidity"),
+                [l = liveCaptions_[LiveTurbidity]](const QString& t) { l->setText(t + u'\uFF1A'); });
+    binder.bind(QStringLiteral("MENU"), QStringLiteral("menu_dis_up"),
+                [a = scrollingDisplay_](const QString& t) { a->setText(t); });
+    binder.bind(QStringLiteral("MENU"), QStringLiteral("menu_dis_right"),
+                [a = curveDisplay_](const QString& t) { a->setText(t); });
     label(display_, "btn_display");
     label(stopDisplay_, "btn_stop_dis");
     group(infoGroup_, "cpt_machine_info");
@@ -149,6 +181,30 @@ void DownloadPage::setSkin(const Skin& skin) {
     banner_->setPixmap(skin.pageBanner);
     for (ImageButton* b : {get_, highSpeed_, refresh_, stop_})
         b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
+}
+
+void DownloadPage::showLiveDisplayOn(bool on) {
+    const QString style = on ? QStringLiteral("color: red;") : QStringLiteral("color: black;");
+    display_->setStyleSheet(style);
+    stopDisplay_->setStyleSheet(style);
+}
+
+bool DownloadPage::eventFilter(QObject* watched, QEvent* event) {
+    // The two captions act as buttons: on release over them.
+    if ((watched == display_ || watched == stopDisplay_) && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* label = static_cast<QLabel*>(watched);
+        if (mouse->button() != Qt::LeftButton || !label->rect().contains(mouse->position().toPoint()))
+            return false;
+        if (watched == display_)
+            emit liveDisplayRequested();
+        else
+            emit liveStopRequested();
+    } else if (watched == liveGroup_ && event->type() == QEvent::ContextMenu) {
+        liveMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DownloadPage::showHighSpeedButton(bool shown) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <array>
@@ -34,13 +35,23 @@ class DownloadPage : public QWidget {
         FieldCount
     };
 
+    // The live values, in their order in the live group.
+    enum LiveField { LiveTemperature, LivePressure, LiveThird, LiveTurbidity, LiveFieldCount };
+
     explicit DownloadPage(QWidget* parent = nullptr);
     // The PelagoA build keeps the high-speed caption as designed instead of reading it.
     void bindCaptions(CaptionBinder& binder, int disThird, bool readsHighSpeedCaption);
     void setSkin(const Skin& skin);
 
     QLineEdit* field(Field f) const { return fields_[f]; }
-    QLabel* liveValue(int index) const { return liveValues_[index]; } // 0 temperature, 1 pressure, 2 third
+    QLabel* liveValue(int index) const { return liveValues_[index]; } // a LiveField
+    QLabel* liveCaption(int index) const { return liveCaptions_[index]; }
+    QLabel* liveUnit(int index) const { return liveUnits_[index]; }
+    // "显示" and "停止": red while the live display is on, black while it is off.
+    void showLiveDisplayOn(bool on);
+    QMenu* liveMenu() const { return liveMenu_; }
+    QAction* scrollingDisplayAction() const { return scrollingDisplay_; }
+    QAction* curveDisplayAction() const { return curveDisplay_; }
     QLabel* displayCaption() const { return display_; }
     QLabel* stopDisplayCaption() const { return stopDisplay_; }
     QLabel* batteryLabel() const { return battery_; }
@@ -55,11 +66,23 @@ class DownloadPage : public QWidget {
     QGroupBox* livePanel() const { return liveGroup_; }
     void showHighSpeedButton(bool shown);
 
+  signals:
+    void liveDisplayRequested();      // "显示"
+    void liveStopRequested();         // "停止"
+    void scrollingDisplayRequested(); // the live menu's "滚动显示": the text monitor
+    void curveDisplayRequested();     // the live menu's "曲线显示": the curve monitor
+
   private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     QLabel* banner_;
     QGroupBox* liveGroup_;
-    std::array<QLabel*, 3> liveCaptions_{};
-    std::array<QLabel*, 3> liveValues_{};
+    std::array<QLabel*, LiveFieldCount> liveCaptions_{};
+    std::array<QLabel*, LiveFieldCount> liveValues_{};
+    std::array<QLabel*, LiveFieldCount> liveUnits_{};
+    QMenu* liveMenu_;
+    QAction* scrollingDisplay_;
+    QAction* curveDisplay_;
     QLabel* display_;
     QLabel* stopDisplay_;
     QGroupBox* infoGroup_;

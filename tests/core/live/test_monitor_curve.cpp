@@ -1,4 +1,5 @@
 #include "live/curve_hold.h"
+#include "live/live_ring.h"
 #include "live/monitor_curve.h"
 
 #include <QtTest>
@@ -67,7 +68,7 @@ void TestMonitorCurve::range_perSeries() {
 void TestMonitorCurve::onlyStampedSlotsTakePart() {
     LiveHistory h;
     record(h, 99, 100, kFirst, 100);
-    h.stamps[50].clear(); // never stamped
+    h.stamps[50].clear();  // never stamped
     h.pressure[50] = 5000; // would widen the range if it took part
     const CurvePlan plan = planCurve(h, CurveSeries::Pressure, 100);
     QCOMPARE(plan.points.size(), 99);
@@ -111,7 +112,7 @@ void TestMonitorCurve::offset_showsEarlierStretch() {
 void TestMonitorCurve::clear_fillsSeriesAndForgetsStamps() {
     LiveHistory h;
     record(h, 10, 11, kFirst, 100);
-    clearHistory(h, 21.5, 101.3, 3.25);
+    LiveRing(h).fill(21.5, 101.3, 3.25);
     QVERIFY(planCurve(h, CurveSeries::Pressure, 1000).isEmpty());
     for (int slot : {0, 10, 54321, LiveHistory::kCapacity - 1}) {
         QCOMPARE(h.temperature[slot], 21.5);

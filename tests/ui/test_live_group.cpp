@@ -1,0 +1,116 @@
+// The live group of the download page: captions and units by DIS_THIRD, the display switch and its
+// colours, and the readings of a connected logger.
+#include "app_fixture.h"
+#include "connection_group.h"
+#include "live/live_readings.h"
+#include "main_window.h"
+#include "pages/download_page.h"
+#include "session/session.h"
+#include "shell/build_profile.h"
+#include "simulated_transport.h"
+#include "status_line.h"
+#include "widgets/image_button.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelago;
+
+class LiveGroupTest : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        explicit Rig(const QByteArray& settings) : transport(logger) {
+            test::copyAppAssets(dir.path());
+            QFile ini(dir.filePath(QStringLiteral("Dororo.ini")));
+            ini.open(QIODevice::WriteOnly);
+            ini.write("[CONFIG]\r\nAUTOSTART=0\r\n" + settings);
+            ini.close();
+            window = std::make_unique<MainWindow>(BuildProfile::pelagoB(), AppFolder(dir.path()),
+                                                  QStringLiteral("Pelago2"), &transport);
+            QObject::connect(&line, &QTimer::timeout, &line, [this] {
+                while (transport.hasPendingReply())
+                    transport.deliverNext();
+            });
+            line.start(2);
+        }
+        DownloadPage* page() const { return window->downloadPage(); }
+        static void click(QWidget* w) {
+            QTest::mousePress(w, Qt::LeftButton, {}, QPoint(2, 2));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(2, 2));
+        }
+        bool shownOn() const {
+            return page()->displayCaption()->styleSheet().contains(QLatin1String("red")) &&
+                   page()->stopDisplayCaption()->styleSheet().contains(QLatin1String("red"));
+        }
+        QTemporaryDir dir;
+        sim::VirtualLogger logger;
+        test::SimulatedTransport transport;
+        std::unique_ptr<MainWindow> window;
+        QTimer line;
+    };
+
+  private slots:
+    void captions_byThirdValueAndAutoDisplay_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("thirdCaption");
+        QTest::addColumn<QString>("thirdUnit");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("conductivity") << QByteArray("DIS_THIRD=1\r\n") << "电导率："
+                                      << "ms/cm" << true;
+        QTest::newRow("depth") << QByteArray("DIS_THIRD=2\r\n[SAVE]\r\nAUTODISPLAY=0\r\n") << "深度："
+                               << "m" << false;
+        QTest::newRow("internal temperature") << QByteArray("DIS_THIRD=3\r\n") << "内部温度："
+                                              << "℃" << true;
+    }
+    void captions_byThirdValueAndAutoDisplay() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, on);
+        Rig rig(settings);
+        DownloadPage* page = rig.page();
+        QCOMPARE(page->liveCaption(DownloadPage::LiveTemperature)->text(), QStringLiteral("温度："));
+        QCOMPARE(page->liveCaption(DownloadPage::LivePressure)->text(), QStringLiteral("压力："));
+        QTEST(page->liveCaption(DownloadPage::LiveThird)->text(), "thirdCaption");
+        QCOMPARE(page->liveCaption(DownloadPage::LiveTurbidity)->text(), QStringLiteral("浊度："));
+        QCOMPARE(page->liveUnit(DownloadPage::LiveTemperature)->text(), QStringLiteral("C"));
+        QCOMPARE(page->liveUnit(DownloadPage::LivePressure)->text(), QStringLiteral("kPa"));
+        QTEST(page->liveUnit(DownloadPage::LiveThird)->text(), "thirdUnit");
+        QCOMPARE(page->liveUnit(DownloadPage::LiveTurbidity)->text(), QStringLiteral("FTU"));
+        QCOMPARE(rig.window->live().isDisplayOn(), on);
+        QCOMPARE(rig.shownOn(), on);
+        QCOMPARE(page->scrollingDisplayAction()->text(), QStringLiteral("滚动显示"));
+        QCOMPARE(page->curveDisplayAction()->text(), QStringLiteral("曲线显示"));
+    }
+
+    void displayButtons_switchAndShowReadings() {
+        Rig rig("DIS_THIRD=2\r\n[SAVE]\r\nAUTODISPLAY=0\r\n");
+        QTRY_VERIFY(!rig.window->timers().startup.isActive());
+        DownloadPage* page = rig.page();
+        // Without a logger "显示" only says so.
+        Rig::click(page->displayCaption());
+        QVERIFY(!rig.window->live().isDisplayOn());
+        QCOMPARE(rig.window->statusLine()->messageField()->text(),
+                 rig.window->language().text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+
+        rig.window->session().portScan().setPorts({QStringLiteral("/dev/ttySIM0")}, 0);
+        Rig::click(rig.window->connectionGroup()->connectButton());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.window->session().connection().isConnected(), 10000);
+        Rig::click(page->displayCaption());
+        QVERIFY(rig.window->live().isDisplayOn());
+        QVERIFY(rig.shownOn());
+        // The readings arrive once a second, the depth from the pressure shown.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->liveValue(DownloadPage::LiveTemperature)->text().isEmpty(), 10000);
+        const LiveFields& f = rig.window->live().fields();
+        QCOMPARE(page->liveValue(DownloadPage::LivePressure)->text(), f.pressure);
+        QCOMPARE(page->liveValue(DownloadPage::LiveThird)->text(), f.third);
+        QCOMPARE(page->liveValue(DownloadPage::LiveTurbidity)->text(), f.turbidity);
+        QCOMPARE(f.third, QString::number((f.pressure.toDouble() - 100.0) / 1.025 / 9.8, 'f', 3));
+
+        Rig::click(page->stopDisplayCaption());
+        QVERIFY(!rig.window->live().isDisplayOn());
+        QVERIFY(!rig.shownOn());
+    }
+};
+
+QTEST_MAIN(LiveGroupTest)
+#include "test_live_group.moc"
