@@ -87,6 +87,8 @@ class TaskPageTest : public QObject {
     void estimate_afterChange_matchesWorkedExample_data();
     void estimate_afterChange_matchesWorkedExample();
     void write_fromPage_readBackEqualsWritten();
+    void write_failedCheck_showsMessageAsksNothing();
+    void write_cancelled_asksThenGivesUp();
 };
 
 void TaskPageTest::workMode_showsItsGroupAndFields_data() {
@@ -311,6 +313,9 @@ void TaskPageTest::estimate_afterChange_matchesWorkedExample() {
     QLineEdit* interval = page->field(TaskField::IntervalRecordInterval);
     interval->clear();
     QTest::keyClicks(interval, QStringLiteral("60"));
+    // Pelago2 offers the burst presets, Pelago the burst hint in their place.
+    QCOMPARE(page->presetGroup()->isHidden(), !pelagoB);
+    QCOMPARE(page->burstHint()->isHidden(), pelagoB);
     QTimer& timer = rig.window->taskBinding()->estimateTimer();
     QVERIFY(timer.isActive() && timer.isSingleShot());
     QCOMPARE(timer.interval(), 150);
@@ -393,6 +398,51 @@ void TaskPageTest::write_fromPage_readBackEqualsWritten() {
     QCOMPARE(QDateTime(page->startDate()->date(), page->startTime()->time()), start);
     QVERIFY(page->channelBox(TaskPage::Pressure)->isChecked());
     QVERIFY(page->channelBox(TaskPage::Temperature)->isChecked());
+}
+
+void TaskPageTest::write_failedCheck_showsMessageAsksNothing() {
+    Rig rig;
+    TaskWriteView* view = rig.window->taskWriteView();
+    QStringList asked;
+    view->setAsk([&asked](const QString& text) {
+        asked << text;
+        return true;
+    });
+    click(rig.page()->writeButton());
+    QCOMPARE(rig.window->statusLine()->messageField()->text(),
+             text(*rig.window, "COMLINK", "com_mac_notlink"));
+    QCOMPARE(asked, QStringList());
+    QVERIFY(!view->write().isWriting());
+    QVERIFY(!view->progress().window()->isVisible());
+}
+
+void TaskPageTest::write_cancelled_asksThenGivesUp() {
+    Rig rig;
+    TaskWriteView* view = rig.window->taskWriteView();
+    QStringList asked, told;
+    view->setAsk([&asked](const QString& text) {
+        asked << text;
+        return true;
+    });
+    view->setTell([&told](const QString& text) { told << text; });
+    QTRY_VERIFY(!rig.window->timers().startup.isActive());
+    rig.window->session().portScan().setPorts({QStringLiteral("/dev/ttySIM0")}, 0);
+    click(rig.window->connectionGroup()->connectButton());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.task().stopAvailable && !rig.window->session().runner().isActive(), 30000);
+    TaskPage* page = rig.page();
+    emit page->workModeList()->activated(0);
+    page->channelBox(TaskPage::Pressure)->click();
+    page->startNowBox()->click();
+
+    click(page->writeButton());
+    QVERIFY(view->write().isWriting());
+    QVERIFY(view->progress().window()->isVisible());
+    QTRY_VERIFY(view->write().progress() >= 22); // the logger's task is stopped by now
+    emit view->progress().cancelRequested();
+    QCOMPARE(asked.last(), text(*rig.window, "SYSTEMINFORMATION", "info_write_set_cancel"));
+    QVERIFY(!view->write().isWriting());
+    QVERIFY(!view->progress().window()->isVisible());
+    QCOMPARE(told, QStringList{text(*rig.window, "SYSTEMINFORMATION", "info_write_set_failed")});
 }
 
 QTEST_MAIN(TaskPageTest)
