@@ -22,6 +22,9 @@
 #include "shell/settings_file.h"
 #include "shell/skin_files.h"
 #include "status_line.h"
+#include "task/task_page_binding.h"
+#include "task/task_validation.h"
+#include "task/task_write_view.h"
 #include "view/view_page_controller.h"
 #include "view/wait_dialog.h"
 #include "view/water_constant_fields.h"
@@ -128,6 +131,20 @@ void MainWindow::build(Transport* transport) {
     linkView_->followLive(*live_);
     followLiveInMonitors();
     connect(linkView_, &LinkView::statusMessage, this, &MainWindow::setStatusMessage);
+    auto showStatus = [this](const QString& text) { setStatusMessage(text); };
+    taskBinding_ = new TaskPageBinding(*task_, *session_, shell_.profile(), language_, showStatus, this);
+    taskWrite_ = new TaskWriteView(*task_, *taskBinding_, *session_, language_, shell_.journal(), this, this);
+    taskWrite_->setStatus(showStatus);
+    taskWrite_->setTaskFileFolder(shell_.folder().rawFolder());
+    taskWrite_->setCheckContext([this, downloads] {
+        TaskCheckContext c;
+        c.connected = session_->connection().isConnected();
+        c.shareTotal = downloads->controller().list().shareTotal();
+        c.lastPage = session_->instrument().lastPage();
+        c.softType = shell_.settings().softType;
+        c.now = QDateTime::currentDateTime();
+        return c;
+    });
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;

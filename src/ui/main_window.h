@@ -24,6 +24,8 @@ class HeaderBar;
 class SecondaryWindows;
 class StatusLine;
 class TaskPage;
+class TaskPageBinding;
+class TaskWriteView;
 class ViewPage;
 class ViewPageController;
 class WaveController;
@@ -69,6 +71,8 @@ class MainWindow : public QWidget {
     ViewPageController* viewController() const { return viewController_; }
     WaveController* waveController() const { return waves_; }
     TaskPage* taskPage() const { return task_; }
+    TaskPageBinding* taskBinding() const { return taskBinding_; }
+    TaskWriteView* taskWriteView() const { return taskWrite_; }
     ConnectionGroup* connectionGroup() const { return connection_; }
     StatusLine* statusLine() const { return status_; }
     QComboBox* languageList() const { return languages_; }
@@ -110,6 +114,8 @@ class MainWindow : public QWidget {
     ViewPageController* viewController_ = nullptr;
     WaveController* waves_ = nullptr;
     TaskPage* task_ = nullptr;
+    TaskPageBinding* taskBinding_ = nullptr;
+    TaskWriteView* taskWrite_ = nullptr;
     std::array<QWidget*, 3> pages_{};
     ConnectionGroup* connection_ = nullptr;
     QGroupBox* languageGroup_ = nullptr;

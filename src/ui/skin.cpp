@@ -26,6 +26,9 @@ Skin Skin::load(const AppFolder& folder) {
     s.batteryHalf = picture(folder, "bat2.sdv");
     s.batteryFull = picture(folder, "bat3.sdv");
     s.menu = picture(folder, "menupg.svd");
+    for (int mode = 1; mode <= int(s.workModes.size()); ++mode)
+        s.workModes[mode - 1] =
+            picture(folder, QStringLiteral("Sysmode%1.svd").arg(mode).toLatin1().constData());
     return s;
 }
 

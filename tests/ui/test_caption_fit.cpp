@@ -3,8 +3,10 @@
 // is at least as large as its text asks.
 #include "app_fixture.h"
 #include "main_window.h"
+#include "pages/task_page.h"
 #include "session/session.h"
 #include "shell/build_profile.h"
+#include "task/duration_text.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -124,6 +126,33 @@ class CaptionFitTest : public QObject {
             w.showPage(page);
             QCoreApplication::processEvents(); // the page's layout
             clipped << clippedCaptions(&w);
+        }
+        // The task page in each work mode, with the longest duration texts and both estimates.
+        session.instrument().setFirmwareVersion(QStringLiteral("1.8.0.4"));
+        RecordingTask& task = session.task();
+        const QString longSeconds = QStringLiteral("86399");
+        task.interval.recordInterval = task.average.recordInterval = longSeconds;
+        task.event = {longSeconds,           longSeconds, QStringLiteral("250"), 1, QStringLiteral("-12.345"),
+                      QStringLiteral("25.5")};
+        task.threshold = {QStringLiteral("65535"), 0, QStringLiteral("1234.5"), QStringLiteral("250"),
+                          longSeconds};
+        task.burst = {3, QStringLiteral("65530"), QStringLiteral("86399")};
+        task.stopAvailable = task.stopEnabled = true;
+        TaskPage* taskPage = w.taskPage();
+        taskPage->recordingEstimate()->setText(
+            texts.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_can_use_time")) + u' ' +
+            durationText(167116800, texts));
+        taskPage->batteryEstimate()->setText(
+            texts.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_bat_time")) +
+            QStringLiteral(" 12500 ") + texts.text(QStringLiteral("BIT"), QStringLiteral("day")) +
+            QStringLiteral(" 23 ") + texts.text(QStringLiteral("BIT"), QStringLiteral("hour")));
+        for (int mode = 0; mode < RecordingTask::kModeCount; ++mode) {
+            task.workMode = mode;
+            task.notifyChanged();
+            task.notifyWorkModeReadBack();
+            QCoreApplication::processEvents();
+            for (const QString& caption : clippedCaptions(&w))
+                clipped << QStringLiteral("mode %1: ").arg(mode + 1) + caption;
         }
         clipped.removeDuplicates();
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));

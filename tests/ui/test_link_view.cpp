@@ -114,9 +114,11 @@ class LinkViewTest : public QObject {
         poll.start(20);
         rig.connectByHand();
         QTRY_VERIFY_WITH_TIMEOUT(asked, 15000);
-        QVERIFY(
+        // The correction writes the clock on its first tick once the line is free.
+        QTRY_VERIFY_WITH_TIMEOUT(
             rig.transport.written().contains(command::setClock(QDateTime::currentDateTime())) ||
-            rig.transport.written().contains(command::setClock(QDateTime::currentDateTime().addSecs(-1))));
+                rig.transport.written().contains(command::setClock(QDateTime::currentDateTime().addSecs(-1))),
+            3000);
         QCOMPARE(rig.window->session().clockCheck().correctionCountdownS(), 600);
     }
 };

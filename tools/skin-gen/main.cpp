@@ -1,6 +1,7 @@
 // pelago-skin-gen <outdir>: draws the program's pictures (button and tab looks, page banner, battery
-// and menu icons, window header) as PNG files under the names the programs load. One palette, soft
-// rounded shapes, no text: captions are separate labels laid over the pictures.
+// and menu icons, window header, work-mode pictures) as PNG files under the names the programs load. One
+// palette, soft rounded shapes, no text but the level names of the mode pictures: captions are separate
+// labels.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -317,6 +318,185 @@ QImage drawHeader() {
     return img;
 }
 
+// Work-mode pictures, about 220x120 on screen: a measured curve over time with the samples the
+// logger records in that mode drawn as dots, and the trigger levels as dashed lines.
+struct ModeCanvas {
+    static constexpr int w = 440, h = 240;
+    QImage img = canvas(w, h);
+    QPainter p{&img};
+    QRectF plot{34, 22, w - 56, h - 60};
+
+    ModeCanvas() {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kEdge, 2));
+        p.setBrush(kSurface);
+        p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 16, 16);
+        p.setPen(QPen(kDeep, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(plot.bottomLeft(), plot.topLeft());     // value axis
+        p.drawLine(plot.bottomLeft(), plot.bottomRight()); // time axis
+        p.setBrush(kDeep);
+        p.setPen(Qt::NoPen);
+        QPolygonF arrow;
+        arrow << plot.bottomRight() + QPointF(10, 0) << plot.bottomRight() + QPointF(-4, -7)
+              << plot.bottomRight() + QPointF(-4, 7);
+        p.drawPolygon(arrow);
+    }
+    // x (0..1) and y (0..1, upwards) inside the plot.
+    QPointF at(qreal x, qreal y) const {
+        return {plot.left() + x * plot.width(), plot.bottom() - y * plot.height()};
+    }
+    void curve(const std::function<qreal(qreal)>& y, QColor color = withAlpha(kTeal, 150)) {
+        QPainterPath path(at(0, y(0)));
+        for (int i = 1; i <= 200; ++i)
+            path.lineTo(at(i / 200.0, y(i / 200.0)));
+        p.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+    void dot(qreal x, qreal y, qreal radius = 6, QColor color = kDeep) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(color);
+        p.drawEllipse(at(x, y), radius, radius);
+    }
+    void stick(qreal x, qreal y) {
+        p.setPen(QPen(withAlpha(kDeep, 90), 2));
+        p.drawLine(at(x, 0), at(x, y));
+    }
+    void level(qreal y, const QString& name, QColor color = kHalf) { levelSpan(y, 0, 1, name, color); }
+    void levelSpan(qreal y, qreal from, qreal to, const QString& name, QColor color) {
+        p.setPen(QPen(color, 2.5, Qt::DashLine));
+        p.drawLine(at(from, y), at(to, y));
+        QFont f = p.font();
+        f.setPixelSize(20);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(color.darker(130));
+        p.drawText(QRectF(at(to - 0.15, y) - QPointF(0, 26), QSizeF(70, 24)),
+                   Qt::AlignLeft | Qt::AlignVCenter, name);
+    }
+    // The part of the time axis during which the logger records.
+    void recording(qreal from, qreal to) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(kAqua, 55));
+        p.drawRect(QRectF(at(from, 1), at(to, 0)));
+    }
+};
+
+qreal tide(qreal x) {
+    return 0.5 + 0.32 * qSin(2 * M_PI * (1.1 * x - 0.1));
+}
+
+QImage drawModePicture(int mode) {
+    ModeCanvas c;
+    switch (mode) {
+    case 1: // single samples at a fixed interval
+        c.curve(tide);
+        for (qreal x = 0.04; x < 1; x += 0.08) {
+            c.stick(x, tide(x));
+            c.dot(x, tide(x));
+        }
+        break;
+    case 2: // a group of samples one averaging interval apart gives one record per record interval
+        c.curve(tide);
+        for (qreal x = 0.08; x < 1; x += 0.2) {
+            for (int i = 0; i < 5; ++i)
+                c.dot(x + i * 0.014, tide(x + i * 0.014) - 0.12, 3.5, kTeal);
+            c.stick(x + 0.028, tide(x + 0.028));
+            c.dot(x + 0.028, tide(x + 0.028), 7);
+        }
+        break;
+    case 3: { // recording resumes when the curve crosses Val1 and pauses when it crosses Val2:
+              // on the left Val1 lies below Val2 (recording while low), on the right above it
+        auto wave = [](qreal x) { return 0.5 + 0.36 * qSin(2 * M_PI * 3 * x); };
+        const qreal lowLevels[] = {0.32, 0.68}, highLevels[] = {0.68, 0.32};
+        for (int half = 0; half < 2; ++half) {
+            const qreal from = half * 0.5, to = from + 0.5;
+            const qreal* levels = half == 0 ? lowLevels : highLevels;
+            const bool whileLow = half == 0;
+            bool on = false;
+            qreal began = from;
+            for (int i = 0; i <= 200; ++i) {
+                const qreal x = from + i * 0.5 / 200;
+                const qreal y = wave(x);
+                const bool resume = whileLow ? y <= levels[0] : y >= levels[0];
+                const bool pause = whileLow ? y >= levels[1] : y <= levels[1];
+                if (!on && resume) {
+                    on = true;
+                    began = x;
+                } else if (on && (pause || i == 200)) {
+                    on = false;
+                    c.recording(began, x);
+                    for (qreal d = began; d < x; d += 0.025)
+                        c.dot(d, wave(d), 4.5);
+                }
+            }
+            c.levelSpan(levels[0], from, to, QStringLiteral("Val1"), kHalf);
+            c.levelSpan(levels[1], from, to, QStringLiteral("Val2"), kLow);
+        }
+        c.p.setPen(QPen(kEdge, 2));
+        c.p.drawLine(c.at(0.5, 0), c.at(0.5, 1));
+        c.curve(wave, withAlpha(kTeal, 110));
+        break;
+    }
+    case 4: { // a record each time the curve has moved by one step of Val1
+        auto rise = [](qreal x) { return 0.12 + 0.7 * x + 0.06 * qSin(2 * M_PI * 3 * x); };
+        c.p.setPen(QPen(withAlpha(kHalf, 150), 1.5, Qt::DashLine));
+        for (qreal y = 0.2; y < 0.95; y += 0.15)
+            c.p.drawLine(c.at(0, y), c.at(1, y));
+        c.level(0.95, QStringLiteral("Val1"), withAlpha(kHalf, 0));
+        c.curve(rise);
+        qreal next = 0.2;
+        for (int i = 0; i <= 400 && next < 0.95; ++i) {
+            const qreal x = i / 400.0;
+            if (rise(x) >= next) {
+                c.stick(x, rise(x));
+                c.dot(x, rise(x));
+                next += 0.15;
+            }
+        }
+        break;
+    }
+    case 5:
+    case 6: { // recording starts when the curve rises (falls) through Val1 and then continues
+        const bool rising = mode == 5;
+        auto wave = [rising](qreal x) {
+            const qreal y = 0.22 + 0.55 * x + 0.08 * qSin(2 * M_PI * 2.5 * x);
+            return rising ? y : 1 - y;
+        };
+        qreal start = 1;
+        for (int i = 0; i <= 400; ++i) {
+            const qreal x = i / 400.0;
+            if (rising ? wave(x) >= 0.5 : wave(x) <= 0.5) {
+                start = x;
+                break;
+            }
+        }
+        c.recording(start, 1);
+        c.level(0.5, QStringLiteral("Val1"));
+        c.curve(wave);
+        for (qreal x = start; x < 1; x += 0.05)
+            c.dot(x, wave(x), 5);
+        break;
+    }
+    case 7: // uninterrupted samples
+        c.curve(tide);
+        for (qreal x = 0.01; x < 1; x += 0.018)
+            c.dot(x, tide(x), 3.5);
+        break;
+    case 8: { // bursts of samples separated by pauses
+        auto waves = [](qreal x) { return 0.5 + 0.25 * qSin(2 * M_PI * 14 * x) + 0.08 * qSin(2 * M_PI * x); };
+        c.curve(waves, withAlpha(kTeal, 90));
+        for (qreal from : {0.04, 0.38, 0.72}) {
+            c.recording(from, from + 0.2);
+            for (qreal x = from; x < from + 0.2; x += 0.012)
+                c.dot(x, waves(x), 3.5);
+        }
+        break;
+    }
+    }
+    return c.img;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -337,6 +517,14 @@ int main(int argc, char* argv[]) {
         {"bat3.sdv", [] { return drawBattery(1.0, kFull); }},
         {"menupg.svd", drawMenu},
         {"mainico.png", drawHeader},
+        {"Sysmode1.svd", [] { return drawModePicture(1); }},
+        {"Sysmode2.svd", [] { return drawModePicture(2); }},
+        {"Sysmode3.svd", [] { return drawModePicture(3); }},
+        {"Sysmode4.svd", [] { return drawModePicture(4); }},
+        {"Sysmode5.svd", [] { return drawModePicture(5); }},
+        {"Sysmode6.svd", [] { return drawModePicture(6); }},
+        {"Sysmode7.svd", [] { return drawModePicture(7); }},
+        {"Sysmode8.svd", [] { return drawModePicture(8); }},
     };
     for (const auto& [name, draw] : pictures) {
         // The names carry other extensions, so the format is given explicitly.

@@ -84,6 +84,13 @@ std::vector<LanguageKey> buildKeys() {
         add(key);
     add("task_channel1", QStringLiteral("1"));
     add("task_channel2", QStringLiteral("2"));
+    // Captions of the task page that older language files lack: they carry their texts.
+    add("task_record_time", QStringLiteral("记录时间间隔："));
+    add("task_can_record", QStringLiteral("可以记录时间"));
+    add("task_battery_time", QStringLiteral("电池使用时间"));
+    add("task_recommend", QStringLiteral("推荐"));
+    add("task_preset1", QStringLiteral("半小时1次"));
+    add("task_preset2", QStringLiteral("每小时1次"));
 
     // Connection texts.
     section = kConnectionSection;

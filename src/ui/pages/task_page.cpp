@@ -5,11 +5,18 @@
 #include "widgets/hover_caption.h"
 #include "widgets/image_button.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace pelago {
+
+namespace {
+constexpr int kNumberFieldWidth = 90;
+constexpr int kListMinimumWidth = 64;
+constexpr QSize kPictureSize(200, 110);
+} // namespace
 
 TaskPage::TaskPage(QWidget* parent) : QWidget(parent) {
     banner_ = new QLabel(this);
@@ -22,7 +29,7 @@ TaskPage::TaskPage(QWidget* parent) : QWidget(parent) {
     name_ = new QLineEdit(taskGroup_);
     name_->setObjectName(QStringLiteral("taskName"));
     task->addWidget(nameCaption_, 0, 0);
-    task->addWidget(name_, 0, 1, 1, 2);
+    task->addWidget(name_, 0, 1, 1, 3);
     auto moment = [&](int row, QLabel*& caption, QDateEdit*& date, QTimeEdit*& time) {
         caption = new QLabel(taskGroup_);
         date = new QDateEdit(QDate::currentDate(), taskGroup_);
@@ -31,79 +38,153 @@ TaskPage::TaskPage(QWidget* parent) : QWidget(parent) {
         time = new QTimeEdit(QTime::currentTime(), taskGroup_);
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         task->addWidget(caption, row, 0);
-        task->addWidget(date, row, 1);
-        task->addWidget(time, row, 2);
+        task->addWidget(date, row, 2);
+        task->addWidget(time, row, 3);
     };
     moment(1, startCaption_, startDate_, startTime_);
-    moment(2, stopCaption_, stopDate_, stopTime_);
-    runNow_ = new QCheckBox(taskGroup_);
-    task->addWidget(runNow_, 3, 1, 1, 2);
+    startNow_ = new QCheckBox(taskGroup_);
+    startNow_->setObjectName(QStringLiteral("startNow"));
+    task->addWidget(startNow_, 2, 2, 1, 2);
+    moment(3, stopCaption_, stopDate_, stopTime_);
+    stopEnabled_ = new QCheckBox(taskGroup_);
+    stopEnabled_->setObjectName(QStringLiteral("stopEnabled"));
+    task->addWidget(stopEnabled_, 3, 1);
     modeCaption_ = new QLabel(taskGroup_);
     workMode_ = new QComboBox(taskGroup_);
     workMode_->setObjectName(QStringLiteral("workModeList"));
     task->addWidget(modeCaption_, 4, 0);
-    task->addWidget(workMode_, 4, 1, 1, 2);
+    task->addWidget(workMode_, 4, 1, 1, 3);
+    task->setColumnStretch(3, 1);
 
+    // One frame holds the parameter groups; the work mode shows one of them.
     parameterGroup_ = new QGroupBox(this);
-    auto* params = new QGridLayout(parameterGroup_);
-    auto field = [&](int row, QLabel*& caption, QLineEdit*& edit, const char* name) {
-        caption = new QLabel(parameterGroup_);
-        edit = new QLineEdit(parameterGroup_);
-        edit->setObjectName(QString::fromLatin1(name));
-        params->addWidget(caption, row, 0);
-        params->addWidget(edit, row, 1);
-    };
-    field(0, intervalCaption_, interval_, "samplingInterval");
-    field(1, averageCountCaption_, averageCount_, "averageCount");
-    field(2, averageIntervalCaption_, averageInterval_, "averageInterval");
-    field(3, testIntervalCaption_, testInterval_, "testInterval");
-    eventChannelCaption_ = new QLabel(parameterGroup_);
-    eventChannel_ = new QComboBox(parameterGroup_);
-    params->addWidget(eventChannelCaption_, 4, 0);
-    params->addWidget(eventChannel_, 4, 1);
+    auto* parameters = new QVBoxLayout(parameterGroup_);
+    for (TaskGroup g : {TaskGroup::Interval, TaskGroup::Average, TaskGroup::Event, TaskGroup::Threshold,
+                        TaskGroup::Continuous, TaskGroup::Burst})
+        parameters->addWidget(addGroup(g));
+    parameters->addStretch(1);
+
+    addNumberRow(TaskGroup::Interval, TaskField::IntervalRecordInterval, 0);
+
+    addNumberRow(TaskGroup::Average, TaskField::AverageRecordInterval, 0);
+    addNumberRow(TaskGroup::Average, TaskField::AverageCount, 1);
+    auto* average = static_cast<QGridLayout*>(groups_[TaskGroup::Average]->layout());
+    averagingCaption_ = new QLabel(groups_[TaskGroup::Average]);
+    averagingValue_ = new QLabel(QStringLiteral("1"), groups_[TaskGroup::Average]);
+    average->addWidget(averagingCaption_, 2, 0);
+    average->addWidget(averagingValue_, 2, 1);
+
+    addNumberRow(TaskGroup::Event, TaskField::EventEventInterval, 0);
+    addNumberRow(TaskGroup::Event, TaskField::EventRecordInterval, 1);
+    addNumberRow(TaskGroup::Event, TaskField::EventAverageCount, 2);
+    eventChannel_ = addListRow(TaskGroup::Event, 3, eventChannelCaption_);
+    eventChannel_->setObjectName(QStringLiteral("eventChannel"));
+    addNumberRow(TaskGroup::Event, TaskField::EventVar1, 4);
+    addNumberRow(TaskGroup::Event, TaskField::EventVar2, 5);
+
+    addNumberRow(TaskGroup::Threshold, TaskField::ThresholdEventInterval, 0);
+    thresholdChannel_ = addListRow(TaskGroup::Threshold, 1, thresholdChannelCaption_);
+    thresholdChannel_->setObjectName(QStringLiteral("thresholdChannel"));
+    addNumberRow(TaskGroup::Threshold, TaskField::ThresholdVar1, 2);
+    addNumberRow(TaskGroup::Threshold, TaskField::ThresholdAverageCount, 3);
+    addNumberRow(TaskGroup::Threshold, TaskField::ThresholdRecordInterval, 4);
+
+    auto* continuous = new QHBoxLayout;
+    static_cast<QGridLayout*>(groups_[TaskGroup::Continuous]->layout())->addLayout(continuous, 0, 0);
+    auto* rateGroup = new QButtonGroup(this); // exclusive: one rate at a time
+    for (int i = 0; i < kRateCount; ++i) {
+        rates_[i] = new QRadioButton(QStringLiteral("%1 Hz").arg(2 << i), groups_[TaskGroup::Continuous]);
+        rates_[i]->setObjectName(QStringLiteral("continuousRate%1").arg(i));
+        rateGroup->addButton(rates_[i], i);
+        continuous->addWidget(rates_[i]);
+    }
+    continuous->addStretch(1);
+
+    burstRate_ = addListRow(TaskGroup::Burst, 0, burstRateCaption_);
+    burstRate_->setObjectName(QStringLiteral("burstRate"));
+    for (int i = 0; i < kRateCount; ++i)
+        burstRate_->addItem(QString::number(2 << i));
+    burstRate_->setCurrentIndex(-1);
+    addNumberRow(TaskGroup::Burst, TaskField::BurstSeconds, 1);
+    addNumberRow(TaskGroup::Burst, TaskField::PauseSeconds, 2);
+    auto* burst = static_cast<QGridLayout*>(groups_[TaskGroup::Burst]->layout());
+    presetGroup_ = new QGroupBox(groups_[TaskGroup::Burst]);
+    auto* presets = new QHBoxLayout(presetGroup_);
+    for (int i = 0; i < 2; ++i) {
+        presets_[i] = new QPushButton(presetGroup_);
+        presets_[i]->setObjectName(QStringLiteral("burstPreset%1").arg(i));
+        presets->addWidget(presets_[i]);
+    }
+    burst->addWidget(presetGroup_, 3, 0, 1, 3);
+    burstHint_ = new QLabel(groups_[TaskGroup::Burst]);
+    burstHint_->setObjectName(QStringLiteral("burstHint"));
+    burst->addWidget(burstHint_, 4, 0, 1, 3);
+
+    pictureGroup_ = new QGroupBox(this);
+    auto* pictureLayout = new QGridLayout(pictureGroup_);
+    picture_ = new QLabel(pictureGroup_);
+    picture_->setObjectName(QStringLiteral("modePicture"));
+    picture_->setFixedSize(kPictureSize);
+    picture_->setScaledContents(true);
+    pictureLayout->addWidget(picture_, 0, 0, 1, 2, Qt::AlignHCenter);
+    recordingCaption_ = new QLabel(pictureGroup_);
+    recordingEstimate_ = new QLabel(pictureGroup_);
+    recordingEstimate_->setObjectName(QStringLiteral("recordingEstimate"));
+    batteryCaption_ = new QLabel(pictureGroup_);
+    batteryEstimate_ = new QLabel(pictureGroup_);
+    batteryEstimate_->setObjectName(QStringLiteral("batteryEstimate"));
+    // The start-time button sits beside the estimates, on the row of the first caption.
+    proposeStart_ = new ImageButton(pictureGroup_);
+    proposeStart_->setObjectName(QStringLiteral("proposeStartButton"));
+    proposeStart_->setFixedSize(110, 30);
+    pictureLayout->addWidget(recordingCaption_, 1, 0);
+    pictureLayout->addWidget(proposeStart_, 1, 1, Qt::AlignRight);
+    pictureLayout->addWidget(recordingEstimate_, 2, 0, 1, 2);
+    pictureLayout->addWidget(batteryCaption_, 3, 0, 1, 2);
+    pictureLayout->addWidget(batteryEstimate_, 4, 0, 1, 2);
+    pictureLayout->setVerticalSpacing(2);
 
     channelGroup_ = new QGroupBox(this);
-    auto* channels = new QVBoxLayout(channelGroup_);
-    for (QCheckBox** box : {&pressure_, &temperature_, &conductivity_, &salinity_, &voltage_}) {
-        *box = new QCheckBox(channelGroup_);
-        channels->addWidget(*box);
+    auto* channels = new QGridLayout(channelGroup_);
+    for (int c = 0; c < ChannelCount; ++c) {
+        channels_[c] = new QCheckBox(channelGroup_);
+        channels->addWidget(channels_[c], c / 2, c % 2);
     }
-    pressure_->setChecked(true);
-    temperature_->setChecked(true);
-    writeClock_ = new QCheckBox(this);
+    channels_[Pressure]->setObjectName(QStringLiteral("pressureChannel"));
+    channels_[Temperature]->setObjectName(QStringLiteral("temperatureChannel"));
+    channels_[Conductivity]->setObjectName(QStringLiteral("conductivityChannel"));
+    channels_[Salinity]->setObjectName(QStringLiteral("salinityChannel"));
+    // The supply-voltage channel is not offered: the logger records no such channel.
+    voltage_ = new QCheckBox(channelGroup_);
+    voltageSpin_ = new QSpinBox(channelGroup_);
+    voltageSpin_->setEnabled(false);
+    channels->addWidget(voltage_, 2, 0);
+    channels->addWidget(voltageSpin_, 2, 1);
+    voltage_->hide();
+    voltageSpin_->hide();
+    connect(voltage_, &QCheckBox::toggled, voltageSpin_, &QSpinBox::setEnabled);
+    syncClock_ = new QCheckBox(this);
+    syncClock_->setObjectName(QStringLiteral("syncClock"));
     circular_ = new QCheckBox(this);
-    writeClock_->setChecked(true);
+    circular_->setObjectName(QStringLiteral("circularMemory"));
 
-    estimate_ = new ImageButton(this);
-    estimate_->setFixedSize(90, 27);
     write_ = new ImageButton(this);
     write_->setFixedSize(200, 90);
     write_->setObjectName(QStringLiteral("writeButton"));
-    for (ImageButton* b : {estimate_, write_}) {
+    for (ImageButton* b : {proposeStart_, write_}) {
         b->setCaptionPlacement(-1, 2);
         addHoverColouring(b);
     }
-    recordingEstimate_ = new QLabel(this);
-    batteryEstimate_ = new QLabel(this);
-    recordingEstimate_->setObjectName(QStringLiteral("recordingEstimate"));
-    batteryEstimate_->setObjectName(QStringLiteral("batteryEstimate"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(banner_);
     left->addWidget(taskGroup_);
-    left->addWidget(parameterGroup_);
-    left->addStretch(1);
+    left->addWidget(parameterGroup_, 1);
     auto* right = new QVBoxLayout;
+    right->addWidget(pictureGroup_);
     right->addWidget(channelGroup_);
-    right->addWidget(writeClock_);
+    right->addWidget(syncClock_);
     right->addWidget(circular_);
-    auto* estimates = new QHBoxLayout;
-    estimates->addWidget(estimate_);
-    auto* estimateTexts = new QVBoxLayout;
-    estimateTexts->addWidget(recordingEstimate_);
-    estimateTexts->addWidget(batteryEstimate_);
-    estimates->addLayout(estimateTexts, 1);
-    right->addLayout(estimates);
     right->addStretch(1);
     right->addWidget(write_, 0, Qt::AlignRight);
     auto* page = new QHBoxLayout(this);
@@ -112,64 +193,163 @@ TaskPage::TaskPage(QWidget* parent) : QWidget(parent) {
     page->addLayout(right, 2);
 }
 
+QWidget* TaskPage::addGroup(TaskGroup group) {
+    auto* widget = new QWidget(parameterGroup_);
+    auto* layout = new QGridLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setColumnStretch(2, 1);
+    widget->hide();
+    groups_[group] = widget;
+    return widget;
+}
+
+void TaskPage::addNumberRow(TaskGroup group, TaskField field, int row) {
+    QWidget* parent = groups_[group];
+    auto* layout = static_cast<QGridLayout*>(parent->layout());
+    NumberRow r{new QLabel(parent), new QLineEdit(parent), new QLabel(parent)};
+    r.edit->setMaximumWidth(kNumberFieldWidth);
+    r.edit->setObjectName(QStringLiteral("taskField%1").arg(int(field)));
+    layout->addWidget(r.caption, row, 0);
+    layout->addWidget(r.edit, row, 1);
+    layout->addWidget(r.note, row, 2);
+    numbers_[field] = r;
+}
+
+QComboBox* TaskPage::addListRow(TaskGroup group, int row, QLabel*& caption) {
+    QWidget* parent = groups_[group];
+    auto* layout = static_cast<QGridLayout*>(parent->layout());
+    caption = new QLabel(parent);
+    auto* list = new QComboBox(parent);
+    list->setMinimumWidth(kListMinimumWidth);
+    layout->addWidget(caption, row, 0);
+    layout->addWidget(list, row, 1, 1, 2, Qt::AlignLeft);
+    return list;
+}
+
+QLineEdit* TaskPage::field(TaskField field) const {
+    const auto found = numbers_.find(field);
+    return found != numbers_.end() ? found->second.edit : nullptr;
+}
+
+QLabel* TaskPage::fieldCaption(TaskField field) const {
+    const auto found = numbers_.find(field);
+    return found != numbers_.end() ? found->second.caption : nullptr;
+}
+
+QLabel* TaskPage::fieldNote(TaskField field) const {
+    const auto found = numbers_.find(field);
+    return found != numbers_.end() ? found->second.note : nullptr;
+}
+
+QList<TaskField> TaskPage::numberFields() const {
+    QList<TaskField> fields;
+    for (const auto& [field, row] : numbers_)
+        fields << field;
+    return fields;
+}
+
+QComboBox* TaskPage::list(TaskField field) const {
+    switch (field) {
+    case TaskField::EventChannel:
+        return eventChannel_;
+    case TaskField::ThresholdEventChannel:
+        return thresholdChannel_;
+    case TaskField::BurstSampleRate:
+        return burstRate_;
+    default:
+        return nullptr;
+    }
+}
+
+QWidget* TaskPage::group(TaskGroup group) const {
+    const auto found = groups_.find(group);
+    return found != groups_.end() ? found->second : nullptr;
+}
+
 void TaskPage::bindCaptions(CaptionBinder& binder) {
     auto label = [&](const char* section, const char* key, QLabel* l) {
         binder.bind(QString::fromLatin1(section), QString::fromLatin1(key),
                     [l](const QString& t) { l->setText(t); });
     };
-    auto box = [&](const char* section, const char* key, QCheckBox* b) {
+    auto button = [&](const char* section, const char* key, QAbstractButton* b) {
         binder.bind(QString::fromLatin1(section), QString::fromLatin1(key),
                     [b](const QString& t) { b->setText(t); });
     };
-    auto group = [&](const char* key, QGroupBox* g) {
-        binder.bind(QStringLiteral("MAIN"), QString::fromLatin1(key),
+    auto group = [&](const char* section, const char* key, QGroupBox* g) {
+        binder.bind(QString::fromLatin1(section), QString::fromLatin1(key),
                     [g](const QString& t) { g->setTitle(t); });
     };
-    group("cpt_trd_mac_set", taskGroup_);
+    auto caption = [&](const char* key, TaskField field) { label("TASK", key, fieldCaption(field)); };
+    group("MAIN", "cpt_trd_mac_set", taskGroup_);
     label("MAIN", "cpt_trd_name", nameCaption_);
     label("MAIN", "cpt_trd_starttime", startCaption_);
     label("MAIN", "cpt_trd_stoptime", stopCaption_);
-    box("MAIN", "cpt_trd_writerunnow", runNow_);
+    button("MAIN", "cpt_trd_writerunnow", startNow_);
     label("MAIN", "cpt_trd_word_mode", modeCaption_);
-    group("cpt_trd_image", parameterGroup_);
-    label("TASK", "task_interval", intervalCaption_);
-    label("TASK", "task_aver_count", averageCountCaption_);
-    label("TASK", "task_aver_interval", averageIntervalCaption_);
-    label("TASK", "task_test_interval", testIntervalCaption_);
+    group("MAIN", "cpt_trd_image", pictureGroup_);
+    caption("task_interval", TaskField::IntervalRecordInterval);
+    caption("task_interval", TaskField::AverageRecordInterval);
+    caption("task_aver_count", TaskField::AverageCount);
+    label("TASK", "task_aver_interval", averagingCaption_);
+    caption("task_test_interval", TaskField::EventEventInterval);
+    caption("task_record_time", TaskField::EventRecordInterval);
+    caption("task_aver_count", TaskField::EventAverageCount);
     label("TASK", "task_test_channel", eventChannelCaption_);
-    group("cpt_trd_select_channel", channelGroup_);
-    box("MAIN", "cpt_trd_pres", pressure_);
-    box("MAIN", "cpt_trd_temp", temperature_);
-    box("TASK", "task_channel3", conductivity_);
-    box("TASK", "task_channel4", salinity_);
-    box("TASK", "task_channel5", voltage_);
-    box("MAIN", "cpt_trd_write_clock", writeClock_);
-    box("MAIN", "cpt_trd_ram_circular", circular_);
+    caption("task_test_interval", TaskField::ThresholdEventInterval);
+    label("TASK", "task_test_channel", thresholdChannelCaption_);
+    caption("task_aver_count", TaskField::ThresholdAverageCount);
+    caption("task_record_time", TaskField::ThresholdRecordInterval);
+    label("TASK", "cpt_mode7a", burstRateCaption_);
+    caption("cpt_mode7b", TaskField::BurstSeconds);
+    caption("cpt_mode7c", TaskField::PauseSeconds);
+    group("TASK", "task_recommend", presetGroup_);
+    button("TASK", "task_preset1", presets_[0]);
+    button("TASK", "task_preset2", presets_[1]);
+    label("TASK", "task_can_record", recordingCaption_);
+    label("TASK", "task_battery_time", batteryCaption_);
+    for (TaskField f : {TaskField::EventVar1, TaskField::ThresholdVar1})
+        fieldCaption(f)->setText(QStringLiteral("Var1:"));
+    fieldCaption(TaskField::EventVar2)->setText(QStringLiteral("Var2:"));
+    group("MAIN", "cpt_trd_select_channel", channelGroup_);
+    button("MAIN", "cpt_trd_pres", channels_[Pressure]);
+    button("MAIN", "cpt_trd_temp", channels_[Temperature]);
+    button("TASK", "task_channel3", channels_[Conductivity]);
+    button("TASK", "task_channel4", channels_[Salinity]);
+    button("TASK", "task_channel5", voltage_);
+    button("MAIN", "cpt_trd_write_clock", syncClock_);
+    button("MAIN", "cpt_trd_ram_circular", circular_);
     binder.bind(QStringLiteral("MAIN"), QStringLiteral("btn_trd_time"),
-                [this](const QString& t) { estimate_->setCaption(t); });
+                [this](const QString& t) { proposeStart_->setCaption(t); });
     binder.bind(QStringLiteral("MAIN"), QStringLiteral("btn_trd_write_set"),
                 [this](const QString& t) { write_->setCaption(t); });
-    // The lists are cleared, then filled: work modes 1..8 and the two event channels.
-    for (int mode = 1; mode <= 8; ++mode) {
-        binder.bind(QStringLiteral("ITEM"), QStringLiteral("item_items%1").arg(mode),
-                    [this, mode](const QString& t) {
-                        if (mode == 1) workMode_->clear();
-                        workMode_->addItem(t);
-                    });
-    }
-    for (int channel = 1; channel <= 2; ++channel) {
-        binder.bind(QStringLiteral("TASK"), QStringLiteral("task_channel%1").arg(channel),
-                    [this, channel](const QString& t) {
-                        if (channel == 1) eventChannel_->clear();
-                        eventChannel_->addItem(t);
-                    });
-    }
+    // The lists are refilled keeping their choice: work modes 1..8 and the two event channels.
+    auto refill = [&](QComboBox* list, const QString& section, const QString& keyPattern, int count) {
+        for (int n = 1; n <= count; ++n) {
+            binder.bind(section, keyPattern.arg(n), [list, n, count](const QString& t) {
+                const QSignalBlocker block(list);
+                const int chosen = list->currentIndex(); // adding to an empty list would choose
+                if (list->count() < count) list->addItem(QString());
+                list->setItemText(n - 1, t);
+                list->setCurrentIndex(chosen);
+            });
+        }
+    };
+    refill(workMode_, QStringLiteral("ITEM"), QStringLiteral("item_items%1"), 8);
+    for (QComboBox* list : {eventChannel_, thresholdChannel_})
+        refill(list, QStringLiteral("TASK"), QStringLiteral("task_channel%1"), 2);
 }
 
 void TaskPage::setSkin(const Skin& skin) {
     banner_->setPixmap(skin.pageBanner);
-    for (ImageButton* b : {estimate_, write_})
+    pictures_ = skin.workModes;
+    for (ImageButton* b : {proposeStart_, write_})
         b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
+}
+
+void TaskPage::showModePicture(int workMode) {
+    const bool known = workMode >= 0 && workMode < int(pictures_.size());
+    picture_->setPixmap(known ? pictures_[workMode] : QPixmap());
+    picture_->setVisible(known);
 }
 
 void TaskPage::clearEstimates() {
