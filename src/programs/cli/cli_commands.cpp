@@ -1,7 +1,10 @@
 #include "cli_commands.h"
 
+#include "calibrate_command.h"
+#include "conductivity_command.h"
 #include "download_command.h"
 #include "export_command.h"
+#include "format_command.h"
 #include "info_command.h"
 #include "task_command.h"
 #include "waves_command.h"
@@ -9,9 +12,9 @@
 namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
-    static const QList<const CliCommand*> commands{&portsCommand(), &infoCommand(),     &taskCommand(),
-                                                   &listCommand(),  &downloadCommand(), &exportCommand(),
-                                                   &wavesCommand()};
+    static const QList<const CliCommand*> commands{
+        &portsCommand(),  &infoCommand(),  &taskCommand(),      &listCommand(),         &downloadCommand(),
+        &exportCommand(), &wavesCommand(), &calibrateCommand(), &conductivityCommand(), &formatCommand()};
     return commands;
 }
 
