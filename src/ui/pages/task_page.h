@@ -32,6 +32,8 @@ class TaskPage : public QWidget {
     void clearEstimates();
     ImageButton* writeButton() const { return write_; }
     ImageButton* estimateButton() const { return estimate_; }
+    // The group "仪器配置", which also carries the service menu button.
+    QGroupBox* configurationGroup() const { return taskGroup_; }
 
   private:
     QLabel* banner_;
