@@ -11,7 +11,6 @@
 namespace pelago {
 
 namespace {
-constexpr int kButtonSize = 18;
 constexpr int kButtonMargin = 4;
 } // namespace
 
@@ -38,7 +37,7 @@ ServiceMenu::ServiceMenu(QWidget* owner) : QObject(owner) {
     button_->setObjectName(QStringLiteral("serviceMenuButton"));
     button_->setText(QStringLiteral("≡"));
     button_->setAutoRaise(true);
-    button_->setFixedSize(kButtonSize, kButtonSize);
+    button_->setFixedSize(button_->sizeHint()); // the whole sign, in any font
     button_->hide();
     connect(button_, &QToolButton::clicked, this, [this] { menu_->popup(QCursor::pos()); });
 }
@@ -54,7 +53,7 @@ void ServiceMenu::placeButton(QGroupBox* group) {
 }
 
 void ServiceMenu::keepAtTopRight() {
-    if (group_) button_->move(group_->width() - kButtonSize - kButtonMargin, kButtonMargin / 2);
+    if (group_) button_->move(group_->width() - button_->width() - kButtonMargin, 0);
 }
 
 bool ServiceMenu::eventFilter(QObject* watched, QEvent* event) {
