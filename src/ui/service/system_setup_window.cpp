@@ -97,8 +97,8 @@ SystemSetupWindow::SystemSetupWindow(QDialog* window) : QObject(window), window_
     offsets->addWidget(change_, 2, 2);
     offsets->addWidget(reset_, 2, 4);
 
-    formatGroup_ = new QGroupBox(window_);
-    format_ = button(formatGroup_, QString(), "formatMemory");
+    formatGroup_ = new QGroupBox(QStringLiteral("格式化存储器"), window_);
+    format_ = button(formatGroup_, QStringLiteral("格式化"), "formatMemory");
     auto* formatRow = new QHBoxLayout(formatGroup_);
     formatRow->addWidget(format_);
     formatRow->addStretch(1);
