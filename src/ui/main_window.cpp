@@ -17,6 +17,8 @@
 #include "pages/task_page.h"
 #include "pages/view_page.h"
 #include "secondary_windows.h"
+#include "service/service_controller.h"
+#include "service/service_menu.h"
 #include "session/session.h"
 #include "shell/persisted_state.h"
 #include "shell/settings_file.h"
@@ -145,6 +147,14 @@ void MainWindow::build(Transport* transport) {
         c.now = QDateTime::currentDateTime();
         return c;
     });
+    // The service functions; their menu button sits on the task page's configuration group.
+    auto* service = new ServiceController(*session_, shell_, language_, *windows_, this);
+    service->bindCaptions(binder_);
+    service->menu()->placeButton(task_->configurationGroup());
+    service->setSamplingIntervalSource([this] { return task_->samplingIntervalField()->text().toInt(); });
+    connect(service, &ServiceController::getAllRequested, &downloads->controller(),
+            &DownloadController::getAll);
+    connect(service, &ServiceController::statusMessage, this, &MainWindow::setStatusMessage);
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;

@@ -68,6 +68,17 @@ class CliOptionsTest : public QObject {
         QTest::newRow("README: live")
             << "--port /dev/ttyUSB0 live --count 10 --json"
             << "live" << QStringList() << "/dev/ttyUSB0" << true << 20000 << QStringList{"count=10"};
+        QTest::newRow("README: calibrate")
+            << "--port /dev/ttyUSB0 calibrate --pressure 101.3 --temperature 20.5"
+            << "calibrate" << QStringList() << "/dev/ttyUSB0" << false << 20000
+            << QStringList{"pressure=101.3", "temperature=20.5"};
+        QTest::newRow("README: conductivity")
+            << "--port /dev/ttyUSB0 conductivity --set 0.5,-2,0.25,0,3,0.001 --json"
+            << "conductivity" << QStringList() << "/dev/ttyUSB0" << true << 20000
+            << QStringList{"set=0.5,-2,0.25,0,3,0.001"};
+        QTest::newRow("README: format")
+            << "--port /dev/ttyUSB0 format --yes"
+            << "format" << QStringList() << "/dev/ttyUSB0" << false << 20000 << QStringList{"yes="};
         // list with the global options in every place.
         QTest::newRow("globals first") << "--home HOME --port P1 list --json"
                                        << "list" << QStringList() << "P1" << true << 20000 << QStringList();

@@ -322,11 +322,18 @@ void TestLoggerSimProtocol::fastBlock_streamsRawBlockAtBlockSpeed() {
 }
 
 void TestLoggerSimProtocol::format_erasesMemory() {
-    VirtualLogger logger(options());
+    QDateTime now = pcNow();
+    VirtualLoggerOptions o = options();
+    o.logger.pcClock = [&now] { return now; };
+    VirtualLogger logger(o);
     const QByteArray format = registerFrame("01 10 E0 0D 00 01 02 F0 F0");
     QCOMPARE(format.right(2), hex("02 C7"));
     QVERIFY(logger.receive(format).isEmpty());
     QCOMPARE(logger.memory().writtenPages(), 0);
+    // Busy erasing: silent until formatBusyMs have passed.
+    now = now.addMSecs(o.logger.formatBusyMs - 1);
+    QVERIFY(logger.receive(hex("FA 30 04 43")).isEmpty());
+    now = now.addMSecs(1);
     const QByteArray state = ask(logger, loggerFrame("FA 5C 01"));
     QCOMPARE(readUInt16BE(state, 5), quint16(0));
     QCOMPARE(ask(logger, loggerFrame("FA 44 00 00 00")).mid(8, 2), hex("FF FF")); // erased: no files

@@ -100,10 +100,19 @@ void LoggerModel::formatMemory() {
     memory_.eraseAll();
     files_.clear();
     params_[WorkCount] = u32Value(0);
+    busyUntil_ = pcNow().addMSecs(options_.formatBusyMs);
+}
+
+bool LoggerModel::isBusy() const {
+    return busyUntil_.isValid() && pcNow() < busyUntil_;
+}
+
+QDateTime LoggerModel::pcNow() const {
+    return options_.pcClock ? options_.pcClock() : QDateTime::currentDateTime();
 }
 
 qint64 LoggerModel::pcNowSeconds() const {
-    return secondsSince2000(options_.pcClock ? options_.pcClock() : QDateTime::currentDateTime());
+    return secondsSince2000(pcNow());
 }
 
 quint8 LoggerModel::workStateBits() const {

@@ -6,6 +6,7 @@
 #include "recorded_file.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -59,7 +60,9 @@ class LoggerModel {
     const FlashMemory& memory() const { return memory_; }
     const QList<BuiltFile>& files() const { return files_; }
     int subPageBytes() const;
+    // Erases the memory; the logger is then busy (answers nothing) for formatBusyMs.
     void formatMemory();
+    bool isBusy() const;
 
     // Clock: the PC's wall clock plus the offset, in seconds since 2000-01-01.
     qint64 pcNowSeconds() const;
@@ -107,6 +110,9 @@ class LoggerModel {
     }
     void resetPressureOffset() { pressureCalKPa_ = 0; }
     void resetTemperatureOffset() { temperatureCalC_ = 0; }
+    // What the calibration adds to the live readings.
+    double pressureOffsetKPa() const { return pressureCalKPa_; }
+    double temperatureOffsetC() const { return temperatureCalC_; }
 
     int baudRate() const { return baud_; }
     void setBaudRate(int baud) { baud_ = baud; }
@@ -115,6 +121,8 @@ class LoggerModel {
     void setLamp(bool on) { lampOn_ = on; }
 
   private:
+    QDateTime pcNow() const;
+
     LoggerOptions options_;
     FlashMemory memory_;
     QList<BuiltFile> files_;
@@ -132,6 +140,7 @@ class LoggerModel {
     double pressureCalKPa_ = 0;
     double temperatureCalC_ = 0;
     int baud_ = kBaseBaud;
+    QDateTime busyUntil_;
     bool lampOn_ = false;
 };
 

@@ -26,6 +26,7 @@ struct LoggerOptions {
     QByteArray noteText = "Harbour";
     int subPagesPerPage = 8;  // 8 (PelagoB) or 4 (PelagoA)
     int fastBlockPages = 128; // 128 (PelagoB) or 256 (PelagoA)
+    int formatBusyMs = 3000;  // after a memory format the logger answers nothing for this long
     // The PC's wall clock; empty = the real local time. Tests pin it.
     std::function<QDateTime()> pcClock;
 };

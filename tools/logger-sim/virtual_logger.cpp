@@ -46,6 +46,8 @@ SimReply VirtualLogger::answer(const SimCommand& command) {
         return options_.bluetooth ? SimReply{adapter_.answer(command.bytes)} : SimReply{};
     // Behind an adapter nothing reaches the logger until the radio link is up.
     if (options_.bluetooth && !adapter_.isLinked()) return {};
+    // Erasing the memory: the logger hears nothing.
+    if (model_.isBusy()) return {};
     switch (command.kind) {
     case SimCommand::Kind::LoggerFrame:
         return loggerResponder_.answer(command.bytes);

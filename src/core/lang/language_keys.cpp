@@ -179,6 +179,9 @@ std::vector<LanguageKey> buildKeys() {
                             "sub_dis_mark",
                             "sub_dis_salinity"})
         add(key);
+    // A conductivity polynomial write the logger never acknowledged: never blank.
+    add("sub_cond_write_failed",
+        QStringLiteral("仪器在 20 秒内未确认电导率系数的写入，系数可能未更改，请重试."));
     second("sub_format_wait", QStringLiteral("Formating..."));
 
     // Names of work modes 1 to 8.

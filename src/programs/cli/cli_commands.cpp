@@ -1,7 +1,10 @@
 #include "cli_commands.h"
 
+#include "calibrate_command.h"
+#include "conductivity_command.h"
 #include "download_command.h"
 #include "export_command.h"
+#include "format_command.h"
 #include "info_command.h"
 #include "live_command.h"
 #include "task_command.h"
@@ -11,9 +14,10 @@
 namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
-    static const QList<const CliCommand*> commands{&portsCommand(),     &infoCommand(),  &taskCommand(),
-                                                   &writeTaskCommand(), &listCommand(),  &downloadCommand(),
-                                                   &exportCommand(),    &wavesCommand(), &liveCommand()};
+    static const QList<const CliCommand*> commands{
+        &portsCommand(), &infoCommand(),      &taskCommand(),         &writeTaskCommand(),
+        &listCommand(),  &downloadCommand(),  &exportCommand(),       &wavesCommand(),
+        &liveCommand(),  &calibrateCommand(), &conductivityCommand(), &formatCommand()};
     return commands;
 }
 

@@ -76,6 +76,8 @@ class TaskPage : public QWidget {
 
     // The mode-1 record interval, kept in the persisted state at shut-down.
     QLineEdit* samplingIntervalField() const { return field(TaskField::IntervalRecordInterval); }
+    // The group "仪器配置", which also carries the service menu button.
+    QGroupBox* configurationGroup() const { return taskGroup_; }
 
   private:
     struct NumberRow {

@@ -75,7 +75,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("GRID") << "GRID" << 7 << 0;
     QTest::newRow("BIT") << "BIT" << 4 << 0;
     QTest::newRow("BUTTON") << "BUTTON" << 2 << 0;
-    QTest::newRow("SUB") << "SUB" << 30 << 1; // sub_format_wait belongs to the second list
+    QTest::newRow("SUB") << "SUB" << 31 << 1; // sub_format_wait belongs to the second list
     QTest::newRow("ITEM") << "ITEM" << 8 << 0;
     QTest::newRow("KV520") << "KV520" << 3 << 9;
     QTest::newRow("MENU") << "MENU" << 11 << 0;
@@ -110,7 +110,7 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
         QCOMPARE(findLanguageKey(QString(entry.section).toLower(), QString(entry.key).toUpper()), &entry);
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
-    QCOMPARE(languageKeys().size(), std::size_t(247));
+    QCOMPARE(languageKeys().size(), std::size_t(248));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+namespace pelago {
+
+class ServiceSession;
+
+// One live pressure and temperature reading, asked for channel by channel.
+struct LiveReading {
+    double pressureKPa = 0;
+    double temperatureC = 0;
+};
+
+// Asks the logger for its current pressure, then its temperature; empty when either stays unanswered.
+std::optional<LiveReading> readLiveReading(ServiceSession& service, int timeoutMs);
+
+} // namespace pelago
