@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # fonts-wqy-microhei: the captions are Chinese by default, and a bare Debian has no CJK font.
 packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
-  fonts-wqy-microhei)
+  fonts-wqy-microhei libssl-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
