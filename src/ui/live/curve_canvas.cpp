@@ -32,7 +32,7 @@ double CurveCanvas::yFor(double value, const QRect& area) const {
 void CurveCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
-    const QRect area(kLeftMargin, 1, drawingWidth(), height() - kBottomMargin - 2);
+    const QRect area(kLeftMargin, kTopMargin, drawingWidth() + 1, height() - kTopMargin - kBottomMargin - 1);
     painter.setPen(palette().color(QPalette::Text));
     painter.drawRect(area);
     painter.drawLine(area.left(), area.center().y(), area.right(), area.center().y());

@@ -12,12 +12,14 @@ class CurveCanvas : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kLeftMargin = 64;   // room for the band limits
+    static constexpr int kRightMargin = 24;  // room for half a time label
+    static constexpr int kTopMargin = 8;     // half a band limit's height above the frame
     static constexpr int kBottomMargin = 20; // room for the time labels
 
     explicit CurveCanvas(QWidget* parent = nullptr);
 
     // Samples that fit across the drawing area (one pixel each).
-    int drawingWidth() const { return std::max(0, width() - kLeftMargin - 2); }
+    int drawingWidth() const { return std::max(0, width() - kLeftMargin - kRightMargin - 2); }
     void setPlan(CurvePlan plan);
     const CurvePlan& plan() const { return plan_; }
     // The sample under a canvas x position, or nullptr.

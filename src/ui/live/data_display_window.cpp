@@ -17,7 +17,8 @@ DataDisplayWindow::DataDisplayWindow(QWidget* parent) : QDialog(parent) {
     auto* panel = new QWidget(this);
     panel->setAttribute(Qt::WA_OpaquePaintEvent, false);
     panel->setFixedHeight(kLines * kLineHeight);
-    const int width = header->sizeHint().width();
+    // Room for a whole reading line: four values with their wide column gaps.
+    const int width = QFontMetrics(fixed).horizontalAdvance(QString(96, u'0'));
     for (int i = 0; i < kLines; ++i) {
         auto* line = new QLabel(panel);
         line->setFont(fixed);

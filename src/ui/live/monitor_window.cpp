@@ -73,6 +73,7 @@ MonitorWindow::MonitorWindow(LiveHistory& history, QWidget* parent)
 QWidget* MonitorWindow::valueBox(const QString& caption, const QString& unit, QLabel*& value) {
     auto* box = new QWidget(this);
     box->setMinimumWidth(kMinBoxWidth);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(box);
     row->addWidget(new QLabel(caption, box));
     value = new QLabel(QStringLiteral("0"), box);
