@@ -6,12 +6,12 @@
 namespace pelago {
 
 // The entries the service prompt accepts. A speed bump against accidental use by field staff, not a
-// secret: the list is a setting of the installation (Dororo.ini, section SYSTEM, key SERVICECODES,
+// secret: the list is a setting of the installation (Dororo.ini, section SYSTEM, key SERVICEACCESSCODES,
 // entries separated by ";"), with a built-in list when the key is missing or empty.
 class ServiceAccessCodes {
   public:
     static constexpr const char* kSection = "SYSTEM";
-    static constexpr const char* kKey = "SERVICECODES";
+    static constexpr const char* kKey = "SERVICEACCESSCODES";
 
     static QStringList defaults();
     // The codes of the settings file at `settingsPath`.

@@ -33,7 +33,7 @@ class ServiceRulesTest : public QObject {
     Q_OBJECT
   private slots:
     void prompt_acceptsExactEntriesOnly_data() {
-        QTest::addColumn<QString>("setting"); // SYSTEM SERVICECODES; empty: the key is missing
+        QTest::addColumn<QString>("setting"); // SYSTEM SERVICEACCESSCODES; empty: the key is missing
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("prompt");
@@ -63,8 +63,8 @@ class ServiceRulesTest : public QObject {
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("Dororo.ini"));
         if (!setting.isEmpty())
-            QVERIFY(
-                writeProfileString(ini, QStringLiteral("SYSTEM"), QStringLiteral("SERVICECODES"), setting));
+            QVERIFY(writeProfileString(ini, QStringLiteral("SYSTEM"), QStringLiteral("SERVICEACCESSCODES"),
+                                       setting));
         const ServiceAccessCodes codes = ServiceAccessCodes::load(ini);
         QCOMPARE(codes.accepts(entry), accepted);
         QCOMPARE(codes.promptText(), prompt);
