@@ -19,6 +19,7 @@
 #include "secondary_windows.h"
 #include "service/service_controller.h"
 #include "service/service_menu.h"
+#include "service/update_controller.h"
 #include "session/session.h"
 #include "shell/persisted_state.h"
 #include "shell/settings_file.h"
@@ -40,6 +41,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -155,6 +157,16 @@ void MainWindow::build(Transport* transport) {
     connect(service, &ServiceController::getAllRequested, &downloads->controller(),
             &DownloadController::getAll);
     connect(service, &ServiceController::statusMessage, this, &MainWindow::setStatusMessage);
+    updates_ = new UpdateController(shell_, language_, QCoreApplication::applicationFilePath(), this);
+    updates_->setHooks(
+        {[this](const QString& question) {
+             return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
+         },
+         [this] { return currentPage_ == 1; }, [this] { showPage(1); }, [this] { session_->shutDown(); },
+         [](const QString& path) { return QProcess::startDetached(path, {}, QFileInfo(path).path()); },
+         [this] { close(); }});
+    connect(service->menu()->updateAction(), &QAction::triggered, updates_,
+            [this, service] { updates_->requestCheck(service->menu()->updateAction()->text()); });
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;
@@ -321,6 +333,7 @@ void MainWindow::showFailureAndClose() {
 void MainWindow::onOneSecond() {
     session_->secondElapsed();
     live_->secondElapsed();
+    updates_->secondElapsed();
     if (languageLockS_ > 0 && --languageLockS_ == 0) languages_->setEnabled(true);
     // The transient status text stays three to four seconds.
     if (messageAgeS_ >= 0 && ++messageAgeS_ >= 4) {

@@ -26,6 +26,7 @@ class StatusLine;
 class TaskPage;
 class TaskPageBinding;
 class TaskWriteView;
+class UpdateController;
 class ViewPage;
 class ViewPageController;
 class WaveController;
@@ -67,6 +68,7 @@ class MainWindow : public QWidget {
     WindowTimers& timers() { return timers_; }
     HeaderBar* header() const { return header_; }
     DownloadPage* downloadPage() const { return download_; }
+    UpdateController* updates() const { return updates_; }
     ViewPage* viewPage() const { return view_; }
     ViewPageController* viewController() const { return viewController_; }
     WaveController* waveController() const { return waves_; }
@@ -113,6 +115,7 @@ class MainWindow : public QWidget {
     ViewPage* view_ = nullptr;
     ViewPageController* viewController_ = nullptr;
     WaveController* waves_ = nullptr;
+    UpdateController* updates_ = nullptr;
     TaskPage* task_ = nullptr;
     TaskPageBinding* taskBinding_ = nullptr;
     TaskWriteView* taskWrite_ = nullptr;

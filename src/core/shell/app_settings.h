@@ -27,6 +27,8 @@ struct AppSettings {
     int disInside = 0;
     // Dororo.ini, section SYSTEM: the system's own settings
     QString diagnosticDays = QString::fromLatin1(kDefaultDiagnosticDays); // digit keys Monday..Sunday
+    QString updateBase;   // the update server's base address; empty: no network check at all
+    QString updateSigner; // base64 of the DER public key that signs firmware images and program files
     // Dororo.ini, section SAVE
     int displayLength = 2;
     int autoDisplay = 1;

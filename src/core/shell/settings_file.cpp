@@ -31,6 +31,8 @@ void loadSettings(const AppFolder& folder, AppSettings& s) {
     s.disInside = ini.readInt(config, QStringLiteral("DIS_INSIDE"), 0);
     s.diagnosticDays = ini.readString(QStringLiteral("SYSTEM"), QStringLiteral("DIAGNOSTICDAYS"),
                                       QString::fromLatin1(AppSettings::kDefaultDiagnosticDays));
+    s.updateBase = ini.readString(QStringLiteral("SYSTEM"), QStringLiteral("UPDATEBASE")).trimmed();
+    s.updateSigner = ini.readString(QStringLiteral("SYSTEM"), QStringLiteral("UPDATESIGNER")).trimmed();
     s.displayLength = ini.readInt(QStringLiteral("SAVE"), QStringLiteral("DISPLAYLENGTH"), 2);
     s.autoDisplay = ini.readInt(QStringLiteral("SAVE"), QStringLiteral("AUTODISPLAY"), 1);
     if (s.displayLength != 1) {

@@ -25,8 +25,7 @@ ServiceMenu::ServiceMenu(QWidget* owner) : QObject(owner) {
     task_ = menu_->addAction(QStringLiteral("Task"));
     menu_->addSeparator();
     about_ = menu_->addAction(QStringLiteral("About"));
-    // The updates come later; until then their entries are not offered.
-    update_->setVisible(false);
+    // The firmware update comes later; until then its entry is not offered.
     firmware_->setVisible(false);
     connect(setup_, &QAction::triggered, this, &ServiceMenu::setupRequested);
     connect(getAll_, &QAction::triggered, this, &ServiceMenu::getAllRequested);

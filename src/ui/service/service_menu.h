@@ -13,8 +13,8 @@ namespace pelago {
 class CaptionBinder;
 
 // The service menu and the small button that opens it just below the mouse pointer: system setup,
-// update check, get all files, firmware, load task and about. The update check and the firmware
-// entries stay hidden until their functions exist.
+// update check, get all files, firmware, load task and about. The firmware entry stays hidden until
+// its function exists.
 class ServiceMenu : public QObject {
     Q_OBJECT
   public:

@@ -1,0 +1,93 @@
+#include "update_check_command.h"
+
+#include "cli_context.h"
+
+#include "shell/build_profile.h"
+#include "update/update_addresses.h"
+#include "update/update_check.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+
+#include "cli_output.h"
+
+namespace pelago {
+
+namespace {
+
+using namespace cli;
+
+int checkForUpdate(const CliOptions& options) {
+    CliContext context(options);
+    QString error;
+    if (!context.load(&error)) return usageError(options, error);
+    const QString running = context.profile().versionText;
+    const update::UpdateAddresses addresses(context.settings().updateBase, context.profile().programName);
+
+    update::CheckResult result;
+    if (addresses.configured()) {
+        QNetworkAccessManager network;
+        update::UpdateCheck check(network);
+        QEventLoop loop;
+        QObject::connect(&check, &update::UpdateCheck::finished, &loop,
+                         [&](const update::CheckResult& found) {
+                             result = found;
+                             loop.quit();
+                         });
+        check.start(addresses, running);
+        loop.exec();
+    }
+
+    const bool reached = result.state != update::State::FetchFailed;
+    const bool hasServerVersion = reached && result.state != update::State::NoVersion;
+    const bool offered = result.state == update::State::Offered;
+    if (options.json()) {
+        const QJsonObject object{
+            {QStringLiteral("running"), running},
+            {QStringLiteral("server"), hasServerVersion ? QJsonValue(result.info.version) : QJsonValue()},
+            {QStringLiteral("offered"), offered}};
+        writeOut(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+    } else {
+        writeOut(QStringLiteral("running: %1\nserver: %2\noffered: %3\n")
+                     .arg(running, hasServerVersion ? result.info.version : QStringLiteral("-"),
+                          offered ? QStringLiteral("yes") : QStringLiteral("no"))
+                     .toUtf8());
+    }
+    if (!addresses.configured()) {
+        note(QStringLiteral("no update server: Dororo.ini section SYSTEM has no UPDATEBASE"));
+        return kExitFailed;
+    }
+    if (!reached) {
+        note(QStringLiteral("%1 could not be fetched").arg(addresses.infoFile().toString()));
+        return kExitFailed;
+    }
+    if (!hasServerVersion) {
+        note(QStringLiteral("%1 names no version").arg(addresses.infoFile().toString()));
+        return kExitFailed;
+    }
+    if (offered && !result.info.note.isEmpty()) note(result.info.note);
+    return kExitOk;
+}
+
+const CliCommand kUpdateCheck{
+    QStringLiteral("update-check"),
+    QString(),
+    QStringLiteral("Ask the update server whether a later version is offered."),
+    QStringLiteral("Prints the running version, the server's version and whether an update is offered "
+                   "(--json: \"running\", \"server\", \"offered\"). The server is Dororo.ini section "
+                   "SYSTEM key UPDATEBASE; exit 3 when it is not set, cannot be reached or names no "
+                   "version (\"server\" is null then)."),
+    {},
+    0,
+    0,
+    checkForUpdate};
+
+} // namespace
+
+const CliCommand& updateCheckCommand() {
+    return kUpdateCheck;
+}
+
+} // namespace pelago

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli_options.h"
+
+namespace pelago {
+
+// "update-check [--json]": the running version, the update server's version and whether an update
+// is offered; exit 3 when the server cannot be reached or names no version.
+const CliCommand& updateCheckCommand();
+
+} // namespace pelago

@@ -1,0 +1,96 @@
+#include "update_test_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelago;
+
+// pelago-cli update-check against a real HTTP server on this machine.
+class TestUpdateCheckCommand : public QObject {
+    Q_OBJECT
+  private slots:
+    void check_data();
+    void check();
+    void noServerConfigured();
+};
+
+namespace {
+
+const QString kInfoPath = QStringLiteral("/media/KV520/Pelago2/Pelago_ud.zip");
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+};
+
+Run runCli(const QString& home, const QStringList& arguments) {
+    QProcess cli;
+    cli.start(qEnvironmentVariable("PELAGO_APP_A") + QStringLiteral("/pelago-cli"),
+              QStringList{QStringLiteral("--home"), home} + arguments);
+    QSignalSpy done(&cli, &QProcess::finished);
+    // The server answers from this process's event loop, so the wait must keep it running.
+    if (!done.wait(60000)) return {};
+    return {cli.exitCode(), cli.readAllStandardOutput()};
+}
+
+void writeSettings(const QString& home, const QString& base) {
+    QFile ini(QDir(home).filePath(QStringLiteral("Dororo.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[SYSTEM]\r\nUPDATEBASE=" + base.toUtf8() + "\r\n");
+}
+
+} // namespace
+
+void TestUpdateCheckCommand::check_data() {
+    QTest::addColumn<QByteArray>("info"); // empty: not published
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("later version offered")
+        << QByteArray("softversion = V3.4.55.0\r\nnewfile00 = Pelago2\r\n")
+        << QByteArray(R"({"offered":true,"running":"V3.4.54.1","server":"V3.4.55.0"})") << 0;
+    QTest::newRow("written without blanks")
+        << QByteArray("softversion=V3.4.55.0\r\n")
+        << QByteArray(R"({"offered":true,"running":"V3.4.54.1","server":"V3.4.55.0"})") << 0;
+    QTest::newRow("same version") << QByteArray("softversion = V3.4.54.1\r\n")
+                                  << QByteArray(
+                                         R"({"offered":false,"running":"V3.4.54.1","server":"V3.4.54.1"})")
+                                  << 0;
+    QTest::newRow("older, fewer digits")
+        << QByteArray("softversion = V3.4.6.0\r\n")
+        << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":"V3.4.6.0"})") << 0;
+    QTest::newRow("no version") << QByteArray("note = nothing\r\n")
+                                << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})")
+                                << 3;
+    QTest::newRow("info file missing")
+        << QByteArray() << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
+}
+
+void TestUpdateCheckCommand::check() {
+    QFETCH(QByteArray, info);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, exitCode);
+    test::UpdateTestServer server;
+    QVERIFY(server.listen());
+    if (!info.isEmpty()) server.publish(kInfoPath, info);
+    QTemporaryDir home;
+    writeSettings(home.path(), server.baseAddress());
+    const Run run = runCli(home.path(), {QStringLiteral("update-check"), QStringLiteral("--json")});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QJsonDocument::fromJson(run.out).toJson(QJsonDocument::Compact), expected);
+    QCOMPARE(server.requested(), QStringList{kInfoPath});
+}
+
+void TestUpdateCheckCommand::noServerConfigured() {
+    QTemporaryDir home;
+    writeSettings(home.path(), QString());
+    const Run run = runCli(home.path(), {QStringLiteral("update-check")});
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.out, QByteArray("running: V3.4.54.1\nserver: -\noffered: no\n"));
+}
+
+QTEST_GUILESS_MAIN(TestUpdateCheckCommand)
+#include "test_update_check_command.moc"

@@ -1,0 +1,200 @@
+#include "service/update_controller.h"
+#include "test_signer.h"
+#include "update_test_server.h"
+
+#include "lang/language_table.h"
+#include "shell/app_shell.h"
+#include "shell/build_profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pelago;
+using update::State;
+
+// The self-update as the main window runs it: check, question, download, hand-over, against a real
+// HTTP server and a real application folder.
+class TestUpdateController : public QObject {
+    Q_OBJECT
+  private slots:
+    void offeredAndAgreed_downloadsAndHandsOver();
+    void declined_nothingFetched();
+    void automaticCheck_data();
+    void automaticCheck();
+    void updaterRun_replacesProgramAndRestartsIt();
+    void normalRun_removesLeftover();
+};
+
+namespace {
+
+const QString kServerFolder = QStringLiteral("/media/KV520/Pelago2/");
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The window's side, recorded.
+struct Window {
+    bool answer = true;
+    QStringList questions;
+    QStringList started;
+    bool portClosed = false;
+    bool closed = false;
+    bool downloadPage = true;
+
+    UpdateController::Hooks hooks() {
+        return {[this](const QString& q) {
+                    questions << q;
+                    return answer;
+                },
+                [this] { return downloadPage; },
+                [] {},
+                [this] { portClosed = true; },
+                [this](const QString& path) {
+                    started << path;
+                    return true;
+                },
+                [this] { closed = true; }};
+    }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    AppShell shell{BuildProfile::pelagoB(), AppFolder(dir.path())};
+    LanguageTable language;
+    test::TestSigner signer;
+    test::UpdateTestServer server;
+    Window window;
+
+    Fixture() {
+        server.listen();
+        shell.settings().updateBase = server.baseAddress();
+        shell.settings().updateSigner = signer.publicKeyBase64();
+    }
+    QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    void publishSigned(const QString& baseName, const QByteArray& bytes) {
+        server.publish(kServerFolder + baseName + QStringLiteral(".zip"), bytes);
+        server.publish(kServerFolder + baseName + QStringLiteral(".zip.sig"), signer.sign(bytes));
+    }
+    void publishOffer() {
+        server.publish(kServerFolder + QStringLiteral("Pelago_ud.zip"),
+                       "softversion = V3.4.55.0\r\nnote = Faster downloads\r\nnewfile00 = Pelago2\r\n"
+                       "newfile02 = english.lag\r\n");
+        publishSigned(QStringLiteral("Pelago2"), "new program");
+        publishSigned(QStringLiteral("english"), "new texts");
+    }
+    std::unique_ptr<UpdateController> controller(const QString& executable) {
+        auto c = std::make_unique<UpdateController>(shell, language, file(executable));
+        c->setHooks(window.hooks());
+        c->updateTimer().setInterval(1); // the window's second, shortened
+        return c;
+    }
+};
+
+} // namespace
+
+void TestUpdateController::offeredAndAgreed_downloadsAndHandsOver() {
+    Fixture f;
+    f.publishOffer();
+    writeFile(f.file(QStringLiteral("english.lag")), "old texts");
+    const auto updates = f.controller(QStringLiteral("Pelago2"));
+    updates->requestCheck(QStringLiteral("UpDate"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.window.closed, 30000);
+    QCOMPARE(f.window.questions.size(), 1);
+    QVERIFY(f.window.portClosed);
+    QCOMPARE(f.window.started, QStringList{f.file(QStringLiteral("updtrun"))});
+    QCOMPARE(readAll(f.file(QStringLiteral("updtrun"))), QByteArray("new program"));
+    QCOMPARE(readAll(f.file(QStringLiteral("english.lag"))), QByteArray("new texts"));
+    QCOMPARE(updates->state(), State::Downloaded);
+    // The log: the menu line, the version found, the note, agreement, each file's number, the end.
+    QStringList lines = f.shell.journal().lines();
+    QVERIFY(lines.value(0).endsWith(QStringLiteral("  UpDate")));
+    lines.removeFirst();
+    QCOMPARE(lines, (QStringList{QStringLiteral(" V3.4.55.0"), QStringLiteral("Faster downloads"), QString(),
+                                 QStringLiteral(" 0"), QStringLiteral(" 2"), QString()}));
+}
+
+void TestUpdateController::declined_nothingFetched() {
+    Fixture f;
+    f.publishOffer();
+    f.window.answer = false;
+    const auto updates = f.controller(QStringLiteral("Pelago2"));
+    updates->requestCheck(QStringLiteral("UpDate"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.questions.size(), 1, 30000);
+    QCOMPARE(updates->state(), State::Idle);
+    QCOMPARE(f.server.requested(), QStringList{kServerFolder + QStringLiteral("Pelago_ud.zip")});
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("updtrun"))));
+}
+
+void TestUpdateController::automaticCheck_data() {
+    QTest::addColumn<int>("autoCheckNew");
+    QTest::addColumn<bool>("downloadPage");
+    QTest::addColumn<bool>("serverSet");
+    QTest::addColumn<bool>("checks");
+    QTest::newRow("on, download page") << 1 << true << true << true;
+    QTest::newRow("off") << 0 << true << true << false;
+    QTest::newRow("another page showing") << 1 << false << true << false;
+    QTest::newRow("no update server") << 1 << true << false << false;
+}
+
+void TestUpdateController::automaticCheck() {
+    QFETCH(int, autoCheckNew);
+    QFETCH(bool, downloadPage);
+    QFETCH(bool, serverSet);
+    QFETCH(bool, checks);
+    Fixture f;
+    f.server.publish(kServerFolder + QStringLiteral("Pelago_ud.zip"), "softversion = V3.4.54.1\r\n");
+    f.shell.settings().autoCheckNew = autoCheckNew;
+    if (!serverSet) f.shell.settings().updateBase.clear();
+    f.window.downloadPage = downloadPage;
+    const auto updates = f.controller(QStringLiteral("Pelago2"));
+    for (int second = 1; second < UpdateController::kAnnounceSecond; ++second)
+        updates->secondElapsed();
+    QCOMPARE(f.shell.journal().lines(), QStringList{});
+    updates->secondElapsed();
+    QCOMPARE(f.shell.journal().lines().size(), checks ? 1 : 0);
+    for (int second = UpdateController::kAnnounceSecond; second < UpdateController::kAutoCheckSecond;
+         ++second)
+        updates->secondElapsed();
+    QCOMPARE(updates->state(), checks ? State::CheckRequested : State::Idle);
+    if (checks) QTRY_COMPARE_WITH_TIMEOUT(updates->state(), State::NotLater, 30000);
+}
+
+void TestUpdateController::updaterRun_replacesProgramAndRestartsIt() {
+    Fixture f;
+    writeFile(f.file(QStringLiteral("updtrun")), "new program");
+    writeFile(f.file(QStringLiteral("Pelago2-field")), "old program");
+    writeFile(f.file(QStringLiteral("selfname.ini")), "[SELF]\r\nNAME=Pelago2-field\r\n");
+    const auto updates = f.controller(QStringLiteral("updtrun"));
+    for (int second = 1; second <= UpdateController::kHandOverSecond; ++second)
+        updates->secondElapsed();
+    QTRY_VERIFY(f.window.closed);
+    QVERIFY(f.window.portClosed);
+    QCOMPARE(f.window.started, QStringList{f.file(QStringLiteral("Pelago2-field"))});
+    QCOMPARE(readAll(f.file(QStringLiteral("Pelago2-field"))), QByteArray("new program"));
+}
+
+void TestUpdateController::normalRun_removesLeftover() {
+    Fixture f;
+    writeFile(f.file(QStringLiteral("updtrun")), "new program");
+    const auto updates = f.controller(QStringLiteral("Pelago2"));
+    for (int second = 1; second < UpdateController::kHandOverSecond; ++second)
+        updates->secondElapsed();
+    QVERIFY(QFile::exists(f.file(QStringLiteral("updtrun"))));
+    updates->secondElapsed();
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("updtrun"))));
+    QCOMPARE(f.window.started, QStringList{});
+}
+
+QTEST_MAIN(TestUpdateController)
+#include "test_update_controller.moc"
