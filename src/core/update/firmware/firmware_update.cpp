@@ -43,6 +43,8 @@ void FirmwareUpdate::start() {
     if (isRunning()) return;
     state_ = Begin;
     ticks_ = 0;
+    silentTicks_ = 0;
+    sent_ = 0;
     fetched_ = false;
     outcome_ = Outcome::Updated;
     outcomeMessage_.clear();
@@ -56,9 +58,9 @@ void FirmwareUpdate::tick() {
         // The loader asks for every block and gives a verdict; a loader that went silent (an
         // unplugged cable) must not hold the waiting window for ever.
         if (++silentTicks_ >= kStreamSilenceTicks) {
-            log(text("info_check_fwmb", "固件更新没有完成，可以重新开始更新."));
             outcome_ = Outcome::StreamStalled;
             outcomeMessage_ = text("info_check_fwmb", "固件更新没有完成，可以重新开始更新.");
+            log(outcomeMessage_);
             cleanUp();
             return;
         }
