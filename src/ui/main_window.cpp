@@ -17,6 +17,7 @@
 #include "pages/task_page.h"
 #include "pages/view_page.h"
 #include "secondary_windows.h"
+#include "service/firmware_controller.h"
 #include "service/service_controller.h"
 #include "service/service_menu.h"
 #include "session/session.h"
@@ -155,6 +156,9 @@ void MainWindow::build(Transport* transport) {
     connect(service, &ServiceController::getAllRequested, &downloads->controller(),
             &DownloadController::getAll);
     connect(service, &ServiceController::statusMessage, this, &MainWindow::setStatusMessage);
+    auto* firmware =
+        new FirmwareController(service->menu()->firmwareAction(), *session_, shell_, language_, this);
+    connect(firmware, &FirmwareController::downloadPageRequested, this, [this] { showPage(1); });
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;
