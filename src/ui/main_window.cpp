@@ -17,6 +17,7 @@
 #include "pages/task_page.h"
 #include "pages/view_page.h"
 #include "secondary_windows.h"
+#include "service/firmware_controller.h"
 #include "service/service_controller.h"
 #include "service/service_menu.h"
 #include "service/update_controller.h"
@@ -167,6 +168,9 @@ void MainWindow::build(Transport* transport) {
          [this] { close(); }});
     connect(service->menu()->updateAction(), &QAction::triggered, updates_,
             [this, service] { updates_->requestCheck(service->menu()->updateAction()->text()); });
+    auto* firmware =
+        new FirmwareController(service->menu()->firmwareAction(), *session_, shell_, language_, this);
+    connect(firmware, &FirmwareController::downloadPageRequested, this, [this] { showPage(1); });
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;

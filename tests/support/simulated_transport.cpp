@@ -31,6 +31,9 @@ bool SimulatedTransport::setBaudRate(int baud) {
 bool SimulatedTransport::write(const QByteArray& bytes) {
     if (!open_) return false;
     written_ << bytes;
+    // Like a port, the send buffer runs empty only after the caller's write has returned.
+    QMetaObject::invokeMethod(
+        this, [this] { emit allBytesWritten(); }, Qt::QueuedConnection);
     if (!loggerPort_.isEmpty() && port_ != loggerPort_) return true; // nothing listens on this port
     const QList<sim::ReplyChunk> pieces = logger_.receiveChunks(bytes, baud_);
     if (silent_ && silent_(bytes)) return true;

@@ -52,6 +52,8 @@ class LoggerModel {
     quint32 serialNumber() const { return options_.serialNumber; }
     QString hardwareVersionText() const;
     QString firmwareVersionText() const;
+    // A new firmware was loaded.
+    void setFirmwareVersion(const std::array<quint8, 4>& version) { options_.firmwareVersion = version; }
 
     // Memory geometry as the logger reports it.
     int pageMask() const { return options_.pageMask; }

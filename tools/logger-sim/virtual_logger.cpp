@@ -4,7 +4,8 @@ namespace pelago::sim {
 
 VirtualLogger::VirtualLogger(const VirtualLoggerOptions& options)
     : options_(options), model_(options.logger, options.memory), loggerResponder_(model_),
-      registerResponder_(model_), adapter_(options.adapter), faults_(options.faults) {}
+      registerResponder_(model_), adapter_(options.adapter), faults_(options.faults),
+      loader_(options.loader) {}
 
 QList<QByteArray> VirtualLogger::receive(const QByteArray& bytesFromPc) {
     QList<QByteArray> out;
@@ -14,6 +15,7 @@ QList<QByteArray> VirtualLogger::receive(const QByteArray& bytesFromPc) {
 }
 
 QList<ReplyChunk> VirtualLogger::receiveChunks(const QByteArray& bytesFromPc, int pcBaudRate) {
+    if (loader_.isActive()) return toLoader(bytesFromPc, pcBaudRate);
     QList<ReplyChunk> out;
     if (pcBaudRate > 0 && pcBaudRate != model_.baudRate()) {
         reader_.clear();
@@ -41,6 +43,20 @@ QList<ReplyChunk> VirtualLogger::receiveChunks(const QByteArray& bytesFromPc, in
     return out;
 }
 
+QList<ReplyChunk> VirtualLogger::toLoader(const QByteArray& bytesFromPc, int pcBaudRate) {
+    QList<ReplyChunk> out;
+    // The loader listens at its own speed only; anything else is noise to it.
+    if (pcBaudRate > 0 && pcBaudRate != BootLoader::kLoaderBaud) return out;
+    for (const SimReply& reply : loader_.receive(bytesFromPc))
+        out.append({reply.bytes, reply.delayBeforeMs, reply.baudRate});
+    if (!loader_.isActive()) {
+        // The new firmware starts: back to the line's speed, with its own version.
+        model_.setBaudRate(LoggerModel::kBaseBaud);
+        if (const auto version = loader_.takeNewVersion()) model_.setFirmwareVersion(*version);
+    }
+    return out;
+}
+
 SimReply VirtualLogger::answer(const SimCommand& command) {
     if (command.kind == SimCommand::Kind::AdapterText)
         return options_.bluetooth ? SimReply{adapter_.answer(command.bytes)} : SimReply{};
@@ -53,6 +69,11 @@ SimReply VirtualLogger::answer(const SimCommand& command) {
         return loggerResponder_.answer(command.bytes);
     case SimCommand::Kind::RegisterFrame:
         return registerResponder_.answer(command.bytes);
+    case SimCommand::Kind::LoaderText: {
+        const SimReply reply = loader_.wake();
+        if (loader_.isActive()) model_.setBaudRate(BootLoader::kLoaderBaud);
+        return reply;
+    }
     default:
         return {};
     }

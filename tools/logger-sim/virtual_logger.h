@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bluetooth_adapter.h"
+#include "boot_loader.h"
 #include "fault_injector.h"
 #include "frame_reader.h"
 #include "logger_frame_responder.h"
@@ -20,6 +21,7 @@ struct VirtualLoggerOptions {
     FaultOptions faults;
     bool bluetooth = false; // a Bluetooth adapter sits in front of the logger
     AdapterOptions adapter;
+    LoaderOptions loader;
 };
 
 // One piece of the answer as it travels back over the line.
@@ -56,9 +58,11 @@ class VirtualLogger {
     const BluetoothAdapter& adapter() const { return adapter_; }
     const FaultInjector& faults() const { return faults_; }
     const FrameReader& reader() const { return reader_; }
+    const BootLoader& bootLoader() const { return loader_; }
 
   private:
     SimReply answer(const SimCommand& command);
+    QList<ReplyChunk> toLoader(const QByteArray& bytesFromPc, int pcBaudRate);
 
     VirtualLoggerOptions options_;
     LoggerModel model_;
@@ -67,6 +71,7 @@ class VirtualLogger {
     RegisterResponder registerResponder_;
     BluetoothAdapter adapter_;
     FaultInjector faults_;
+    BootLoader loader_;
 };
 
 } // namespace pelago::sim

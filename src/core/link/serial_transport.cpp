@@ -5,6 +5,9 @@ namespace pelago {
 SerialTransport::SerialTransport(QObject* parent) : Transport(parent) {
     connect(&port_, &QSerialPort::readyRead, this, &SerialTransport::readAvailable);
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialTransport::handleError);
+    connect(&port_, &QSerialPort::bytesWritten, this, [this] {
+        if (port_.bytesToWrite() == 0) emit allBytesWritten();
+    });
 }
 
 SerialTransport::~SerialTransport() {

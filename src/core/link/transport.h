@@ -28,6 +28,8 @@ class Transport : public QObject {
 
   signals:
     void bytesReceived(const QByteArray& bytes);
+    // Everything written so far has left the port (the send buffer ran empty).
+    void allBytesWritten();
     // The port went away underneath us (an unplugged USB cable); the port is closed already.
     void errorOccurred(const QString& message);
 };

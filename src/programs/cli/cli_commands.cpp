@@ -4,6 +4,7 @@
 #include "conductivity_command.h"
 #include "download_command.h"
 #include "export_command.h"
+#include "firmware_command.h"
 #include "format_command.h"
 #include "info_command.h"
 #include "live_command.h"
@@ -16,10 +17,10 @@ namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
     static const QList<const CliCommand*> commands{
-        &portsCommand(),      &infoCommand(),      &taskCommand(),         &writeTaskCommand(),
-        &listCommand(),       &downloadCommand(),  &exportCommand(),       &wavesCommand(),
-        &liveCommand(),       &calibrateCommand(), &conductivityCommand(), &formatCommand(),
-        &updateCheckCommand()};
+        &portsCommand(),       &infoCommand(),      &taskCommand(),         &writeTaskCommand(),
+        &listCommand(),        &downloadCommand(),  &exportCommand(),       &wavesCommand(),
+        &liveCommand(),        &calibrateCommand(), &conductivityCommand(), &formatCommand(),
+        &updateCheckCommand(), &firmwareCommand()};
     return commands;
 }
 

@@ -13,8 +13,7 @@ namespace pelago {
 class CaptionBinder;
 
 // The service menu and the small button that opens it just below the mouse pointer: system setup,
-// update check, get all files, firmware, load task and about. The firmware entry stays hidden until
-// its function exists.
+// update check, get all files, firmware, load task and about.
 class ServiceMenu : public QObject {
     Q_OBJECT
   public:

@@ -113,8 +113,8 @@ class ServiceWindowsTest : public QObject {
         QStringList shown;
         for (const QAction* action : menu->actions())
             if (action->isVisible() && !action->isSeparator()) shown << action->text();
-        // The firmware entry waits for its function.
-        QCOMPARE(shown, (QStringList{"系统设置", "软件更新", "获取全部数据", "载入任务", "关于"}));
+        QCOMPARE(shown,
+                 (QStringList{"系统设置", "软件更新", "获取全部数据", "固件升级", "载入任务", "关于"}));
     }
 
     void prompt_onlyAnAccessCodeOpensSetup_data() {

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "firmware_fetch.h"
+#include "firmware_source.h"
+
+#include "link/loader_reply.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace pelago {
+
+class InstrumentState;
+class Journal;
+class LanguageTable;
+class Transport;
+
+namespace firmware {
+
+// Updates the connected logger's firmware, one step per 200 ms tick: fetch an image (or take one
+// from the application folder), check its signature and contents, ask, switch the logger into its
+// boot loader and stream the image while the loader asks for it. A driver calls tick(); the
+// loader's texts and the port's "all written" arrive through onLoaderReply() and onTransmitEmpty().
+class FirmwareUpdate : public QObject {
+    Q_OBJECT
+  public:
+    enum State {
+        Idle = 0,
+        Begin = 1,
+        Fetching = 2,
+        ReadImage = 3,
+        Verify = 4,
+        Verified = 5,
+        Ask = 6,
+        Asking = 7,
+        Confirmed = 8,
+        EnterLoader = 10,
+        SwitchBaud = 11,
+        Streaming = 13,
+        AwaitingVerdict = 14,
+        Succeeded = 100, // the verdict adds this to the state
+        Cleanup = 1000,
+    };
+    enum class Outcome { Updated, NoImage, Damaged, NotNewer, Cancelled, LoaderSilent, StreamStalled };
+
+    static constexpr int kTickMs = 200;
+    static constexpr int kLoaderBaud = 57600;
+    static constexpr int kLineBaud = 9600;
+    static constexpr int kFetchStartTick = 2;
+    static constexpr int kFetchWaitTicks = 60;      // 12 s for the server
+    static constexpr int kLoaderWaitTicks = 80;     // 16 s for the loader to take the size
+    static constexpr int kStreamSilenceTicks = 150; // 30 s without a word from the loader
+    static constexpr int kLoaderSettleMs = 25;      // after setting the baud, before "uploadiap"
+    static constexpr int kWaitingTextLimit = 30;
+    static constexpr int kCloseDelayMs = 300;
+
+    FirmwareUpdate(Transport& transport, const InstrumentState& instrument, Journal& journal,
+                   const LanguageTable& language, QObject* parent = nullptr);
+
+    void setSource(const FirmwareSource& source) { source_ = source; }
+    // Called before the loader is woken: nothing else may use the line from then on.
+    void setHoldLine(std::function<void()> holdLine) { holdLine_ = std::move(holdLine); }
+    void setLoaderSettleMs(int ms) { loaderSettleMs_ = ms; }
+
+    void start();
+    void tick();
+    // The answer to questionAsked().
+    void answer(bool yes);
+    void onLoaderReply(pelago::LoaderReply reply);
+    void onTransmitEmpty();
+
+    int state() const { return state_; }
+    bool isRunning() const { return state_ != Idle; }
+    // The loader's texts are looked for only now.
+    bool talksToLoader() const { return state_ > 9 && state_ <= Succeeded; }
+    qsizetype bytesSent() const { return sent_; }
+    FirmwareFetch& fetch() { return fetch_; }
+    static QString waitingTitle() { return QStringLiteral("Upgrading..."); }
+
+  signals:
+    // The driver's timer runs from started() until stopped().
+    void started();
+    void stopped();
+    void downloadPageRequested();
+    void questionAsked(const QString& text);
+    void waitingShown(const QString& text);
+    void waitingTextChanged(const QString& text);
+    // The waiting window closes kCloseDelayMs later.
+    void waitingCloseRequested();
+    void finished(pelago::firmware::FirmwareUpdate::Outcome outcome, const QString& message);
+
+  private:
+    void step();
+    void readImage();
+    void verifyImage();
+    void enterLoader();
+    void sendNextBlock();
+    void growWaitingText();
+    // Ends without touching the line's speed.
+    void stop(Outcome outcome, const QString& message);
+    // Ends with the line back at 9,600, the waiting window closed and the images deleted.
+    void cleanUp();
+    void deleteImages();
+    void log(const QString& line);
+    QString text(const char* key, const char* defaultText) const;
+
+    Transport& transport_;
+    const InstrumentState& instrument_;
+    Journal& journal_;
+    const LanguageTable& language_;
+    FirmwareSource source_;
+    std::function<void()> holdLine_;
+    FirmwareFetch fetch_;
+    int loaderSettleMs_ = kLoaderSettleMs;
+
+    int state_ = Idle;
+    int ticks_ = 0;
+    int silentTicks_ = 0;
+    bool fetched_ = false;
+    QString imagePath_;
+    QByteArray image_;
+    QByteArray stream_;
+    qsizetype sent_ = 0;
+    QString waitingText_;
+    Outcome outcome_ = Outcome::Updated;
+    QString outcomeMessage_;
+};
+
+} // namespace firmware
+} // namespace pelago

@@ -1,0 +1,136 @@
+#include "firmware_command.h"
+
+#include "cli_context.h"
+#include "cli_output.h"
+#include "service_session.h"
+
+#include "update/firmware/firmware_names.h"
+#include "update/firmware/firmware_session_binding.h"
+#include "update/firmware/firmware_update.h"
+#include "update/signature_check.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <limits>
+
+namespace pelago {
+
+namespace {
+
+using namespace cli;
+using firmware::FirmwareUpdate;
+
+// Puts the image given on the command line, with its signature, where the update looks for it.
+bool placeImage(const QString& image, const QString& folder, const QString& serial, QString* error) {
+    const QString sig = image + QLatin1String(signature::kSuffix);
+    const QDir dir(folder);
+    const QString target = dir.filePath(firmware::imageFileName(serial));
+    for (const QString& old : {target, dir.filePath(firmware::imageFileName(serial, true))}) {
+        QFile::remove(old);
+        QFile::remove(old + QLatin1String(signature::kSuffix));
+    }
+    if (!QFile::exists(image)) {
+        *error = QStringLiteral("no image file %1").arg(image);
+        return false;
+    }
+    // A missing signature is the update's to refuse, like any image that fails its check.
+    if (!QFile::copy(image, target) ||
+        (QFile::exists(sig) && !QFile::copy(sig, target + QLatin1String(signature::kSuffix)))) {
+        *error = QStringLiteral("cannot copy %1 into %2").arg(image, folder);
+        return false;
+    }
+    return true;
+}
+
+int updateFirmware(const CliOptions& options) {
+    if (!options.isSet(QStringLiteral("yes")))
+        return usageError(options,
+                          QStringLiteral("firmware replaces the logger's firmware: confirm with --yes"));
+    CliContext context(options);
+    QString error;
+    if (!context.load(&error)) return usageError(options, error);
+    ServiceSession service(context.profile(), context.settings(), context.texts(),
+                           context.folder().settingsPath());
+    if (const int status = openServiceSession(service, options); status != kExitOk) return status;
+    Session& session = service.session();
+    const QString serial = session.instrument().serialText();
+    const QString previous = session.instrument().firmwareVersion();
+
+    firmware::FirmwareSource source =
+        firmware::readFirmwareSource(context.folder().settingsPath(), context.folder().root());
+    const QString image = options.value(QStringLiteral("image"));
+    if (!image.isEmpty()) {
+        if (!placeImage(image, source.folder, serial, &error)) {
+            note(error);
+            return kExitFailed;
+        }
+        source.baseUrl.clear(); // the file given is the one to use
+    }
+
+    FirmwareUpdate update(session.transport(), session.instrument(), service.journal(), context.texts());
+    QTimer timer;
+    firmware::bindToSession(update, session, timer);
+    update.setSource(source);
+    QObject::connect(&update, &FirmwareUpdate::questionAsked, &update, [&] { update.answer(true); });
+    QObject::connect(&update, &FirmwareUpdate::waitingShown, &update,
+                     [] { note(QStringLiteral("streaming the image to the boot loader")); });
+    FirmwareUpdate::Outcome outcome = FirmwareUpdate::Outcome::Cancelled;
+    QString message;
+    QObject::connect(&update, &FirmwareUpdate::finished, &update,
+                     [&](FirmwareUpdate::Outcome o, const QString& text) {
+                         outcome = o;
+                         message = text;
+                     });
+    note(QStringLiteral("updating the firmware of logger %1 (now %2)").arg(serial, previous));
+    // The update bounds every wait itself: 12 s for the server, 16 s for the loader, 30 s of silence.
+    service.waitFor(&update, &FirmwareUpdate::finished, std::numeric_limits<int>::max(),
+                    [&] { update.start(); });
+    if (outcome != FirmwareUpdate::Outcome::Updated) {
+        note(message);
+        return kExitFailed;
+    }
+
+    // The new firmware starts at the line's speed; read the logger again for its version.
+    const bool read = service.waitFor(&session, &Session::fileListScanRequested, options.timeoutMs(),
+                                      [&] { session.startConnectionSequence(); });
+    session.quiet();
+    if (!read) {
+        note(QStringLiteral("the update finished but the logger did not answer afterwards"));
+        return kExitFailed;
+    }
+    const QString version = session.instrument().firmwareVersion();
+    if (options.json())
+        writeOut(QJsonDocument(QJsonObject{{QStringLiteral("previous"), previous},
+                                           {QStringLiteral("firmware"), version}})
+                     .toJson(QJsonDocument::Compact) +
+                 '\n');
+    else
+        writeOut(QStringLiteral("firmware %1\n").arg(version).toUtf8());
+    return kExitOk;
+}
+
+const CliCommand kFirmware{
+    QStringLiteral("firmware"),
+    QStringLiteral("[--image FILE] --yes"),
+    QStringLiteral("Update the logger's firmware; print the new version read back."),
+    QStringLiteral(
+        "Takes FILE (its signature FILE.sig beside it) or, without --image, fetches the image for "
+        "this logger from the update server (Dororo.ini, SYSTEM UPDATEBASE). The image is used only "
+        "when its signature verifies against SYSTEM UPDATESIGNER and it is newer than the logger's "
+        "firmware. Refuses without --yes. With --json one object with previous and firmware."),
+    {{QStringLiteral("image"), QStringLiteral("The firmware image file to use."), QStringLiteral("FILE")},
+     {QStringLiteral("yes"), QStringLiteral("Confirm that the logger's firmware may be replaced.")}},
+    0,
+    0,
+    updateFirmware};
+
+} // namespace
+
+const CliCommand& firmwareCommand() {
+    return kFirmware;
+}
+
+} // namespace pelago

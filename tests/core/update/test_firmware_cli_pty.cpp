@@ -1,0 +1,96 @@
+// "pelago-cli firmware --image FILE --yes" against the virtual logger program on a real
+// pseudo-terminal: a tampered image is refused, a signed one is streamed and read back.
+#include "app_fixture.h"
+#include "sim_process.h"
+#include "test_signer.h"
+
+#include "update/firmware/firmware_image.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun runCli(const QString& home, const QStringList& arguments) {
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PELAGO_HOME"), home);
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), arguments);
+    CliRun run;
+    if (!cli.waitForFinished(120000)) {
+        cli.kill();
+        cli.waitForFinished();
+        return run;
+    }
+    run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    run.out = cli.readAllStandardOutput();
+    run.err = cli.readAllStandardError();
+    return run;
+}
+
+// The virtual logger reads the new version from the first payload bytes.
+QByteArray image() {
+    QByteArray payload(20000, '\0');
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = char(i * 31 + 1);
+    payload[0] = 1;
+    payload[1] = 9;
+    payload[2] = 2;
+    payload[3] = 0;
+    return pelago::firmware::buildImage(QStringLiteral("0212345678"), QStringLiteral("1.9.2.0"), payload);
+}
+
+} // namespace
+
+class FirmwareCliPtyTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid() && pelago::test::copyAppAssets(home_.path()));
+        QVERIFY(!sim_.devicePath().isEmpty());
+        QFile ini(home_.filePath(QStringLiteral("Dororo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[SYSTEM]\r\nUPDATESIGNER=" + signer_.publicKeyBase64().toLatin1() + "\r\n");
+    }
+
+    void tamperedImageRefused_thenSignedImageInstalled() {
+        const QString file = images_.filePath(QStringLiteral("new.obt"));
+        const QStringList arguments{"--port", sim_.devicePath(), "firmware", "--image", file, "--yes"};
+        QByteArray tampered = image();
+        tampered[5000] = char(tampered[5000] ^ 4);
+        QVERIFY(signer_.writeSigned(file, image()));
+        QFile(file).remove();
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(tampered);
+        out.close();
+
+        const CliRun refused = runCli(home_.path(), arguments);
+        QCOMPARE(refused.exitCode, 3);
+        QVERIFY2(refused.err.contains("请重新检测") || refused.err.contains("damaged"),
+                 refused.err.constData());
+
+        QVERIFY(signer_.writeSigned(file, image()));
+        const CliRun run = runCli(home_.path(), arguments);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out, QByteArray("firmware 1.9.2.0\n"));
+    }
+
+  private:
+    QTemporaryDir home_;
+    QTemporaryDir images_;
+    pelago::test::TestSigner signer_;
+    pelago::test::SimProcess sim_{{}};
+};
+
+QTEST_GUILESS_MAIN(FirmwareCliPtyTest)
+#include "test_firmware_cli_pty.moc"

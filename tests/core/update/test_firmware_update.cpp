@@ -1,0 +1,296 @@
+// The firmware update against the in-process virtual logger and a local HTTP server: whole updates
+// from a local and a fetched image, the images refused, the server down and the loader's faults.
+#include "test_firmware_server.h"
+
+#include "app_fixture.h"
+#include "simulated_transport.h"
+#include "test_signer.h"
+
+#include "lang/language_table.h"
+#include "session/session.h"
+#include "shell/app_settings.h"
+#include "shell/build_profile.h"
+#include "shell/journal.h"
+#include "update/firmware/firmware_image.h"
+#include "update/firmware/firmware_names.h"
+#include "update/firmware/firmware_session_binding.h"
+#include "update/firmware/firmware_update.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+using namespace pelago;
+using namespace pelago::firmware;
+using Outcome = FirmwareUpdate::Outcome;
+
+namespace {
+
+const QString kSerial = QStringLiteral("0212345678"); // the virtual logger's
+const QString kNewVersion = QStringLiteral("1.9.0.0");
+
+// A payload that starts with its version, where the virtual logger reads it from.
+QByteArray payloadOf(int bytes, const QString& version = kNewVersion) {
+    QByteArray p(bytes, '\0');
+    const QStringList numbers = version.split(u'.');
+    for (int i = 0; i < bytes; ++i)
+        p[i] = i < 4 ? char(numbers.value(i).toInt()) : char(i * 13 + 5);
+    return p;
+}
+
+QByteArray newImage(int payloadBytes = 3000) {
+    return buildImage(kSerial, kNewVersion, payloadOf(payloadBytes));
+}
+
+struct Rig {
+    explicit Rig(sim::LoaderOptions loader = {})
+        : logger(makeOptions(loader)), transport(logger),
+          session(BuildProfile::pelagoB(), settings, language, journal, transport),
+          update(transport, session.instrument(), journal, language) {
+        bindToSession(update, session, timer);
+        update.setLoaderSettleMs(0);
+        update.setSource({folder.path(), QString(), signer.publicKeyBase64()});
+        transport.setPorts({QStringLiteral("/dev/ttySIM0")});
+        session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
+        QTRY_VERIFY(session.runner().isActive());
+        runExchanges();
+        session.quiet();
+        QObject::connect(&update, &FirmwareUpdate::questionAsked, &update, [this] {
+            questionTick = ticks;
+            update.answer(answerYes);
+        });
+        QObject::connect(&update, &FirmwareUpdate::finished, &update, [this](Outcome o) { outcome = o; });
+    }
+    static sim::VirtualLoggerOptions makeOptions(sim::LoaderOptions loader) {
+        sim::VirtualLoggerOptions o;
+        o.loader = loader;
+        return o;
+    }
+    QString imagePath(bool second = false) const { return folder.filePath(imageFileName(kSerial, second)); }
+    QStringList imagesLeft() const {
+        return QDir(folder.path()).entryList({QStringLiteral("*.obt*")}, QDir::Files);
+    }
+
+    // Carries the line until nothing moves: queued "all written" notices and the logger's replies.
+    void settle() {
+        for (int round = 0; round < 100000; ++round) {
+            const qsizetype before = transport.written().size();
+            QCoreApplication::processEvents();
+            const bool replies = transport.hasPendingReply();
+            while (transport.hasPendingReply()) {
+                transport.deliverNext();
+                session.chunker().flush();
+            }
+            if (!replies && transport.written().size() == before) return;
+        }
+    }
+    void runExchanges() {
+        for (int t = 0; session.runner().isActive() && t < 20000; ++t) {
+            session.runner().tick();
+            settle();
+        }
+    }
+    // Runs the update to its end, one tick after another; a fetch in flight is waited for.
+    std::optional<Outcome> run(int maxTicks = 3000) {
+        update.start();
+        for (ticks = 0; !outcome && ticks < maxTicks; ++ticks) {
+            if (update.fetch().isRunning())
+                QTest::qWaitFor([&] { return !update.fetch().isRunning(); }, 30000);
+            update.tick();
+            settle();
+        }
+        return outcome;
+    }
+    QList<QByteArray> writtenAfter(const QByteArray& marker) const {
+        const QList<QByteArray>& w = transport.written();
+        for (qsizetype i = 0; i < w.size(); ++i)
+            if (w[i].startsWith(marker)) return w.mid(i + 1);
+        return {};
+    }
+    bool logged(const QString& start) const {
+        return std::any_of(journal.lines().cbegin(), journal.lines().cend(),
+                           [&](const QString& line) { return line.startsWith(start); });
+    }
+
+    QTemporaryDir folder;
+    test::TestSigner signer;
+    AppSettings settings;
+    LanguageTable language;
+    Journal journal;
+    sim::VirtualLogger logger;
+    test::SimulatedTransport transport;
+    Session session;
+    FirmwareUpdate update;
+    QTimer timer;
+    bool answerYes = true;
+    int ticks = 0;
+    int questionTick = -1;
+    std::optional<Outcome> outcome;
+};
+
+} // namespace
+
+class TestFirmwareUpdate : public QObject {
+    Q_OBJECT
+  private slots:
+    void localImage_streamedInBlocks_loggerReportsNewVersion_data() {
+        QTest::addColumn<int>("payloadBytes");
+        QTest::addColumn<QByteArray>("sizeAnswer");
+        QTest::addColumn<QList<int>>("blocks");
+        QTest::newRow("1000 bytes to stream") << 996
+                                              << QByteArray("upsize=\x00\x00\x03\xE8"
+                                                            "2",
+                                                            12)
+                                              << QList<int>{256, 256, 256, 232};
+        QList<int> blocks(156, 256);
+        blocks << 68;
+        QTest::newRow("a 40106-byte file") << 40000
+                                           << QByteArray("upsize=\x00\x00\x9C\x44"
+                                                         "2",
+                                                         12)
+                                           << blocks;
+    }
+    void localImage_streamedInBlocks_loggerReportsNewVersion() {
+        QFETCH(int, payloadBytes);
+        QFETCH(QByteArray, sizeAnswer);
+        QFETCH(QList<int>, blocks);
+        Rig rig;
+        QVERIFY(rig.signer.writeSigned(rig.imagePath(), newImage(payloadBytes)));
+        QSignalSpy closed(&rig.update, &FirmwareUpdate::waitingCloseRequested);
+
+        QCOMPARE(rig.run(), Outcome::Updated);
+
+        const QList<QByteArray> toLoader = rig.writtenAfter(QByteArray("\x01\x09uploadiap"));
+        QVERIFY(!toLoader.isEmpty());
+        QCOMPARE(toLoader.first(), sizeAnswer);
+        QList<int> sizes;
+        for (const QByteArray& block : toLoader.mid(1))
+            sizes << int(block.size());
+        QCOMPARE(sizes, blocks);
+        QCOMPARE(rig.logger.model().firmwareVersionText(), kNewVersion);
+        QCOMPARE(rig.transport.baudRate(), 9600);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(rig.imagesLeft(), QStringList());
+        QVERIFY(rig.logged(QStringLiteral("软件升级成功. ")));
+
+        // Read again, the logger reports the new firmware.
+        rig.session.startConnectionSequence();
+        rig.runExchanges();
+        QCOMPARE(rig.session.instrument().firmwareVersion(), kNewVersion);
+    }
+
+    void image_refused_data() {
+        QTest::addColumn<int>(
+            "kind"); // 0 unsigned, 1 other signer, 2 changed after signing, 3 foreign, 4 old
+        QTest::addColumn<Outcome>("expected");
+        QTest::addColumn<bool>("fileStays");
+        QTest::newRow("unsigned") << 0 << Outcome::Damaged << false;
+        QTest::newRow("signed by another key") << 1 << Outcome::Damaged << false;
+        QTest::newRow("changed after signing") << 2 << Outcome::Damaged << false;
+        QTest::newRow("made for another logger") << 3 << Outcome::Damaged << true;
+        QTest::newRow("not newer") << 4 << Outcome::NotNewer << false;
+    }
+    void image_refused() {
+        QFETCH(int, kind);
+        QFETCH(Outcome, expected);
+        QFETCH(bool, fileStays);
+        Rig rig;
+        const test::TestSigner other;
+        QByteArray image = newImage();
+        if (kind == 3) image = buildImage(QStringLiteral("0299999123"), kNewVersion, payloadOf(3000));
+        if (kind == 4) image = buildImage(kSerial, QStringLiteral("1.8.0.4"), payloadOf(3000));
+        if (kind == 0) {
+            QFile file(rig.imagePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(image);
+        } else {
+            QVERIFY((kind == 1 ? other : rig.signer).writeSigned(rig.imagePath(), image));
+        }
+        if (kind == 2) {
+            QFile file(rig.imagePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(2000);
+            file.write("X");
+        }
+
+        QCOMPARE(rig.run(), expected);
+
+        QCOMPARE(rig.questionTick, -1);
+        QVERIFY(rig.writtenAfter(QByteArray("\x01\x09uploadiap")).isEmpty());
+        QCOMPARE(QFile::exists(rig.imagePath()), fileStays);
+        QCOMPARE(rig.logger.model().firmwareVersionText(), QStringLiteral("1.8.0.4"));
+    }
+
+    void serverImage_fetchedWithSignature_andStreamed() {
+        Rig rig;
+        test::FileServer server;
+        QVERIFY(server.listen());
+        const QString path = QStringLiteral("/media/KV520/Firmware/0212345678.zip");
+        const QByteArray image = newImage();
+        server.put(path, image);
+        server.put(path + QStringLiteral(".sig"), rig.signer.sign(image));
+        rig.update.setSource({rig.folder.path(), server.baseUrl(), rig.signer.publicKeyBase64()});
+
+        QCOMPARE(rig.run(), Outcome::Updated);
+
+        QCOMPARE(server.requests(), (QStringList{path, path + QStringLiteral(".sig")}));
+        QCOMPARE(rig.logger.model().firmwareVersionText(), kNewVersion);
+        QCOMPARE(rig.imagesLeft(), QStringList());
+    }
+
+    void serverDown_after12sTheLocalImageIsUsed() {
+        Rig rig;
+        QString deadBase;
+        {
+            test::FileServer gone;
+            QVERIFY(gone.listen());
+            deadBase = gone.baseUrl();
+        }
+        rig.update.setSource({rig.folder.path(), deadBase, rig.signer.publicKeyBase64()});
+        QVERIFY(rig.signer.writeSigned(rig.imagePath(), newImage()));
+        rig.answerYes = false;
+
+        QCOMPARE(rig.run(), Outcome::Cancelled);
+
+        QVERIFY(rig.logged(QStringLiteral("没有从网络上检测到更新的 firmware.")));
+        // 60 ticks of 200 ms for the server, then file, check and question.
+        QVERIFY2(rig.questionTick > FirmwareUpdate::kFetchWaitTicks,
+                 qPrintable(QString::number(rig.questionTick)));
+        QCOMPARE(rig.imagesLeft(), QStringList());
+    }
+
+    void loaderFaults_data() {
+        QTest::addColumn<sim::LoaderOptions::Fault>("fault");
+        QTest::addColumn<Outcome>("expected");
+        QTest::addColumn<QString>("logStart");
+        QTest::newRow("never wakes") << sim::LoaderOptions::Fault::Silent << Outcome::LoaderSilent << "超时.";
+        QTest::newRow("no verdict after the stream")
+            << sim::LoaderOptions::Fault::NoVerdict << Outcome::StreamStalled << "固件更新没有完成";
+        QTest::newRow("wrong once, then right")
+            << sim::LoaderOptions::Fault::WrongOnce << Outcome::Updated << "软件升级过程出错，将重新升级. ";
+    }
+    void loaderFaults() {
+        QFETCH(sim::LoaderOptions::Fault, fault);
+        QFETCH(Outcome, expected);
+        QFETCH(QString, logStart);
+        Rig rig(sim::LoaderOptions{fault});
+        QVERIFY(rig.signer.writeSigned(rig.imagePath(), newImage()));
+        QSignalSpy closed(&rig.update, &FirmwareUpdate::waitingCloseRequested);
+
+        QCOMPARE(rig.run(), expected);
+
+        QVERIFY(rig.logged(logStart));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(rig.transport.baudRate(), 9600);
+        QCOMPARE(rig.imagesLeft(), QStringList());
+        QVERIFY(!rig.update.isRunning());
+        QCOMPARE(rig.logger.model().firmwareVersionText(),
+                 expected == Outcome::Updated ? kNewVersion : QStringLiteral("1.8.0.4"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirmwareUpdate)
+#include "test_firmware_update.moc"
