@@ -73,6 +73,10 @@ DownloadController::DownloadController(Session& session, const AppFolder& folder
     connect(&fast_, &FastDownload::progressChanged, this, &DownloadController::progressChanged);
     connect(&paged_, &PagedDownload::fileWritten, this, &DownloadController::fileWritten);
     connect(&fast_, &FastDownload::fileWritten, this, &DownloadController::fileWritten);
+    connect(&paged_, &PagedDownload::resumeNotice, this, &DownloadController::resumeNotice);
+    connect(&fast_, &FastDownload::resumeNotice, this, &DownloadController::resumeNotice);
+    connect(&scan_, &FileListScan::finished, this, &DownloadController::markDownloaded);
+    connect(this, &DownloadController::fileWritten, this, &DownloadController::markDownloaded);
     connect(&paged_, &PagedDownload::finished, this, &DownloadController::onFinished);
     connect(&fast_, &FastDownload::finished, this, &DownloadController::onFinished);
     connect(&fast_, &FastDownload::statusText, this, &DownloadController::statusMessage);
@@ -306,13 +310,18 @@ void DownloadController::requestCancel() {
         emit progressClosed();
         return;
     }
-    if (confirm_(sub("sub_down_file_now"))) cancel();
+    if (!confirm_(sub("sub_down_file_now"))) return;
+    cancel(confirm_(info("info_keep_partial")));
 }
 
-void DownloadController::cancel() {
+void DownloadController::markDownloaded() {
+    list_.setDownloaded(store_.downloadedEntries(list_.entries()));
+}
+
+void DownloadController::cancel(bool keepPartial) {
     const bool wasDownloading = isDownloading();
-    paged_.cancel();
-    fast_.cancel(); // emits finished(Cancelled) itself
+    paged_.cancel(keepPartial);
+    fast_.cancel(keepPartial); // emits finished(Cancelled) itself
     session_.transport().setBaudRate(Transport::kDefaultBaudRate);
     journal_.append(QStringLiteral("Cancle. (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                     QStringLiteral(")."));

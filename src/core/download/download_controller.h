@@ -56,9 +56,14 @@ class DownloadController : public QObject {
     void getHighSpeed();
     // "Get ALL": the whole memory.
     void getAll();
-    // The progress window's cancel button: asks, and cancels on Yes.
+    // The progress window's cancel button: asks, and cancels on Yes; a second question decides
+    // whether what was fetched stays for a later resume.
     void requestCancel();
-    void cancel();
+    void cancel(bool keepPartial = true);
+    // "Only new files": checks exactly the listed files that have no raw file yet.
+    void checkOnlyNew() { list_.checkOnlyNew(); }
+    // Marks the listed files whose raw file is already in the logger's folder.
+    void markDownloaded();
 
     // Direct starts without the page's preconditions (the command line).
     bool startPaged(int index);
@@ -82,6 +87,8 @@ class DownloadController : public QObject {
     void progressChanged(const pelago::DownloadProgress& progress);
     void progressClosed();
     void fileWritten(const QString& path);
+    // "Resuming at 63 %", or that a kept partial no longer matched the logger.
+    void resumeNotice(const QString& text);
     void downloadFinished(pelago::DownloadOutcome outcome);
     void showDownloadPage();
 

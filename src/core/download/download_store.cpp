@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QSaveFile>
 
 namespace pelago {
@@ -38,6 +39,27 @@ QString DownloadStore::rawFilePath(const InstrumentFileEntry& entry) {
     return rawFolder() + RawDataFile::fileName(RawDataFile::startTimePart(entry.displayText()),
                                                instrument_.identifierText(), lastDownloadTime_,
                                                task_.taskName);
+}
+
+QList<bool> DownloadStore::downloadedEntries(const QList<InstrumentFileEntry>& entries) const {
+    // Pages kept per start time part of the name.
+    QMultiHash<QString, qint64> kept;
+    const QDir dir(rawFolder());
+    const QString extension = QLatin1String(RawDataFile::kExtension);
+    for (const QFileInfo& info : dir.entryInfoList({u'*' + extension}, QDir::Files)) {
+        const std::optional<HeaderBlock> header = RawDataFile::readHeader(info.filePath());
+        if (!header) continue;
+        const qint64 pageBytes = header->pageBytes();
+        if (header->dataLength % pageBytes != 0) continue;
+        kept.insert(info.fileName().section(u'_', 0, 0), header->dataLength / pageBytes);
+    }
+    QList<bool> out;
+    out.reserve(entries.size());
+    for (const InstrumentFileEntry& entry : entries) {
+        const qint64 pages = entry.pageCount(instrument_.lastPage());
+        out << kept.values(RawDataFile::startTimePart(entry.displayText())).contains(pages);
+    }
+    return out;
 }
 
 QString DownloadStore::writePagedFile(const InstrumentFileEntry& entry, const QByteArray& data) {

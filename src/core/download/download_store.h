@@ -47,6 +47,11 @@ class DownloadStore {
     // zero byte, the image length the high-speed memory download has always had.
     QString writeMemoryImage(const FastBlocks& blocks, qint64 blockBytes, int mibCount);
 
+    // For each entry: its raw file is already in the logger's folder. A raw file matches an entry
+    // with the same start time (its name) and as many pages (its data length); a file the logger
+    // is still recording has grown since and counts as new.
+    QList<bool> downloadedEntries(const QList<InstrumentFileEntry>& entries) const;
+
     // The download time of the last raw file written, "yyyyMMddHHmmss".
     QString lastDownloadTime() const { return lastDownloadTime_; }
     QString rawFolder() const;

@@ -38,12 +38,70 @@ void FastDownload::beginFile(int index, qint64 memoryBytes) {
     entryIndex_ = index;
     const InstrumentFileEntry& entry = list_.at(index);
     begin(entry.firstPage, memoryBytes, blocksFor(entry.firstPage, entry.lastPage, memoryBytes, geometry_));
+    openPartial(entry.firstPage, entry.lastPage, entry.startSeconds);
 }
 
 void FastDownload::beginMemory(qint64 memoryBytes) {
     geometry_ = DownloadGeometry::forMemory(profile_.model, instrument_.pageMask());
     entryIndex_ = -1;
     begin(0, memoryBytes, int(memoryBytes / DownloadGeometry::kMiB) + 1);
+    openPartial(0, instrument_.lastPage(), 0);
+}
+
+int FastDownload::blockAfter(int done) const {
+    return (startPage_ / geometry_.pagesPerBlock + done) % (mibCount_ + 1);
+}
+
+void FastDownload::openPartial(int firstPage, int lastPage, qint64 startSeconds) {
+    PartialIdentity id;
+    id.serialNumber = instrument_.serialText();
+    id.model = profile_.programName;
+    id.pageMask = instrument_.pageMask();
+    id.firstPage = firstPage;
+    id.lastPage = lastPage;
+    id.startSeconds = startSeconds;
+    id.wholeMemory = entryIndex_ < 0;
+    id.unit = PartialIdentity::Unit::Block;
+    id.pagesPerBlock = geometry_.pagesPerBlock;
+    id.unitBytes = int(geometry_.blockBytes());
+    verifying_ = false;
+    if (partial_.open(store_.rawFolder(), id) != DownloadPartial::Found::Kept) return;
+    const int kept = std::min(partial_.completeUnits(), blocks_);
+    const QByteArray bytes = partial_.readKept();
+    if (bytes.size() < kept * geometry_.blockBytes()) {
+        partial_.restart();
+        return;
+    }
+    for (int done = 0; done < kept; ++done)
+        fetched_.insert(blockAfter(done), bytes.mid(done * geometry_.blockBytes(), geometry_.blockBytes()));
+    // The last kept block is asked for again: the logger may have recorded over it since.
+    blocksDone_ = kept - 1;
+    block_ = blockAfter(blocksDone_);
+    verifying_ = true;
+}
+
+void FastDownload::checkResumePoint(const QByteArray& block) {
+    verifying_ = false;
+    const QString stampText =
+        QStringLiteral("  (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(").");
+    if (fetched_.value(block_) == block) {
+        ++blocksDone_;
+        block_ = blockAfter(blocksDone_);
+        const QString text =
+            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_resume_at")) + u' ' +
+            QString::number(blocksDone_ * 100 / blocks_) + QStringLiteral(" %");
+        journal_.append(text + stampText);
+        emit resumeNotice(text);
+        return;
+    }
+    const QString text =
+        language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_resume_discard"));
+    journal_.append(text + stampText);
+    emit resumeNotice(text);
+    fetched_.clear();
+    partial_.restart();
+    blocksDone_ = 0;
+    block_ = blockAfter(0);
 }
 
 void FastDownload::begin(int startPage, qint64 memoryBytes, int blocks) {
@@ -60,13 +118,15 @@ void FastDownload::begin(int startPage, qint64 memoryBytes, int blocks) {
     enter(0);
 }
 
-void FastDownload::cancel() {
+void FastDownload::cancel(bool keepPartial) {
     if (block_ < 0) return;
+    if (!keepPartial) partial_.remove();
     transport_.setBaudRate(kBaseBaud);
     stop(DownloadOutcome::Cancelled);
 }
 
 void FastDownload::stop(DownloadOutcome outcome) {
+    partial_.close();
     block_ = kIdle;
     stream_.clear();
     fetched_.clear();
@@ -133,10 +193,17 @@ void FastDownload::onStream(const QByteArray& chunk) {
 }
 
 void FastDownload::completeBlock() {
-    fetched_.insert(block_, stream_.mid(1, geometry_.blockBytes()));
+    const QByteArray block = stream_.mid(1, geometry_.blockBytes());
     errors_ = 0;
-    block_ = block_ + 1 > mibCount_ ? 0 : block_ + 1;
-    if (++blocksDone_ < blocks_) return;
+    if (verifying_) {
+        checkResumePoint(block);
+        if (blocksDone_ < blocks_) return;
+    } else {
+        fetched_.insert(block_, block);
+        partial_.append(block);
+        block_ = block_ + 1 > mibCount_ ? 0 : block_ + 1;
+        if (++blocksDone_ < blocks_) return;
+    }
 
     journal_.append(language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_get_file_end")) +
                     u'(' + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(")."));
@@ -148,6 +215,8 @@ void FastDownload::completeBlock() {
         path = store_.writeMemoryImage(fetched_, geometry_.blockBytes(), mibCount_);
         if (!path.isEmpty()) emit fileWritten(path);
     }
+    // A file that could not be written keeps its partial for the next attempt.
+    if (!path.isEmpty()) partial_.remove();
     stop(path.isEmpty() ? DownloadOutcome::Failed : DownloadOutcome::Completed);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download_geometry.h"
+#include "download_partial.h"
 #include "download_progress.h"
 #include "download_store.h"
 
@@ -25,6 +26,8 @@ class Transport;
 // An exchange of 100 ms ticks: each block is requested at 9,600 baud, the port switches to
 // 691,200 two ticks later, the stream is gathered chunk by chunk, and a block that does not arrive
 // within 50 ticks of the last byte is requested again (50 such failures in a row end the download).
+// Complete blocks are kept in a hidden partial beside the raw files, so that a later download of
+// the same file (or memory) re-reads the last kept block and continues after it when it matches.
 class FastDownload : public QObject, public Exchange {
     Q_OBJECT
   public:
@@ -52,7 +55,8 @@ class FastDownload : public QObject, public Exchange {
     void beginFile(int index, qint64 memoryBytes);
     // The whole memory into a memory image.
     void beginMemory(qint64 memoryBytes);
-    void cancel();
+    // Stops; the partial stays for a later resume when `keepPartial` is set.
+    void cancel(bool keepPartial = true);
     // The raw stream: every chunk while a block is expected.
     void onStream(const QByteArray& chunk);
 
@@ -68,6 +72,8 @@ class FastDownload : public QObject, public Exchange {
     void progressChanged(const pelago::DownloadProgress& progress);
     void statusText(const QString& text); // diagnostic mode: block, tick counter, bytes received
     void fileWritten(const QString& path);
+    // A kept partial was taken up ("resuming at 63 %") or thrown away; the log has the same line.
+    void resumeNotice(const QString& text);
     void finished(pelago::DownloadOutcome outcome);
 
   protected:
@@ -77,6 +83,10 @@ class FastDownload : public QObject, public Exchange {
   private:
     void begin(int startPage, qint64 memoryBytes, int blocks);
     void completeBlock();
+    void openPartial(int firstPage, int lastPage, qint64 startSeconds);
+    void checkResumePoint(const QByteArray& block);
+    // The block fetched `done` blocks after the first one.
+    int blockAfter(int done) const;
     void stop(DownloadOutcome outcome);
     QString stamp() const;
 
@@ -101,6 +111,8 @@ class FastDownload : public QObject, public Exchange {
     int errors_ = 0;
     QByteArray stream_;
     FastBlocks fetched_;
+    DownloadPartial partial_;
+    bool verifying_ = false; // the block on the line re-reads the last kept one
 };
 
 } // namespace pelago

@@ -5,6 +5,7 @@ namespace pelago {
 void InstrumentFileList::clear() {
     entries_.clear();
     checked_.clear();
+    downloaded_.clear();
     shareTotal_ = 0.0f;
     highlighted_ = -1;
     emit cleared();
@@ -14,6 +15,7 @@ void InstrumentFileList::append(const InstrumentFileEntry& entry) {
     if (isFull()) return;
     entries_.append(entry);
     checked_.append(false);
+    downloaded_.append(false);
     shareTotal_ += float(entry.sharePercent);
     emit entryAdded(int(entries_.size()) - 1);
 }
@@ -34,6 +36,18 @@ void InstrumentFileList::toggleAllChecks() {
     const bool anyChecked = checked_.contains(true);
     for (bool& c : checked_)
         c = !anyChecked;
+    emit checksChanged();
+}
+
+void InstrumentFileList::setDownloaded(const QList<bool>& downloaded) {
+    for (qsizetype i = 0; i < downloaded_.size(); ++i)
+        downloaded_[i] = downloaded.value(i, false);
+    emit downloadedChanged();
+}
+
+void InstrumentFileList::checkOnlyNew() {
+    for (qsizetype i = 0; i < checked_.size(); ++i)
+        checked_[i] = !downloaded_[i];
     emit checksChanged();
 }
 

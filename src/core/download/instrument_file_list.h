@@ -36,6 +36,12 @@ class InstrumentFileList : public QObject {
     // Index of the first checked entry after `index` (-1 for the first of all); -1 when none.
     int nextChecked(int after) const;
 
+    // The entry's raw file is already in the logger's folder.
+    bool isDownloaded(int index) const { return downloaded_.value(index, false); }
+    void setDownloaded(const QList<bool>& downloaded);
+    // "Only new files": exactly the entries not downloaded yet are checked.
+    void checkOnlyNew();
+
     int highlighted() const { return highlighted_; }
     void setHighlighted(int index);
 
@@ -43,11 +49,13 @@ class InstrumentFileList : public QObject {
     void cleared();
     void entryAdded(int index);
     void checksChanged();
+    void downloadedChanged();
     void highlightChanged(int index);
 
   private:
     QList<InstrumentFileEntry> entries_;
     QList<bool> checked_;
+    QList<bool> downloaded_;
     float shareTotal_ = 0.0f; // single precision, as the total has always been kept
     int highlighted_ = -1;
 };

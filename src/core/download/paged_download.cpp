@@ -43,6 +43,57 @@ void PagedDownload::prepareFile(int index) {
     total_ = entry.pageCount(instrument_.lastPage()) * geometry_.subPagesPerPage;
     buffer_.clear();
     buffer_.reserve(qsizetype(total_) * geometry_.subPageBytes);
+    openPartial(identityFor(entry.firstPage, entry.lastPage, entry.startSeconds, false));
+}
+
+PartialIdentity PagedDownload::identityFor(int firstPage, int lastPage, qint64 startSeconds,
+                                           bool wholeMemory) const {
+    PartialIdentity id;
+    id.serialNumber = instrument_.serialText();
+    id.model = profile_.programName;
+    id.pageMask = instrument_.pageMask();
+    id.firstPage = firstPage;
+    id.lastPage = lastPage;
+    id.startSeconds = startSeconds;
+    id.wholeMemory = wholeMemory;
+    id.unit = PartialIdentity::Unit::SubPage;
+    id.subPagesPerPage = geometry_.subPagesPerPage;
+    id.unitBytes = geometry_.subPageBytes;
+    return id;
+}
+
+void PagedDownload::openPartial(const PartialIdentity& identity) {
+    verifying_ = false;
+    if (partial_.open(store_.rawFolder(), identity) != DownloadPartial::Found::Kept) return;
+    const int kept = std::min(partial_.completeUnits(), total_);
+    buffer_ = partial_.readKept().left(qsizetype(kept) * geometry_.subPageBytes);
+    if (kept == 0 || buffer_.size() != qsizetype(kept) * geometry_.subPageBytes) {
+        buffer_.clear();
+        partial_.restart();
+        return;
+    }
+    // The last kept sub-page is asked for again: the logger may have recorded over it since.
+    counter_ = kept - 1;
+    verifying_ = true;
+}
+
+void PagedDownload::checkResumePoint(QByteArrayView data) {
+    verifying_ = false;
+    const qsizetype at = qsizetype(counter_) * geometry_.subPageBytes;
+    if (QByteArrayView(buffer_).sliced(at, geometry_.subPageBytes) == data) {
+        ++counter_;
+        const QString text =
+            info("info_resume_at") + u' ' + QString::number(counter_ * 100 / total_) + QStringLiteral(" %");
+        journal_.append(text + QStringLiteral("  (") + timeText() + QStringLiteral(")."));
+        emit resumeNotice(text);
+        return;
+    }
+    const QString text = info("info_resume_discard");
+    journal_.append(text + QStringLiteral("  (") + timeText() + QStringLiteral(")."));
+    emit resumeNotice(text);
+    buffer_.clear();
+    partial_.restart();
+    counter_ = 0;
 }
 
 void PagedDownload::beginFiles(int index, bool fastBaud) {
@@ -62,6 +113,7 @@ void PagedDownload::beginMemory(bool fastBaud) {
     total_ = (instrument_.lastPage() + 1) * geometry_.subPagesPerPage;
     buffer_.clear();
     buffer_.reserve(qsizetype(total_) * geometry_.subPageBytes);
+    openPartial(identityFor(0, instrument_.lastPage(), 0, true));
     begin(fastBaud);
 }
 
@@ -73,10 +125,14 @@ void PagedDownload::begin(bool fastBaud) {
     enter(fastBaud ? kFastBaudStep : kSubPageStep);
 }
 
-void PagedDownload::cancel() {
+void PagedDownload::cancel(bool keepPartial) {
     if (!running_) return;
     running_ = false;
     buffer_.clear();
+    if (keepPartial)
+        partial_.close();
+    else
+        partial_.remove();
     goTo(kCancelStep);
     transport_.setBaudRate(kBaseBaud);
 }
@@ -157,26 +213,29 @@ void PagedDownload::react(ReplyKind kind, const QByteArray& reply) {
 }
 
 void PagedDownload::finishFile() {
-    if (memoryMode_) {
-        const QString path = store_.writeMemoryImage(buffer_);
-        if (path.isEmpty())
-            failed_ = true;
-        else
-            emit fileWritten(path);
+    const QString path =
+        memoryMode_ ? store_.writeMemoryImage(buffer_) : store_.writePagedFile(list_.at(fileIndex_), buffer_);
+    if (path.isEmpty()) {
+        // The partial stays: the next attempt need not fetch the file again.
+        failed_ = true;
+        partial_.close();
         return;
     }
-    const QString path = store_.writePagedFile(list_.at(fileIndex_), buffer_);
-    if (path.isEmpty())
-        failed_ = true;
-    else
-        emit fileWritten(path);
+    partial_.remove();
+    emit fileWritten(path);
 }
 
 void PagedDownload::onSubPageReply(const QByteArray& reply) {
     if (!running_ || step() != kSubPageStep || counter_ >= total_) return;
     if (reply.size() != geometry_.replyBytes()) return;
-    buffer_.append(reply.constData() + 2, geometry_.subPageBytes);
-    ++counter_;
+    const QByteArrayView data(reply.constData() + 2, geometry_.subPageBytes);
+    if (verifying_) {
+        checkResumePoint(data);
+    } else {
+        buffer_.append(data);
+        partial_.append(data);
+        ++counter_;
+    }
     // The next request goes out now rather than on the next 25 ms tick: the line stays busy.
     actNow();
 }

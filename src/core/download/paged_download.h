@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download_geometry.h"
+#include "download_partial.h"
 #include "download_progress.h"
 #include "instrument_file_entry.h"
 
@@ -26,6 +27,9 @@ class Transport;
 // (ask for 115,200 baud), 200 (the sub-pages), 201 (the next checked file), 202 (wake the logger,
 // then the exchange ends with the clock check) and 210 (cancelled). The checked files are fetched
 // one after another, each into its own raw file; the whole memory goes into one memory image.
+// What arrives is also kept in a hidden partial beside the raw files: a later download of the same
+// file re-reads the last kept sub-page and, when the logger still holds the same bytes, continues
+// after it instead of starting again.
 class PagedDownload : public QObject, public Exchange {
     Q_OBJECT
   public:
@@ -51,8 +55,9 @@ class PagedDownload : public QObject, public Exchange {
     void beginFiles(int index, bool fastBaud);
     // The whole memory, pages 0 to the last usable page, into one memory image.
     void beginMemory(bool fastBaud);
-    // The confirmed cancel: step 210, nothing of the current file is kept.
-    void cancel();
+    // The confirmed cancel: step 210. The current file's partial stays for a later resume when
+    // `keepPartial` is set, else it is removed.
+    void cancel(bool keepPartial = true);
 
     // A download is in progress (the exchange may still be winding down after it).
     bool isDownloading() const { return running_; }
@@ -66,6 +71,8 @@ class PagedDownload : public QObject, public Exchange {
   signals:
     void progressChanged(const pelago::DownloadProgress& progress);
     void fileWritten(const QString& path);
+    // A kept partial was taken up ("resuming at 63 %") or thrown away; the log has the same line.
+    void resumeNotice(const QString& text);
     // The last file is written (the port is back at 9,600 baud); the dialog closes after 100 ms.
     void finished(pelago::DownloadOutcome outcome);
 
@@ -79,6 +86,9 @@ class PagedDownload : public QObject, public Exchange {
     void begin(bool fastBaud);
     void prepareFile(int index);
     void finishFile();
+    PartialIdentity identityFor(int firstPage, int lastPage, qint64 startSeconds, bool wholeMemory) const;
+    void openPartial(const PartialIdentity& identity);
+    void checkResumePoint(QByteArrayView data);
     QString info(const char* key) const;
     QString timeText() const;
 
@@ -103,6 +113,8 @@ class PagedDownload : public QObject, public Exchange {
     int total_ = 0;
     int fastRetries_ = 0;
     QByteArray buffer_;
+    DownloadPartial partial_;
+    bool verifying_ = false; // the next sub-page re-reads the last kept one
 };
 
 } // namespace pelago

@@ -75,6 +75,8 @@ std::vector<LanguageKey> buildKeys() {
     add("sensor_depth", QStringLiteral("海底距离:"));
     add("btn_trd_write_set");
     add("machine_name", QStringLiteral("KV520P"));
+    // The file list's tick for the files not downloaded yet.
+    add("cpt_only_new", QStringLiteral("仅新文件"));
 
     // Task page.
     section = QLatin1StringView("TASK");
@@ -131,6 +133,11 @@ std::vector<LanguageKey> buildKeys() {
     add("info_check_fwm8", QStringLiteral("取消升级."));
     add("info_check_fwm9", QStringLiteral("开始更新，请耐心等待，大约需要20秒左右."));
     add("info_check_fwma", QStringLiteral("超时."));
+    // Resumed downloads and the files already downloaded carry their texts too.
+    add("info_resume_at", QStringLiteral("断点续传，从此处继续："));
+    add("info_resume_discard", QStringLiteral("仪器中的数据已改变，丢弃未完成的下载，从头开始下载"));
+    add("info_keep_partial", QStringLiteral("保留已下载的部分，以便下次继续下载吗？"));
+    add("info_file_downloaded", QStringLiteral("该文件已下载"));
 
     // Column titles 0 to 6 of the data table.
     section = QLatin1StringView("GRID");

@@ -32,12 +32,15 @@ inline sim::VirtualLoggerOptions loggerFor(const BuildProfile& profile, bool lar
 }
 
 // A session and the download controller on the in-process virtual logger, files in a temporary
-// application folder, the PC clock pinned. Everything is driven tick by tick.
+// application folder (or in `home`, shared with another rig), the PC clock pinned. Everything is
+// driven tick by tick.
 struct DownloadRig {
-    explicit DownloadRig(const BuildProfile& profile, sim::VirtualLoggerOptions options)
+    explicit DownloadRig(const BuildProfile& profile, sim::VirtualLoggerOptions options,
+                         const QString& home = {})
         : logger((
               options.logger.pcClock = [] { return kRigNow; }, options)),
-          transport(logger), folder(dir.path()), session(profile, settings, language, journal, transport),
+          transport(logger), folder(home.isEmpty() ? dir.path() : home),
+          session(profile, settings, language, journal, transport),
           controller(session, folder, profile, settings, language, journal) {
         language.load(stagedAppFolder() + QStringLiteral("/chinese.lag"));
         session.setClock([this] { return now; });
