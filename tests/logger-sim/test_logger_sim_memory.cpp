@@ -5,6 +5,9 @@
 #include "common/byte_codec.h"
 #include "common/logger_time.h"
 
+#include "memory_file.h"
+
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <bit>
@@ -130,6 +133,8 @@ class TestLoggerSimMemory : public QObject {
     void wavesFile_decodesBurstsAtTwoHertz();
     void temperatureFile_crossesFreezing();
     void maxPressureAndWorkCount_matchMemory();
+    void memoryFile_restoresPagesAndPointer();
+    void memoryFile_ofAnotherGeometry_isRefused();
 };
 
 void TestLoggerSimMemory::scan_findsBuiltFiles_data() {
@@ -254,6 +259,45 @@ void TestLoggerSimMemory::maxPressureAndWorkCount_matchMemory() {
     QVERIFY(std::fabs(readFloat32BE(reply, 2) - best) < 0.05);
     QCOMPARE(qint64(readInt32BE(reply, 6)), bestTime);
     QCOMPARE(qint64(readInt32BE(ask(logger, loggerFrame("FA 5C 0C")), 2)), total);
+}
+
+// A logger stopped and started again holds what it held, changes included.
+void TestLoggerSimMemory::memoryFile_restoresPagesAndPointer() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("memory.bin"));
+    VirtualLogger before;
+    FlashMemory& m = before.memory();
+    const int changed = before.files().first().firstPage + 1;
+    QByteArray page = m.page(changed);
+    page[100] = char(~page.at(100));
+    m.writePage(changed, page);
+    m.erasePage(m.pagePointer());
+    m.setPagePointer(m.pagePointer() - 1);
+    QString error;
+    QVERIFY2(MemoryFile::save(m, path, &error), qPrintable(error));
+
+    VirtualLoggerOptions empty;
+    empty.memory.layout = MemoryLayout::Empty;
+    VirtualLogger after(empty);
+    QVERIFY2(MemoryFile::load(after.memory(), path, &error), qPrintable(error));
+    QCOMPARE(after.memory().pagePointer(), m.pagePointer());
+    QCOMPARE(after.memory().writtenPageMap(), m.writtenPageMap());
+    QCOMPARE(walkFiles(after).size(), walkFiles(before).size());
+}
+
+void TestLoggerSimMemory::memoryFile_ofAnotherGeometry_isRefused() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("memory.bin"));
+    VirtualLogger large;
+    QString error;
+    QVERIFY(MemoryFile::save(large.memory(), path, &error));
+    VirtualLoggerOptions options;
+    options.logger.pageMask = 0x0FFF;
+    VirtualLogger small(options);
+    const auto pages = small.memory().writtenPageMap();
+    QVERIFY(!MemoryFile::load(small.memory(), path, &error));
+    QVERIFY(error.contains(QStringLiteral("0x7fff")));
+    QCOMPARE(small.memory().writtenPageMap(), pages);
 }
 
 QTEST_GUILESS_MAIN(TestLoggerSimMemory)

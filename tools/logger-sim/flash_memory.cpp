@@ -22,11 +22,13 @@ void FlashMemory::writePage(int index, const QByteArray& bytes) {
     QByteArray stored = bytes.left(pageBytes_);
     if (stored.size() < pageBytes_) stored.append(QByteArray(pageBytes_ - stored.size(), '\xFF'));
     pages_.insert(index, stored);
+    ++revision_;
 }
 
 void FlashMemory::eraseAll() {
     pages_.clear();
     pagePointer_ = 0;
+    ++revision_;
 }
 
 } // namespace pelago::sim

@@ -31,15 +31,25 @@ class FlashMemory {
     QByteArray pageSlice(int index, int offset, int length) const;
     bool isErased(int index) const { return !pages_.contains(index); }
     int writtenPages() const { return static_cast<int>(pages_.size()); }
+    // The written pages by number.
+    const QHash<int, QByteArray>& writtenPageMap() const { return pages_; }
+    // Counts every change, so that a keeper of the memory knows when to save it.
+    quint64 revision() const { return revision_; }
 
     // Stores a whole page (shorter data is padded with 0xFF); pages outside the memory are ignored.
     void writePage(int index, const QByteArray& bytes);
-    void erasePage(int index) { pages_.remove(index); }
+    void erasePage(int index) {
+        pages_.remove(index);
+        ++revision_;
+    }
     void eraseAll();
 
     // The page written most recently (the logger's page pointer).
     int pagePointer() const { return pagePointer_; }
-    void setPagePointer(int page) { pagePointer_ = page; }
+    void setPagePointer(int page) {
+        pagePointer_ = page;
+        ++revision_;
+    }
 
   private:
     int pageMask_;
@@ -47,6 +57,7 @@ class FlashMemory {
     int pageBytes_;
     int pagePointer_ = 0;
     QHash<int, QByteArray> pages_;
+    quint64 revision_ = 0;
 };
 
 } // namespace pelago::sim

@@ -111,6 +111,12 @@ bool CommandLine::parse(const QStringList& arguments, QString* message) {
         QStringLiteral("Send replies no faster than a real line: at the speed the logger "
                        "sends at, at most BAUD."),
         QStringLiteral("BAUD"));
+    const QCommandLineOption memoryFile(
+        QStringLiteral("memory-file"),
+        QStringLiteral("Keep the memory in PATH across runs: loaded when it exists (instead of the "
+                       "--memory content), saved at start, after every change and at the end."),
+        QStringLiteral("PATH"));
+    p.addOption(memoryFile);
     p.addOptions({lineRate,     describe,   help,        sensor,     serial,      hardware,
                   firmware,     pageMask,   clockOffset, supply,     workCounter, noCombined,
                   identifier,   note,       subPages,    blockPages, memory,      erasedNewest,
@@ -217,6 +223,7 @@ bool CommandLine::parse(const QStringList& arguments, QString* message) {
     logger_.adapter.loggerInRange = !p.isSet(outOfRange);
 
     describe_ = p.isSet(describe);
+    memoryFile_ = p.value(memoryFile);
     runner_.linkPath = p.value(link);
     v = runner_.chunkGapMs;
     if (!number(gap, 0, 10000, v)) return false;

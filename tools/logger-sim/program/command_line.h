@@ -16,6 +16,8 @@ class CommandLine {
 
     bool helpRequested() const { return help_; }
     bool describeRequested() const { return describe_; }
+    // Where the memory is kept between runs; empty: a new memory every run.
+    QString memoryFile() const { return memoryFile_; }
     const VirtualLoggerOptions& loggerOptions() const { return logger_; }
     const RunnerOptions& runnerOptions() const { return runner_; }
 
@@ -24,6 +26,7 @@ class CommandLine {
     RunnerOptions runner_;
     bool help_ = false;
     bool describe_ = false;
+    QString memoryFile_;
 };
 
 } // namespace pelago::sim

@@ -1,11 +1,13 @@
 // pelago-logger-sim: the virtual logger on a pseudo-terminal. Prints the device path on one line,
 // then answers until SIGINT or SIGTERM.
 #include "command_line.h"
+#include "memory_file.h"
 #include "pty_runner.h"
 
 #include "common/logger_time.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -39,6 +41,28 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
 
     pelago::sim::VirtualLogger logger(commandLine.loggerOptions());
+    const QString memoryFile = commandLine.memoryFile();
+    quint64 savedRevision = logger.memory().revision();
+    auto saveMemory = [&] {
+        if (memoryFile.isEmpty() || logger.memory().revision() == savedRevision) return true;
+        QString error;
+        if (!pelago::sim::MemoryFile::save(logger.memory(), memoryFile, &error)) {
+            std::fprintf(stderr, "pelago-logger-sim: cannot save the memory: %s\n", qPrintable(error));
+            return false;
+        }
+        savedRevision = logger.memory().revision();
+        return true;
+    };
+    if (!memoryFile.isEmpty()) {
+        QString error;
+        if (QFile::exists(memoryFile) &&
+            !pelago::sim::MemoryFile::load(logger.memory(), memoryFile, &error)) {
+            std::fprintf(stderr, "pelago-logger-sim: %s\n", qPrintable(error));
+            return 2;
+        }
+        savedRevision = QFile::exists(memoryFile) ? logger.memory().revision() : ~quint64(0);
+        if (!saveMemory()) return 1;
+    }
     if (commandLine.describeRequested()) {
         const auto& model = logger.model();
         std::fprintf(stderr, "page mask 0x%04X, last page %d, page pointer %d\n", model.pageMask(),
@@ -55,7 +79,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelago-logger-sim: %s\n", qPrintable(message));
         return 1;
     }
+    runner.setAfterInput([&] { saveMemory(); });
     std::printf("%s\n", qPrintable(runner.devicePath()));
     std::fflush(stdout);
-    return runner.run(stopRequested);
+    const int status = runner.run(stopRequested);
+    return saveMemory() ? status : 1;
 }

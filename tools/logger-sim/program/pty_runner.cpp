@@ -104,6 +104,7 @@ int PtyRunner::run(const volatile std::sig_atomic_t& stop) {
         quiet.restart();
         const int pcBaud = options_.checkBaud ? terminalBaudRate(heldSlave_) : 0;
         sendReply(logger_.receiveChunks(QByteArray(buffer, static_cast<int>(n)), pcBaud), stop);
+        if (afterInput_) afterInput_();
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <csignal>
+#include <functional>
 
 namespace pelago::sim {
 
@@ -30,6 +31,8 @@ class PtyRunner {
     PtyRunner& operator=(const PtyRunner&) = delete;
 
     bool open(QString* error);
+    // Called after each piece of input has been answered (the memory may have changed).
+    void setAfterInput(std::function<void()> afterInput) { afterInput_ = std::move(afterInput); }
     QString devicePath() const { return devicePath_; }
     // Runs until `stop` becomes non-zero; returns the exit status.
     int run(const volatile std::sig_atomic_t& stop);
@@ -46,6 +49,7 @@ class PtyRunner {
     int heldSlave_ = -1;
     QString devicePath_;
     bool linkMade_ = false;
+    std::function<void()> afterInput_;
 };
 
 } // namespace pelago::sim
