@@ -1,6 +1,8 @@
 #include "app_fixture.h"
 #include "connection_group.h"
 #include "diagnostic_console.h"
+#include "download/download_controller.h"
+#include "download/download_view.h"
 #include "font_scale.h"
 #include "header_bar.h"
 #include "main_window.h"
@@ -158,7 +160,8 @@ class MainWindowTest : public QObject {
         auto w = makeWindow();
         QDir raw(dir_->filePath(QStringLiteral("bakhyr")));
         QVERIFY(raw.mkpath(QStringLiteral("SN1001/deeper")));
-        for (const char* name : {"SN1001/a.hyr", "SN1001/b.bak", "SN1001/deeper/c.hyr", "top.hyr"}) {
+        for (const char* name :
+             {"SN1001/a.hyr", "SN1001/b.bak", "SN1001/deeper/c.hyr", "top.hyr", "SN1001/.paged_1_2-3.part"}) {
             QFile f(raw.filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
@@ -170,6 +173,28 @@ class MainWindowTest : public QObject {
         w->showPage(1);
         w->showPage(2);
         QCOMPARE(list->count(), 0);
+    }
+
+    // The tick follows the marks: exactly the files without a raw file, and nothing when cleared.
+    void downloadPage_onlyNewTicksTheFilesNotDownloaded() {
+        auto w = makeWindow();
+        auto* view = w->findChild<DownloadView*>();
+        QVERIFY(view);
+        InstrumentFileList& list = view->controller().list();
+        for (int i = 0; i < 3; ++i)
+            list.append(InstrumentFileEntry{i + 1, 1000 * i, 1.0, 10 * i, 10 * i + 5});
+        list.setDownloaded({false, true, false});
+        QListWidget* files = w->downloadPage()->fileList();
+        QCOMPARE(files->item(1)->toolTip(), QStringLiteral("该文件已下载"));
+        QCOMPARE(files->item(0)->toolTip(), QString());
+        for (bool on : {true, false}) {
+            w->downloadPage()->onlyNewBox()->click();
+            for (int i = 0; i < 3; ++i) {
+                const bool ticked = on && i != 1;
+                QCOMPARE(list.isChecked(i), ticked);
+                QCOMPARE(files->item(i)->checkState(), ticked ? Qt::Checked : Qt::Unchecked);
+            }
+        }
     }
 
     void layoutPass_runsOnceAfterBurstOfResizes() {

@@ -3,10 +3,13 @@
 #include "progress_dialog.h"
 
 #include "download/download_controller.h"
+#include "lang/language_table.h"
 #include "pages/download_page.h"
 #include "widgets/image_button.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 
@@ -18,7 +21,7 @@ DownloadView::DownloadView(Session& session, const AppFolder& folder, const Buil
                            std::function<void(const QString&)> showStatus, QObject* parent)
     : QObject(parent), controller_(std::make_unique<DownloadController>(session, folder, profile, settings,
                                                                         language, journal)),
-      page_(page), progress_(new ProgressDialog(progressWindow)) {
+      language_(language), page_(page), progress_(new ProgressDialog(progressWindow)) {
     DownloadController& c = *controller_;
     c.setConfirm([this](const QString& text) { return ask(text); });
     InstrumentFileList& list = c.list();
@@ -30,6 +33,8 @@ DownloadView::DownloadView(Session& session, const AppFolder& folder, const Buil
     });
     connect(&list, &InstrumentFileList::entryAdded, this, &DownloadView::addEntry);
     connect(&list, &InstrumentFileList::checksChanged, this, &DownloadView::showChecks);
+    connect(&list, &InstrumentFileList::downloadedChanged, this, &DownloadView::showDownloaded);
+    connect(page_->onlyNewBox(), &QCheckBox::toggled, this, &DownloadView::onlyNewToggled);
     connect(widget, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         controller_->list().setChecked(page_->fileList()->row(item), item->checkState() == Qt::Checked);
     });
@@ -49,6 +54,7 @@ DownloadView::DownloadView(Session& session, const AppFolder& folder, const Buil
     connect(&c, &DownloadController::progressChanged, progress_, &ProgressDialog::setProgress);
     connect(&c, &DownloadController::progressClosed, progress_, &ProgressDialog::close);
     connect(progress_, &ProgressDialog::cancelRequested, &c, &DownloadController::requestCancel);
+    connect(&c, &DownloadController::resumeNotice, progress_->message(), &QLabel::setText);
 }
 
 DownloadView::~DownloadView() = default;
@@ -71,9 +77,35 @@ void DownloadView::showChecks() {
         widget->item(i)->setCheckState(list.isChecked(i) ? Qt::Checked : Qt::Unchecked);
 }
 
+void DownloadView::showDownloaded() {
+    const InstrumentFileList& list = controller_->list();
+    QListWidget* widget = page_->fileList();
+    const QString tip =
+        language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_file_downloaded"));
+    const QSignalBlocker block(widget);
+    for (int i = 0; i < widget->count() && i < list.count(); ++i) {
+        QListWidgetItem* item = widget->item(i);
+        const bool done = list.isDownloaded(i);
+        item->setForeground(done ? QBrush(Qt::gray) : QBrush());
+        item->setToolTip(done ? tip : QString());
+    }
+    // A list read again while the tick is on offers its new files at once.
+    if (page_->onlyNewBox()->isChecked()) controller_->checkOnlyNew();
+}
+
+void DownloadView::onlyNewToggled(bool on) {
+    InstrumentFileList& list = controller_->list();
+    if (on) {
+        list.checkOnlyNew();
+        return;
+    }
+    for (int i = 0; i < list.count(); ++i)
+        list.setChecked(i, false);
+}
+
 bool DownloadView::ask(const QString& text) {
-    return QMessageBox::question(page_->window(), QString(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(page_->window(), QString(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 } // namespace pelago

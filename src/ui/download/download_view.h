@@ -39,9 +39,13 @@ class DownloadView : public QObject {
   private:
     void addEntry(int index);
     void showChecks();
+    // Files already downloaded are greyed, with a tooltip saying so.
+    void showDownloaded();
+    void onlyNewToggled(bool on);
     bool ask(const QString& text);
 
     std::unique_ptr<DownloadController> controller_;
+    const LanguageTable& language_;
     DownloadPage* page_;
     ProgressDialog* progress_;
 };

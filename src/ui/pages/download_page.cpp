@@ -98,6 +98,9 @@ DownloadPage::DownloadPage(QWidget* parent) : QWidget(parent) {
     fileCount_->setObjectName(QStringLiteral("fileCount"));
     countRow->addWidget(fileCountCaption_);
     countRow->addWidget(fileCount_, 1);
+    onlyNew_ = new QCheckBox(filesGroup_);
+    onlyNew_->setObjectName(QStringLiteral("onlyNewFiles"));
+    countRow->addWidget(onlyNew_);
     files->addLayout(countRow);
     auto* buttons = new QHBoxLayout;
     get_ = actionButton(filesGroup_, "getButton");
@@ -167,6 +170,7 @@ void DownloadPage::bindCaptions(CaptionBinder& binder, int disThird, bool readsH
         label(fieldCaptions_[f], kFieldKeys[f]);
     group(filesGroup_, "info_file_list");
     label(fileCountCaption_, "info_file_num");
+    binder.bind(main, QStringLiteral("cpt_only_new"), [b = onlyNew_](const QString& t) { b->setText(t); });
     button(get_, "btn_get_file");
     if (readsHighSpeedCaption)
         button(highSpeed_, "btn_highspeed_get");

@@ -58,6 +58,8 @@ class DownloadPage : public QWidget {
     QLabel* batteryIcon() const { return batteryIcon_; }
     QListWidget* fileList() const { return fileList_; }
     QLabel* fileCount() const { return fileCount_; }
+    // "Only new files": ticks exactly the files not downloaded yet.
+    QCheckBox* onlyNewBox() const { return onlyNew_; }
     ImageButton* getButton() const { return get_; }
     ImageButton* highSpeedButton() const { return highSpeed_; }
     ImageButton* refreshButton() const { return refresh_; }
@@ -94,6 +96,7 @@ class DownloadPage : public QWidget {
     QListWidget* fileList_;
     QLabel* fileCountCaption_;
     QLabel* fileCount_;
+    QCheckBox* onlyNew_;
     ImageButton* get_;
     ImageButton* highSpeed_;
     ImageButton* refresh_;
