@@ -62,6 +62,9 @@ class CliOptionsTest : public QObject {
         QTest::newRow("README: download")
             << "download 1 3 --port /dev/ttyUSB0"
             << "download" << QStringList{"1", "3"} << "/dev/ttyUSB0" << false << 20000 << QStringList();
+        QTest::newRow("README: download new")
+            << "--port /dev/ttyUSB0 download --new"
+            << "download" << QStringList() << "/dev/ttyUSB0" << false << 20000 << QStringList{"new="};
         QTest::newRow("README: export") << "export bakhyr/0212345678/file.hyr --out file.csv"
                                         << "export" << QStringList{"bakhyr/0212345678/file.hyr"} << none
                                         << false << 20000 << QStringList{"out=file.csv"};
@@ -205,7 +208,7 @@ class CliOptionsTest : public QObject {
                                 << QStringList{"--all", "\n  ports "};
         QTest::newRow("download, short")
             << "-h download"
-            << QStringList{"download N... | --all [--fast] | --memory", "  --memory", "--timeout SECONDS"}
+            << QStringList{"download N... | --all | --new [--fast] | --memory", "  --memory", "--timeout SECONDS"}
             << QStringList{"--density"};
         QTest::newRow("README: waves")
             << "waves --help" << QStringList{"waves DATAFILE [--density D]", "--gravity G"}

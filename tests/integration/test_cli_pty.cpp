@@ -205,6 +205,83 @@ class CliPtyTest : public QObject {
         QVERIFY(!files.hasNext());
     }
 
+    // The line is cut at about half; the logger is started again on the same memory and the
+    // second run fetches only the rest, giving the file an uninterrupted download gives. Then
+    // --new finds nothing left to fetch.
+    void download_cutAtHalf_resumesOnTheRestartedLogger() {
+        QTemporaryDir home, plain;
+        for (QTemporaryDir* d : {&home, &plain}) {
+            QFile ini(d->filePath(QStringLiteral("Dororo.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[CONFIG]\r\nGETFILESPEED=1\r\n"); // 115,200 baud
+            ini.close();
+            QVERIFY(pelago::test::copyAppAssets(d->path()));
+        }
+        const QString memory = home.filePath(QStringLiteral("logger-memory"));
+        const QStringList simArguments{QStringLiteral("--memory-file"), memory, QStringLiteral("--line-rate"),
+                                       QStringLiteral("115200")};
+        const auto cliArguments = [](const QString& folder, const QString& port, const QString& what) {
+            return QStringList{QStringLiteral("--home"),     folder,
+                               QStringLiteral("--port"),     port,
+                               QStringLiteral("--language"), QStringLiteral("english"),
+                               QStringLiteral("download"),   what};
+        };
+        {
+            pelago::test::SimProcess sim(simArguments);
+            QVERIFY(!sim.devicePath().isEmpty());
+            QProcess cli;
+            cli.setReadChannel(QProcess::StandardError); // progress comes on stderr
+            cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), cliArguments(home.path(), sim.devicePath(), "3"));
+            QByteArray err;
+            while (!err.contains("50%") && cli.waitForReadyRead(30000))
+                err += cli.readAllStandardError();
+            QVERIFY2(err.contains("50%"), err.constData());
+            ::kill(pid_t(sim.processId()), SIGKILL); // the logger is gone mid-file
+            QVERIFY(cli.waitForFinished(30000));
+            QVERIFY(cli.exitCode() != 0);
+        }
+        QDir serialFolder(home.filePath(QStringLiteral("bakhyr/0212345678")));
+        QCOMPARE(serialFolder.entryList({QStringLiteral("*.hyr")}, QDir::Files).size(), 0);
+        QCOMPARE(serialFolder.entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        pelago::test::SimProcess again(simArguments);
+        const CliRun resumed = runCli(cliArguments(home.path(), again.devicePath(), "3"));
+        QCOMPARE(resumed.exitCode, 0);
+        QVERIFY2(resumed.err.contains("Resuming at 5") || resumed.err.contains("Resuming at 6"),
+                 resumed.err.constData());
+        QVERIFY2(!resumed.err.contains(": 10%") && !resumed.err.contains(": 20%"), resumed.err.constData());
+        pelago::test::SimProcess other({});
+        const CliRun whole = runCli(cliArguments(plain.path(), other.devicePath(), "3"));
+        QCOMPARE(whole.exitCode, 0);
+        QFile a(QString::fromUtf8(resumed.out.trimmed())), b(QString::fromUtf8(whole.out.trimmed()));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.size() > 1024);
+        QVERIFY(a.readAll() == b.readAll());
+        QCOMPARE(serialFolder.entryList(QDir::Files | QDir::Hidden).size(), 1); // the partial is gone
+
+        const CliRun onlyNew =
+            runCli(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
+                               again.devicePath(), QStringLiteral("download"), QStringLiteral("--new")});
+        QCOMPARE(onlyNew.exitCode, 0);
+        QVERIFY2(onlyNew.err.contains("skipped file 3"), onlyNew.err.constData());
+        QVERIFY(!onlyNew.err.contains("skipped file 1"));
+        QCOMPARE(onlyNew.out.count('\n'), 2); // files 1 and 2
+        const CliRun list =
+            runCli(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
+                               again.devicePath(), QStringLiteral("list"), QStringLiteral("--json")});
+        const QJsonArray entries = QJsonDocument::fromJson(list.out).array();
+        QCOMPARE(entries.size(), 3);
+        for (const QJsonValue& entry : entries)
+            QCOMPARE(entry[QStringLiteral("downloaded")].toBool(), true);
+        const CliRun nothingNew =
+            runCli(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
+                               again.devicePath(), QStringLiteral("download"), QStringLiteral("--new")});
+        QCOMPARE(nothingNew.exitCode, 0);
+        QVERIFY(nothingNew.out.isEmpty());
+        QCOMPARE(nothingNew.err.count("skipped file"), 3);
+        QVERIFY(!nothingNew.err.contains('%'));
+    }
+
     // The task the virtual logger holds: burst mode at 2 Hz, 512 s bursts every 1,288 s.
     void task_json_printsTheLoggersTask() {
         QTemporaryDir home;

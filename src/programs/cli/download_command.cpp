@@ -26,13 +26,16 @@ constexpr int kExitDownloadFailed = kExitFailed;
 
 QByteArray listJson(const InstrumentFileList& list) {
     QJsonArray entries;
-    for (const InstrumentFileEntry& e : list.entries())
+    for (int i = 0; i < list.count(); ++i) {
+        const InstrumentFileEntry& e = list.at(i);
         entries.append(
             QJsonObject{{QStringLiteral("number"), e.number},
                         {QStringLiteral("start"), e.startTimeText()},
                         {QStringLiteral("share"), QString::number(e.sharePercent, 'f', 2).toDouble()},
                         {QStringLiteral("firstPage"), e.firstPage},
-                        {QStringLiteral("lastPage"), e.lastPage}});
+                        {QStringLiteral("lastPage"), e.lastPage},
+                        {QStringLiteral("downloaded"), list.isDownloaded(i)}});
+    }
     return QJsonDocument(entries).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -78,6 +81,7 @@ int printList(const CliOptions& options) {
 
 int download(const CliOptions& options) {
     const bool all = options.isSet(QStringLiteral("all"));
+    const bool onlyNew = options.isSet(QStringLiteral("new"));
     const bool memory = options.isSet(QStringLiteral("memory"));
     const bool fast = options.isSet(QStringLiteral("fast"));
     QList<int> numbers;
@@ -87,10 +91,9 @@ int download(const CliOptions& options) {
         if (!ok || v < 1) return usageError(options, QStringLiteral("unexpected argument: %1").arg(n));
         numbers << v;
     }
-    if (numbers.isEmpty() == !(all || memory))
-        return usageError(options,
-                          QStringLiteral("download needs file numbers, --all or --memory (one of them)"));
-    if (all && memory) return usageError(options, QStringLiteral("--all and --memory exclude each other"));
+    if (int(!numbers.isEmpty()) + int(all) + int(memory) + int(onlyNew) != 1)
+        return usageError(
+            options, QStringLiteral("download needs file numbers, --all, --new or --memory (one of them)"));
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
@@ -119,9 +122,21 @@ int download(const CliOptions& options) {
                          if (pr.percent / 10 != shown / 10) note(QStringLiteral("%1%").arg(pr.percent));
                          shown = pr.percent;
                      });
+    QObject::connect(&controller, &DownloadController::resumeNotice, &runner, note);
     if (all)
         for (int i = 1; i <= list.count(); ++i)
             numbers << i;
+    if (onlyNew) {
+        for (int i = 0; i < list.count(); ++i) {
+            if (!list.isDownloaded(i))
+                numbers << i + 1;
+            else
+                note(QStringLiteral("skipped file %1 (started %2): already downloaded")
+                         .arg(i + 1)
+                         .arg(list.at(i).startTimeText()));
+        }
+        if (numbers.isEmpty()) return kExitOk;
+    }
     for (int n : numbers)
         if (n > list.count()) {
             note(QStringLiteral("no file %1: the logger holds %2").arg(n).arg(list.count()));
@@ -175,7 +190,7 @@ const CliCommand kList{
     QString(),
     QStringLiteral("Connect and print the logger's file list."),
     QStringLiteral("One line per file as the window shows it; with --json an array of objects with "
-                   "number, start, share, firstPage and lastPage."),
+                   "number, start, share, firstPage, lastPage and downloaded (its raw file is in bakhyr)."),
     {},
     0,
     0,
@@ -183,12 +198,17 @@ const CliCommand kList{
 
 const CliCommand kDownload{
     QStringLiteral("download"),
-    QStringLiteral("N... | --all [--fast] | --memory"),
+    QStringLiteral("N... | --all | --new [--fast] | --memory"),
     QStringLiteral("Download files into bakhyr, print each path."),
     QStringLiteral(
         "Files by their number in the list (or every listed file) go to bakhyr/<serial number>/, the whole "
-        "memory to bakhyr/.\n--timeout also bounds the longest pause in a download."),
+        "memory to bakhyr/.\nAn interrupted download leaves a hidden partial beside the raw files; the next "
+        "download of the same file resumes from it (\"resuming at 63 %\" on stderr).\n--timeout also bounds "
+        "the "
+        "longest pause in a download."),
     {{QStringLiteral("all"), QStringLiteral("Download every listed file.")},
+     {QStringLiteral("new"),
+      QStringLiteral("Download every listed file not in bakhyr yet; the skipped ones go to stderr.")},
      {QStringLiteral("fast"), QStringLiteral("Use the high-speed method.")},
      {QStringLiteral("memory"), QStringLiteral("Download the whole memory (Get ALL).")}},
     0,
