@@ -206,10 +206,10 @@ class CliOptionsTest : public QObject {
                                 << QStringList{"export RAWFILE [--out FILE]", "--out FILE", "--home DIR",
                                                "-v, --verbose"}
                                 << QStringList{"--all", "\n  ports "};
-        QTest::newRow("download, short")
-            << "-h download"
-            << QStringList{"download N... | --all | --new [--fast] | --memory", "  --memory", "--timeout SECONDS"}
-            << QStringList{"--density"};
+        QTest::newRow("download, short") << "-h download"
+                                         << QStringList{"download N... | --all | --new [--fast] | --memory",
+                                                        "  --memory", "--timeout SECONDS"}
+                                         << QStringList{"--density"};
         QTest::newRow("README: waves")
             << "waves --help" << QStringList{"waves DATAFILE [--density D]", "--gravity G"}
             << QStringList{"--all"};
