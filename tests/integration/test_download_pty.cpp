@@ -164,7 +164,7 @@ class DownloadPtyTest : public QObject {
         }
     }
 
-    void loggerGoneHalfway_nothingWritten_thenTheSameDownloadSucceeds() {
+    void loggerGoneHalfway_onlyAPartialKept_thenTheSameDownloadSucceeds() {
         const Logger logger =
             loggerFor(true, true, {QStringLiteral("--line-rate"), QStringLiteral("115200")});
         sim::VirtualLogger reference(logger.options);
@@ -182,15 +182,20 @@ class DownloadPtyTest : public QObject {
         QCOMPARE(rig.waitForDownload(), DownloadOutcome::Failed);
         QVERIFY(!rig.controller.isDownloading());
         QCOMPARE(rig.transport.baudRate(), 9600);
-        QVERIFY(filesUnder(rig.folder.rawFolder()).isEmpty());
+        // No raw file: what arrived waits in a hidden partial, and the next attempt resumes from it.
+        const QStringList kept = filesUnder(rig.folder.rawFolder());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(QFileInfo(kept.first()).fileName().startsWith(u'.'));
         QVERIFY(rig.journal.lines().last().startsWith(
             rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not"))));
 
         test::SimProcess again(logger.arguments);
         QVERIFY(rig.connectAndList(again.devicePath()));
         QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
+        QSignalSpy notices(&rig.controller, &DownloadController::resumeNotice);
         QVERIFY(rig.controller.startPaged(index));
         QCOMPARE(rig.waitForDownload(), DownloadOutcome::Completed);
+        QCOMPARE(notices.size(), 1); // resumed, not started again
         const InstrumentFileEntry& e = rig.controller.list().at(index);
         QFile file(written.at(0).at(0).toString());
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -139,7 +139,12 @@ bool DownloadPartial::writeHeader() {
 }
 
 void DownloadPartial::close() {
-    if (file_.isOpen()) file_.close();
+    if (!file_.isOpen()) return;
+    // A partial without a single complete piece is worth nothing to a later attempt.
+    if (complete_ == 0)
+        remove();
+    else
+        file_.close();
 }
 
 void DownloadPartial::remove() {

@@ -63,7 +63,7 @@ class DownloadPartial {
     bool append(QByteArrayView unit);
     // Forgets every piece (the logger's memory changed under it).
     void restart();
-    // Keeps the file for a later attempt.
+    // Keeps the file for a later attempt (unless it holds no complete piece).
     void close();
     // The download is finished or not wanted: the file goes.
     void remove();

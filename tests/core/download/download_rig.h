@@ -114,6 +114,14 @@ struct DownloadRig {
         return out;
     }
 
+    // The hidden partials kept for a resume.
+    QStringList partialFiles() const {
+        QStringList out;
+        for (const QString& path : rawFiles())
+            if (QFileInfo(path).fileName().startsWith(u'.')) out << path;
+        return out;
+    }
+
     QTemporaryDir dir;
     QDateTime now = kRigNow;
     AppSettings settings;

@@ -232,7 +232,9 @@ void DownloadTransferTest::paged_cancelNo_keepsRunning_cancelYes_writesNothing()
     QVERIFY(!rig.controller.isDownloading());
     QVERIFY(!rig.session.runner().isActive());
     QCOMPARE(rig.transport.baudRate(), 9600);
-    QVERIFY(rig.rawFiles().isEmpty());
+    // No raw file; only the hidden partial stays for a resume.
+    QCOMPARE(rig.rawFiles(), rig.partialFiles());
+    QCOMPARE(rig.partialFiles().size(), 1);
 }
 
 void DownloadTransferTest::paged_portLost_endsWithoutFileAtBaseBaud() {
@@ -250,7 +252,8 @@ void DownloadTransferTest::paged_portLost_endsWithoutFileAtBaseBaud() {
     QCOMPARE(closed.size(), 1);
     QVERIFY(!rig.controller.isDownloading());
     QCOMPARE(rig.transport.baudRate(), 9600);
-    QVERIFY(rig.rawFiles().isEmpty());
+    QCOMPARE(rig.rawFiles(), rig.partialFiles());
+    QCOMPARE(rig.partialFiles().size(), 1);
 }
 
 void DownloadTransferTest::getAll_smallMemory_writesOneImageAndEnds() {
@@ -323,7 +326,9 @@ void DownloadTransferTest::getAll_largeSmallMemory() {
     }
     rig.controller.cancel();
     rig.runExchanges();
-    QVERIFY(rig.rawFiles().isEmpty());
+    // The sub-pages that arrived stay in a hidden partial; no block arrived at high speed.
+    QCOMPARE(rig.rawFiles(), rig.partialFiles());
+    QCOMPARE(rig.partialFiles().size(), highSpeed ? 0 : 1);
 }
 
 void DownloadTransferTest::fast_file_holdsTheLoggersPages_data() {
