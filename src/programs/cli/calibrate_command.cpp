@@ -2,6 +2,7 @@
 
 #include "cli_context.h"
 #include "cli_output.h"
+#include "connect_runner.h"
 #include "live_reading_read.h"
 #include "service_session.h"
 
@@ -38,8 +39,8 @@ int calibrate(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    ServiceSession service(context.profile(), context.settings(), context.texts(),
-                           context.folder().settingsPath());
+    ConnectRunner service(context.profile(), context.settings(), context.texts(),
+                          context.folder().settingsPath());
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
 
     // The logger does not answer calibration frames: they are sent, and the next reading shows them.

@@ -2,6 +2,7 @@
 
 #include "cli_context.h"
 #include "cli_output.h"
+#include "connect_runner.h"
 #include "service_session.h"
 
 #include "service/conductivity_setup.h"
@@ -45,8 +46,8 @@ int conductivity(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    ServiceSession service(context.profile(), context.settings(), context.texts(),
-                           context.folder().settingsPath());
+    ConnectRunner service(context.profile(), context.settings(), context.texts(),
+                          context.folder().settingsPath());
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
     ConductivitySetup setup(service.session(), context.texts());
 

@@ -2,6 +2,7 @@
 
 #include "cli_context.h"
 #include "cli_output.h"
+#include "connect_runner.h"
 #include "service_session.h"
 
 #include "update/firmware/firmware_names.h"
@@ -52,8 +53,8 @@ int updateFirmware(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    ServiceSession service(context.profile(), context.settings(), context.texts(),
-                           context.folder().settingsPath());
+    ConnectRunner service(context.profile(), context.settings(), context.texts(),
+                          context.folder().settingsPath());
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
     Session& session = service.session();
     const QString serial = session.instrument().serialText();

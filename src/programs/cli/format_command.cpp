@@ -2,6 +2,7 @@
 
 #include "cli_context.h"
 #include "cli_output.h"
+#include "connect_runner.h"
 #include "service_session.h"
 
 #include "service/memory_format.h"
@@ -25,8 +26,8 @@ int format(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    ServiceSession service(context.profile(), context.settings(), context.texts(),
-                           context.folder().settingsPath());
+    ConnectRunner service(context.profile(), context.settings(), context.texts(),
+                          context.folder().settingsPath());
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
 
     MemoryFormat formatting(service.session(), service.journal());
