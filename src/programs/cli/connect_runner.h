@@ -36,7 +36,7 @@ class ConnectRunner : public QObject {
     // Ends a run under way with Outcome::Stopped (for an interrupt); no effect otherwise.
     void stop();
     // Stops the housekeeping and the polling, then closes the port. Safe to call more than once.
-    void close();
+    virtual void close();
     // What went wrong, for the error message.
     QString failureText() const { return failure_; }
 

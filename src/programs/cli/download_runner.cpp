@@ -21,7 +21,6 @@ DownloadRunner::DownloadRunner(const BuildProfile& profile, const AppSettings& s
       controller_(session(), folder, profile, settings, language, journal()) {}
 
 DownloadRunner::~DownloadRunner() {
-    controller_.scan().halt();
     close();
 }
 
@@ -66,6 +65,11 @@ DownloadOutcome DownloadRunner::download(const std::function<bool()>& start, int
     waitFor([this] { return !session().runner().isActive(); }, kWakeUpMs);
     session().runner().halt();
     return *outcome;
+}
+
+void DownloadRunner::close() {
+    controller_.scan().halt();
+    ConnectRunner::close();
 }
 
 int connectAndList(DownloadRunner& runner, const CliOptions& options) {

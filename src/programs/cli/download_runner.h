@@ -21,6 +21,8 @@ class DownloadRunner : public ConnectRunner {
     bool waitForList(int timeoutMs);
     // Runs `start` (which starts one download) until the download ends. Returns its outcome.
     DownloadOutcome download(const std::function<bool()>& start, int stallMs);
+    // Ends the file-list scan too.
+    void close() override;
 
     DownloadController& controller() { return controller_; }
 
