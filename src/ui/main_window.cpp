@@ -171,6 +171,8 @@ void MainWindow::build(Transport* transport) {
     auto* firmware =
         new FirmwareController(service->menu()->firmwareAction(), *session_, shell_, language_, this);
     connect(firmware, &FirmwareController::downloadPageRequested, this, [this] { showPage(1); });
+    // The boot loader owns the line: live readings stop, their buttons go back to black.
+    connect(firmware, &FirmwareController::started, live_, [this] { live_->setDisplayOn(false); });
     connect(linkView_, &LinkView::transientMessageCleared, this, [this] {
         status_->messageField()->clear();
         messageAgeS_ = -1;

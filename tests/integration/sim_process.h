@@ -20,8 +20,7 @@ class SimProcess {
     }
     ~SimProcess() {
         if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate(); // lets it remove its link
-        if (!process_.waitForFinished(3000)) {
+        if (stop() < 0) {
             process_.kill();
             process_.waitForFinished(3000);
         }
@@ -33,6 +32,13 @@ class SimProcess {
     QString devicePath() const { return devicePath_; }
     QString errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
     qint64 processId() const { return process_.processId(); }
+    // Asks the program to end (which lets it remove its link) and waits for it: its exit code, or
+    // -1 when it did not end on its own within three seconds.
+    int stop() {
+        process_.terminate();
+        if (!process_.waitForFinished(3000) || process_.exitStatus() != QProcess::NormalExit) return -1;
+        return process_.exitCode();
+    }
 
   private:
     QProcess process_;

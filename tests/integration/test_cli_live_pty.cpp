@@ -1,6 +1,7 @@
 // pelago-cli live against the virtual logger program: the readings it prints are the logger's, and
 // Ctrl-C ends it cleanly.
 #include "app_fixture.h"
+#include "cli_process.h"
 #include "sim_process.h"
 
 #include "logger_model.h"
@@ -24,13 +25,6 @@ bool makeHome(const QString& dir) {
     ini.write("[CONFIG]\r\nAUTOSTART=1\r\nDIS_THIRD=2\r\n");
     ini.close();
     return pelago::test::copyAppAssets(dir);
-}
-
-void startCli(QProcess& cli, const QString& home, const QStringList& arguments) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PELAGO_HOME"), home);
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), arguments);
 }
 
 // The virtual logger's readings at `time`, as its own model computes them (default options, as
@@ -58,9 +52,10 @@ class CliLivePtyTest : public QObject {
         pelago::test::SimProcess sim({});
         QVERIFY(!sim.devicePath().isEmpty());
         QProcess cli;
-        startCli(cli, home.path(),
-                 {QStringLiteral("--port"), sim.devicePath(), QStringLiteral("live"),
-                  QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("--json")});
+        pelago::test::startCli(cli,
+                               {QStringLiteral("--port"), sim.devicePath(), QStringLiteral("live"),
+                                QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("--json")},
+                               home.path());
         QVERIFY(cli.waitForFinished(60000));
         QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
         const QList<QByteArray> lines = cli.readAllStandardOutput().trimmed().split('\n');
@@ -103,7 +98,8 @@ class CliLivePtyTest : public QObject {
         pelago::test::SimProcess sim({});
         QVERIFY(!sim.devicePath().isEmpty());
         QProcess cli;
-        startCli(cli, home.path(), {QStringLiteral("--port"), sim.devicePath(), QStringLiteral("live")});
+        pelago::test::startCli(cli, {QStringLiteral("--port"), sim.devicePath(), QStringLiteral("live")},
+                               home.path());
         QByteArray out;
         while (out.count('\n') < 3 && cli.waitForReadyRead(20000))
             out += cli.readAllStandardOutput();

@@ -1,6 +1,7 @@
 // The command-line program against the virtual logger program: by port, by the automatic search
 // over CONFIG EXTRAPORTS, and on a line where nothing answers; and its usage errors.
 #include "app_fixture.h"
+#include "cli_process.h"
 #include "sim_process.h"
 
 #include "lang/language_table.h"
@@ -23,36 +24,8 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    qint64 elapsedMs = 0;
-};
-
-// Runs the program with PELAGO_HOME at `home` (when given), so that it never touches the build's folders.
-CliRun runCli(const QStringList& arguments, const QString& home = QString(), int waitMs = 60000) {
-    QProcess cli;
-    if (!home.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PELAGO_HOME"), home);
-        cli.setProcessEnvironment(environment);
-    }
-    QElapsedTimer timer;
-    timer.start();
-    cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), arguments);
-    CliRun run;
-    if (!cli.waitForFinished(waitMs)) {
-        cli.kill();
-        cli.waitForFinished();
-        return run;
-    }
-    run.elapsedMs = timer.elapsed();
-    run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    run.out = cli.readAllStandardOutput();
-    run.err = cli.readAllStandardError();
-    return run;
-}
+using pelago::test::CliRun;
+using pelago::test::runCli;
 
 // An application folder with the language files and a Dororo.ini listing `extraPorts`.
 bool makeHome(const QString& dir, const QString& extraPorts) {
@@ -379,7 +352,7 @@ class CliPtyTest : public QObject {
         QFile cache(base + QStringLiteral(".CS_")); // as the data page names it
         QVERIFY(cache.open(QIODevice::WriteOnly) && cache.write(count + "\r\n") > 0);
         cache.close();
-        const CliRun hostile = runCli(arguments, QString(), 30000);
+        const CliRun hostile = runCli(arguments, {}, 30000);
         QVERIFY2(hostile.exitCode == 0, hostile.err.constData());
         QVERIFY2(hostile.err.contains("says " + count + " lines"), hostile.err.constData());
         QVERIFY(wave.open(QIODevice::ReadOnly));

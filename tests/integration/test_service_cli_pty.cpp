@@ -1,6 +1,7 @@
 // The service commands of the command-line program against the virtual logger program on a real
 // pseudo-terminal: offsets, the conductivity polynomial round trip and the memory format.
 #include "app_fixture.h"
+#include "cli_process.h"
 #include "sim_process.h"
 
 #include <QJsonArray>
@@ -12,29 +13,7 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QString& home, const QString& port, const QStringList& arguments) {
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PELAGO_HOME"), home);
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), QStringList{QStringLiteral("--port"), port} + arguments);
-    CliRun run;
-    if (!cli.waitForFinished(120000)) {
-        cli.kill();
-        cli.waitForFinished();
-        return run;
-    }
-    run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    run.out = cli.readAllStandardOutput();
-    run.err = cli.readAllStandardError();
-    return run;
-}
+using pelago::test::CliRun;
 
 QJsonObject jsonObject(const QByteArray& out) {
     return QJsonDocument::fromJson(out).object();
@@ -51,55 +30,59 @@ class ServiceCliPtyTest : public QObject {
     }
 
     void calibrate_nextReadingShowsTheNewValues() {
-        const CliRun run = runCli(home_.path(), sim_.devicePath(),
-                                  {"calibrate", "--pressure", "101.3", "--temperature", "5", "--json"});
+        const CliRun run = runCli({"calibrate", "--pressure", "101.3", "--temperature", "5", "--json"});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QJsonObject reading = jsonObject(run.out);
         // The waves move the pressure by a few kPa between seconds; uncalibrated it reads about 181 kPa.
         QVERIFY2(qAbs(reading.value("pressure").toDouble() - 101.3) < 15.0, run.out.constData());
         QVERIFY2(qAbs(reading.value("temperature").toDouble() - 5.0) < 0.1, run.out.constData());
 
-        const CliRun reset = runCli(home_.path(), sim_.devicePath(), {"calibrate", "--reset", "--json"});
+        const CliRun reset = runCli({"calibrate", "--reset", "--json"});
         QVERIFY2(reset.exitCode == 0, reset.err.constData());
         QVERIFY2(jsonObject(reset.out).value("temperature").toDouble() > 10.0, reset.out.constData());
     }
 
     void conductivity_setThenReadBack() {
-        const CliRun set =
-            runCli(home_.path(), sim_.devicePath(), {"conductivity", "--set", "0.5,-2,0.25,0,3,0.001"});
+        const CliRun set = runCli({"conductivity", "--set", "0.5,-2,0.25,0,3,0.001"});
         QVERIFY2(set.exitCode == 0, set.err.constData());
         QCOMPARE(set.out, QByteArray("0.5,-2,0.25,0,3,0.001\n"));
 
-        const CliRun read = runCli(home_.path(), sim_.devicePath(), {"conductivity", "--json"});
+        const CliRun read = runCli({"conductivity", "--json"});
         QVERIFY2(read.exitCode == 0, read.err.constData());
         const QJsonObject polynomial = jsonObject(read.out);
         QCOMPARE(polynomial.value("use").toBool(), true);
         QCOMPARE(polynomial.value("coefficients").toArray(), (QJsonArray{0.5, -2, 0.25, 0, 3, 0.001}));
 
-        const CliRun off = runCli(home_.path(), sim_.devicePath(), {"conductivity", "--off"});
+        const CliRun off = runCli({"conductivity", "--off"});
         QVERIFY2(off.exitCode == 0, off.err.constData());
         QCOMPARE(off.out, QByteArray("off\n"));
     }
 
     void format_refusesWithoutYes_thenEmptiesTheFileList() {
-        const CliRun refused = runCli(home_.path(), sim_.devicePath(), {"format"});
+        const CliRun refused = runCli({"format"});
         QCOMPARE(refused.exitCode, 1);
-        const CliRun before = runCli(home_.path(), sim_.devicePath(), {"list", "--json"});
+        const CliRun before = runCli({"list", "--json"});
         QVERIFY2(before.exitCode == 0, before.err.constData());
         QVERIFY(!QJsonDocument::fromJson(before.out).array().isEmpty());
 
-        const CliRun format = runCli(home_.path(), sim_.devicePath(), {"format", "--yes", "--json"});
+        const CliRun format = runCli({"format", "--yes", "--json"});
         QVERIFY2(format.exitCode == 0, format.err.constData());
         // The virtual logger stays silent for 3 s after a format.
         const double seconds = jsonObject(format.out).value("seconds").toDouble();
         QVERIFY2(seconds >= 2.5 && seconds < 10.0, format.out.constData());
 
-        const CliRun after = runCli(home_.path(), sim_.devicePath(), {"list", "--json"});
+        const CliRun after = runCli({"list", "--json"});
         QVERIFY2(after.exitCode == 0, after.err.constData());
         QCOMPARE(QJsonDocument::fromJson(after.out).array(), QJsonArray());
     }
 
   private:
+    // The command against the virtual logger, in this test's application folder.
+    CliRun runCli(const QStringList& arguments) {
+        return pelago::test::runCli(QStringList{QStringLiteral("--port"), sim_.devicePath()} + arguments,
+                                    home_.path());
+    }
+
     QTemporaryDir home_;
     pelago::test::SimProcess sim_{{}};
 };

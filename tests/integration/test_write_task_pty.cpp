@@ -2,6 +2,7 @@
 // another logger, are written and read back by the task command; a task that fails its checks and a
 // dry run leave the logger's task as it was.
 #include "app_fixture.h"
+#include "cli_process.h"
 #include "sim_process.h"
 
 #include <QDir>
@@ -14,26 +15,8 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList& arguments) {
-    QProcess cli;
-    cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), arguments);
-    CliRun run;
-    if (!cli.waitForFinished(90000)) {
-        cli.kill();
-        cli.waitForFinished();
-        return run;
-    }
-    run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    run.out = cli.readAllStandardOutput();
-    run.err = cli.readAllStandardError();
-    return run;
-}
+using pelago::test::CliRun;
+using pelago::test::runCli;
 
 // The task the logger on `port` holds, as the task command prints it.
 QJsonObject heldTask(const QString& port, const QString& home) {

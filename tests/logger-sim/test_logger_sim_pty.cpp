@@ -1,7 +1,8 @@
 // The real program on a real pseudo-terminal, reached with plain POSIX calls as any PC program
 // would: start, read the device path, ask for the identity, reopen, stop.
+#include "sim_process.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,12 +63,9 @@ void TestLoggerSimPty::program_answersIdentifyOverPty() {
     QVERIFY(dir.isValid());
     const QString link = dir.filePath(QStringLiteral("logger"));
 
-    QProcess sim;
-    sim.start(QStringLiteral(PELAGO_LOGGER_SIM_PROGRAM), {QStringLiteral("--link"), link});
-    QVERIFY(sim.waitForStarted(5000));
-    QVERIFY(sim.waitForReadyRead(5000));
-    const QByteArray path = sim.readLine().trimmed();
-    QVERIFY(path.startsWith("/dev/pts/"));
+    pelago::test::SimProcess sim({QStringLiteral("--link"), link});
+    const QByteArray path = sim.devicePath().toLocal8Bit();
+    QVERIFY2(path.startsWith("/dev/pts/"), qPrintable(sim.errors()));
     QCOMPARE(QFileInfo(link).symLinkTarget(), QString::fromLocal8Bit(path));
 
     const QByteArray reply = identify(path);
@@ -78,10 +76,7 @@ void TestLoggerSimPty::program_answersIdentifyOverPty() {
     // Closing and reopening the device (through the link this time) keeps working.
     QCOMPARE(identify(link.toLocal8Bit()), reply);
 
-    sim.terminate();
-    QVERIFY(sim.waitForFinished(5000));
-    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(sim.exitCode(), 0);
+    QCOMPARE(sim.stop(), 0);
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
 }
 

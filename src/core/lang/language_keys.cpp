@@ -133,6 +133,9 @@ std::vector<LanguageKey> buildKeys() {
     add("info_check_fwm8", QStringLiteral("取消升级."));
     add("info_check_fwm9", QStringLiteral("开始更新，请耐心等待，大约需要20秒左右."));
     add("info_check_fwma", QStringLiteral("超时."));
+    add("info_check_fwmb", QStringLiteral("固件更新没有完成，可以重新开始更新."));
+    add("info_upload_wrong", QStringLiteral("软件升级过程出错，将重新升级. "));
+    add("info_upload_right", QStringLiteral("软件升级成功. "));
     // Resumed downloads and the files already downloaded carry their texts too.
     add("info_resume_at", QStringLiteral("断点续传，从此处继续："));
     add("info_resume_discard", QStringLiteral("仪器中的数据已改变，丢弃未完成的下载，从头开始下载"));
@@ -224,6 +227,7 @@ std::vector<LanguageKey> buildKeys() {
     for (const char* key : {"ud_error_net", "ud_newvery", "ud_newvern", "ud_info_getnew", "up_info_update",
                             "up_info_updover", "up_info_usecancle"})
         add(key);
+    add("ud_autocheck", QStringLiteral("3秒钟后将检查是否有更新文件."));
 
     // System setup window. btn_ok and btn_cancle are read a second time for the clock-correction
     // dialog, whose cancel button must never be blank: hence the default of btn_cancle.

@@ -180,7 +180,10 @@ std::vector<qint64> WaveInput::burstWindows(int intervalSetting, qint64 lineCoun
     const qint64 n = windowLength();
     const qint64 length = burstLength_;
     if (length <= 0) return starts;
-    for (qint64 burst = firstBurstStart_; burst + length <= lineCount; burst += length) {
+    // The count comes from the line-count file, which may be stale or damaged: windows past the
+    // file's own lines would be made of missing samples (and a huge count would never end).
+    const qint64 lastLine = std::min(lineCount, lines_.lineCount());
+    for (qint64 burst = firstBurstStart_; burst + length <= lastLine; burst += length) {
         if (double(length) >= 1.2 * double(n)) {
             qint64 u = nextBoundary(burst + n - 1, intervalSetting);
             while (u > 0 && u < burst + length) {

@@ -65,7 +65,8 @@ class WaveInput {
     // past the previous window's end; `nextContinuousStart` gives ≤ 0 at the end.
     qint64 nextContinuousStart(qint64 start, int intervalSetting) const;
     std::vector<qint64> continuousWindows(int intervalSetting) const;
-    // Burst mode: the windows of every whole burst that ends within `lineCount` lines (header included).
+    // Burst mode: the windows of every whole burst that ends within `lineCount` lines (header included)
+    // and within the file.
     std::vector<qint64> burstWindows(int intervalSetting, qint64 lineCount) const;
 
     // p[0..N−1] in Pa for the window starting at `start`: (kPa + offset)·1000, the text held as a

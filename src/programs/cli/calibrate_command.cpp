@@ -2,14 +2,13 @@
 
 #include "cli_context.h"
 #include "cli_output.h"
+#include "cli_result.h"
+#include "connect_runner.h"
 #include "live_reading_read.h"
 #include "service_session.h"
 
 #include "service/frame_sequence.h"
 #include "service/offset_calibration.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace pelago {
 
@@ -38,8 +37,8 @@ int calibrate(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    ServiceSession service(context.profile(), context.settings(), context.texts(),
-                           context.folder().settingsPath());
+    ConnectRunner service(context.profile(), context.settings(), context.texts(),
+                          context.folder().settingsPath());
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
 
     // The logger does not answer calibration frames: they are sent, and the next reading shows them.
@@ -58,15 +57,10 @@ int calibrate(const CliOptions& options) {
     const AppSettings& s = context.settings();
     const QString pressureText = QString::number(reading->pressureKPa, 'f', s.shownPressureDecimals());
     const QString temperatureText = QString::number(reading->temperatureC, 'f', s.shownTemperatureDecimals());
-    if (options.json()) {
-        const QJsonObject object{{QStringLiteral("pressure"), pressureText.toDouble()},
-                                 {QStringLiteral("temperature"), temperatureText.toDouble()}};
-        writeOut(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
-    } else {
-        writeOut(QStringLiteral("pressure_kPa: %1\ntemperature_C: %2\n")
-                     .arg(pressureText, temperatureText)
-                     .toUtf8());
-    }
+    writeResult(options,
+                {{QStringLiteral("pressure"), pressureText.toDouble()},
+                 {QStringLiteral("temperature"), temperatureText.toDouble()}},
+                QStringLiteral("pressure_kPa: %1\ntemperature_C: %2\n").arg(pressureText, temperatureText));
     return kExitOk;
 }
 

@@ -2,13 +2,13 @@
 
 #include "cli_context.h"
 #include "cli_output.h"
+#include "cli_result.h"
+#include "connect_runner.h"
 #include "service_session.h"
 
 #include "service/conductivity_setup.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace pelago {
 
@@ -17,18 +17,14 @@ namespace {
 using namespace cli;
 namespace poly = cond_polynomial;
 
-QByteArray report(const QList<float>& values, bool json) {
+// The coefficients the logger holds, as --json gives them and as text ("off" when not in use).
+void writeReport(const CliOptions& options, const QList<float>& values) {
     const bool use = poly::inUse(values);
-    if (json) {
-        QJsonArray coefficients;
-        for (float v : values)
-            coefficients.append(poly::numberText(v).toDouble());
-        const QJsonObject object{{QStringLiteral("use"), use},
-                                 {QStringLiteral("coefficients"), coefficients}};
-        return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-    }
-    if (!use) return "off\n";
-    return (poly::labelTexts(values).join(u',') + u'\n').toUtf8();
+    QJsonArray coefficients;
+    for (float v : values)
+        coefficients.append(poly::numberText(v).toDouble());
+    writeResult(options, {{QStringLiteral("use"), use}, {QStringLiteral("coefficients"), coefficients}},
+                use ? poly::labelTexts(values).join(u',') + u'\n' : QStringLiteral("off\n"));
 }
 
 int conductivity(const CliOptions& options) {
@@ -45,8 +41,8 @@ int conductivity(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    ServiceSession service(context.profile(), context.settings(), context.texts(),
-                           context.folder().settingsPath());
+    ConnectRunner service(context.profile(), context.settings(), context.texts(),
+                          context.folder().settingsPath());
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
     ConductivitySetup setup(service.session(), context.texts());
 
@@ -77,7 +73,7 @@ int conductivity(const CliOptions& options) {
         note(QStringLiteral("the logger did not answer the coefficient read"));
         return kExitFailed;
     }
-    writeOut(report(values, options.json()));
+    writeReport(options, values);
     return kExitOk;
 }
 

@@ -5,6 +5,8 @@
 
 #include "link/port_list.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QFileInfo>
 
 namespace pelago {
@@ -26,34 +28,28 @@ ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& set
         return ports;
     });
 
+    // Precise: the live readings count on it once a second.
+    secondTimer_.setTimerType(Qt::PreciseTimer);
     secondTimer_.setInterval(kSecondMs);
     connect(&secondTimer_, &QTimer::timeout, &session_, &Session::secondElapsed);
-    deadline_.setSingleShot(true);
-    connect(&deadline_, &QTimer::timeout, this, [this] {
-        const int stepNow = session_.connectionSequence().step();
-        if (!session_.connection().isConnected()) {
-            finish(Outcome::NoAnswer);
-        } else {
-            failure_ =
-                QStringLiteral("the logger on %1 stopped answering during the connection sequence (step %2)")
-                    .arg(shownPort())
-                    .arg(stepNow);
-            finish(Outcome::Stalled);
-        }
-    });
+    connect(&session_.clockCheck(), &ClockCheck::confirmationRequested, this,
+            [this] { session_.clockCheck().answer(false); });
 
-    connect(&session_, &Session::loggerFound, this,
-            [this] { emit progress(QStringLiteral("found logger on %1").arg(shownPort())); });
+    // Later connection sequences (a command reading the logger again) report nothing here.
+    connect(&session_, &Session::loggerFound, this, [this] {
+        if (running_) emit progress(QStringLiteral("found logger on %1").arg(shownPort()));
+    });
     // The sequence's last step hands over to the file-list scan: everything about the logger is read.
     connect(&session_, &Session::fileListScanRequested, this, [this] { finish(Outcome::Done); });
-    connect(&session_, &Session::connectionLost, this, [this] {
-        failure_ = QStringLiteral("the connection to the logger was lost");
-        finish(Outcome::Lost);
-    });
+    connect(&session_, &Session::connectionLost, this,
+            [this] { finish(Outcome::Lost, QStringLiteral("the connection to the logger was lost")); });
 }
 
-ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs) {
-    finished_ = false;
+ConnectRunner::~ConnectRunner() {
+    close();
+}
+
+ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs, Ending ending) {
     failure_.clear();
     requestedPort_ = port;
     if (port.isEmpty()) {
@@ -64,33 +60,68 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs) {
                     .arg(settingsPath_);
             return Outcome::NoPorts;
         }
+        running_ = true;
+        shutDown_ = false;
         emit progress(QStringLiteral("searching for the logger on %1").arg(ports.join(QStringLiteral(", "))));
         startAutomatic();
     } else {
+        running_ = true;
+        shutDown_ = false;
         emit progress(QStringLiteral("opening %1").arg(port));
         session_.connectManual(port, QString::number(Transport::kDefaultBaudRate));
         session_.portScan().setPorts({port}, 0); // the port list shows the chosen port
         if (!transport_.isOpen()) {
+            running_ = false;
             failure_ = QStringLiteral("cannot open port %1").arg(port);
-            session_.shutDown();
+            close();
             return Outcome::PortUnavailable;
         }
     }
-    if (failure_.isEmpty())
-        failure_ =
-            port.isEmpty()
-                ? QStringLiteral("no logger answered within %1 s").arg(timeoutMs / 1000.0)
-                : QStringLiteral("no logger answered on %1 within %2 s").arg(port).arg(timeoutMs / 1000.0);
     secondTimer_.start();
-    deadline_.start(timeoutMs);
-    if (!finished_) loop_.exec();
-
-    secondTimer_.stop();
-    deadline_.stop();
-    // Close quietly: no further polling, no clock check, then the port.
-    session_.quiet();
-    session_.shutDown();
+    if (!waitFor([this] { return !running_; }, timeoutMs)) {
+        const double seconds = timeoutMs / 1000.0;
+        if (session_.connection().isConnected())
+            finish(
+                Outcome::Stalled,
+                QStringLiteral("the logger on %1 stopped answering during the connection sequence (step %2)")
+                    .arg(shownPort())
+                    .arg(session_.connectionSequence().step()));
+        else
+            finish(Outcome::NoAnswer,
+                   port.isEmpty()
+                       ? QStringLiteral("no logger answered within %1 s").arg(seconds)
+                       : QStringLiteral("no logger answered on %1 within %2 s").arg(port).arg(seconds));
+    }
+    if (outcome_ != Outcome::Done || ending == Ending::Close) close();
     return outcome_;
+}
+
+void ConnectRunner::stop() {
+    finish(Outcome::Stopped);
+}
+
+void ConnectRunner::close() {
+    secondTimer_.stop();
+    // Quietly: no further polling, no clock check, then the port.
+    session_.quiet();
+    if (shutDown_) return;
+    shutDown_ = true;
+    session_.shutDown();
+}
+
+bool ConnectRunner::waitFor(const std::function<bool()>& holds, int timeoutMs) {
+    if (holds()) return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // Whatever makes the condition true comes as an event: look each time the loop runs out of them.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (holds()) loop.quit();
+    });
+    deadline.start(timeoutMs);
+    loop.exec();
+    return holds();
 }
 
 // The port as it was given or listed, not as the serial driver shortens it ("pts/3").
@@ -107,23 +138,24 @@ void ConnectRunner::startAutomatic() {
     session_.startPortScan();
 }
 
-void ConnectRunner::finish(Outcome outcome) {
-    if (finished_) return;
-    finished_ = true;
+void ConnectRunner::finish(Outcome outcome, const QString& failure) {
+    if (!running_) return;
+    running_ = false;
     outcome_ = outcome;
-    if (outcome == Outcome::Done) failure_.clear();
-    loop_.quit();
+    failure_ = failure;
 }
 
-int runConnection(ConnectRunner& runner, const CliOptions& options) {
+int runConnection(ConnectRunner& runner, const CliOptions& options, ConnectRunner::Ending ending) {
     QObject::connect(&runner, &ConnectRunner::progress, &runner, cli::note);
     if (options.verbose()) {
         QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, cli::note);
         QObject::connect(&runner.session().status(), &LinkStatus::connectionTextChanged, &runner, cli::note);
         QObject::connect(&runner.session().status(), &LinkStatus::linkStateTextChanged, &runner, cli::note);
     }
-    if (runner.run(options.port(), options.timeoutMs()) == ConnectRunner::Outcome::Done) return cli::kExitOk;
-    cli::note(runner.failureText());
+    if (runner.run(options.port(), options.timeoutMs(), ending) == ConnectRunner::Outcome::Done)
+        return cli::kExitOk;
+    // An interrupted run has nothing to report.
+    if (!runner.failureText().isEmpty()) cli::note(runner.failureText());
     return cli::kExitNoLogger;
 }
 

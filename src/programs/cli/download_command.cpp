@@ -46,17 +46,6 @@ QByteArray listText(const InstrumentFileList& list) {
     return out.toUtf8();
 }
 
-// Connects and lists the files; kExitOk with the runner ready, else the failure's exit status.
-int connectAndList(const CliOptions& options, DownloadRunner& runner) {
-    QObject::connect(&runner, &DownloadRunner::progress, &runner, note);
-    if (options.verbose()) QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, note);
-    if (!runner.connectAndList(options.port(), options.timeoutMs())) {
-        note(runner.failureText());
-        return kExitNoLogger;
-    }
-    return kExitOk;
-}
-
 // The log texts of the failures that end a download: a file not written, the high-speed link given
 // up, the connection lost.
 QStringList failureTextsOf(const LanguageTable& texts) {
@@ -73,7 +62,7 @@ int printList(const CliOptions& options) {
     QString error;
     if (!context.load(&error)) return usageError(options, error);
     DownloadRunner runner(context.profile(), context.settings(), context.texts(), context.folder());
-    if (const int status = connectAndList(options, runner); status != kExitOk) return status;
+    if (const int status = connectAndList(runner, options); status != kExitOk) return status;
     const InstrumentFileList& list = runner.controller().list();
     writeOut(options.json() ? listJson(list) : listText(list));
     return kExitOk;
@@ -100,7 +89,7 @@ int download(const CliOptions& options) {
     const int timeoutMs = options.timeoutMs();
 
     DownloadRunner runner(context.profile(), context.settings(), context.texts(), context.folder());
-    if (const int status = connectAndList(options, runner); status != kExitOk) return status;
+    if (const int status = connectAndList(runner, options); status != kExitOk) return status;
     DownloadController& controller = runner.controller();
     InstrumentFileList& list = controller.list();
 
@@ -204,8 +193,7 @@ const CliCommand kDownload{
         "Files by their number in the list (or every listed file) go to bakhyr/<serial number>/, the whole "
         "memory to bakhyr/.\nAn interrupted download leaves a hidden partial beside the raw files; the next "
         "download of the same file resumes from it (\"resuming at 63 %\" on stderr).\n--timeout also bounds "
-        "the "
-        "longest pause in a download."),
+        "the longest pause in a download."),
     {{QStringLiteral("all"), QStringLiteral("Download every listed file.")},
      {QStringLiteral("new"),
       QStringLiteral("Download every listed file not in bakhyr yet; the skipped ones go to stderr.")},

@@ -1,7 +1,10 @@
 #include "firmware_command.h"
 
+#include "cli_confirm.h"
 #include "cli_context.h"
 #include "cli_output.h"
+#include "cli_result.h"
+#include "connect_runner.h"
 #include "service_session.h"
 
 #include "update/firmware/firmware_names.h"
@@ -11,8 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <limits>
 
@@ -46,14 +47,14 @@ bool placeImage(const QString& image, const QString& folder, const QString& seri
 }
 
 int updateFirmware(const CliOptions& options) {
-    if (!options.isSet(QStringLiteral("yes")))
-        return usageError(options,
-                          QStringLiteral("firmware replaces the logger's firmware: confirm with --yes"));
+    if (const auto refused =
+            refuseUnconfirmed(options, QStringLiteral("firmware replaces the logger's firmware")))
+        return *refused;
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    ServiceSession service(context.profile(), context.settings(), context.texts(),
-                           context.folder().settingsPath());
+    ConnectRunner service(context.profile(), context.settings(), context.texts(),
+                          context.folder().settingsPath());
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
     Session& session = service.session();
     const QString serial = session.instrument().serialText();
@@ -102,13 +103,8 @@ int updateFirmware(const CliOptions& options) {
         return kExitFailed;
     }
     const QString version = session.instrument().firmwareVersion();
-    if (options.json())
-        writeOut(QJsonDocument(QJsonObject{{QStringLiteral("previous"), previous},
-                                           {QStringLiteral("firmware"), version}})
-                     .toJson(QJsonDocument::Compact) +
-                 '\n');
-    else
-        writeOut(QStringLiteral("firmware %1\n").arg(version).toUtf8());
+    writeResult(options, {{QStringLiteral("previous"), previous}, {QStringLiteral("firmware"), version}},
+                QStringLiteral("firmware %1\n").arg(version));
     return kExitOk;
 }
 
@@ -122,7 +118,7 @@ const CliCommand kFirmware{
         "when its signature verifies against SYSTEM UPDATESIGNER and it is newer than the logger's "
         "firmware. Refuses without --yes. With --json one object with previous and firmware."),
     {{QStringLiteral("image"), QStringLiteral("The firmware image file to use."), QStringLiteral("FILE")},
-     {QStringLiteral("yes"), QStringLiteral("Confirm that the logger's firmware may be replaced.")}},
+     yesOption(QStringLiteral("the logger's firmware may be replaced"))},
     0,
     0,
     updateFirmware};

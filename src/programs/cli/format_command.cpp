@@ -1,14 +1,15 @@
 #include "format_command.h"
 
+#include "cli_confirm.h"
 #include "cli_context.h"
 #include "cli_output.h"
+#include "cli_result.h"
+#include "connect_runner.h"
 #include "service_session.h"
 
 #include "service/memory_format.h"
 
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <limits>
 
@@ -19,14 +20,14 @@ namespace {
 using namespace cli;
 
 int format(const CliOptions& options) {
-    if (!options.isSet(QStringLiteral("yes")))
-        return usageError(options,
-                          QStringLiteral("format erases every file in the logger: confirm with --yes"));
+    if (const auto refused =
+            refuseUnconfirmed(options, QStringLiteral("format erases every file in the logger")))
+        return *refused;
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    ServiceSession service(context.profile(), context.settings(), context.texts(),
-                           context.folder().settingsPath());
+    ConnectRunner service(context.profile(), context.settings(), context.texts(),
+                          context.folder().settingsPath());
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
 
     MemoryFormat formatting(service.session(), service.journal());
@@ -50,12 +51,8 @@ int format(const CliOptions& options) {
         return kExitFailed;
     }
     const double seconds = elapsed.elapsed() / 1000.0;
-    if (options.json())
-        writeOut(
-            QJsonDocument(QJsonObject{{QStringLiteral("seconds"), seconds}}).toJson(QJsonDocument::Compact) +
-            '\n');
-    else
-        writeOut(QStringLiteral("formatted in %1 s\n").arg(seconds, 0, 'f', 1).toUtf8());
+    writeResult(options, {{QStringLiteral("seconds"), seconds}},
+                QStringLiteral("formatted in %1 s\n").arg(seconds, 0, 'f', 1));
     return kExitOk;
 }
 
@@ -66,7 +63,7 @@ const CliCommand kFormat{
     QStringLiteral("Every recorded file is lost. Sends the format command three times, then asks for the "
                    "logger's identity until it answers again. Refuses without --yes. With --json one object "
                    "with seconds."),
-    {{QStringLiteral("yes"), QStringLiteral("Confirm that every file in the logger may be erased.")}},
+    {yesOption(QStringLiteral("every file in the logger may be erased"))},
     0,
     0,
     format};

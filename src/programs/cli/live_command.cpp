@@ -2,12 +2,9 @@
 
 #include "cli_context.h"
 #include "cli_output.h"
+#include "connect_runner.h"
 
-#include "link/port_list.h"
-#include "link/serial_transport.h"
 #include "live/live_readings.h"
-#include "session/session.h"
-#include "shell/journal.h"
 
 #include <QEventLoop>
 #include <QRegularExpression>
@@ -25,7 +22,6 @@ namespace {
 using namespace cli;
 
 const QString kCount = QStringLiteral("count");
-constexpr int kSecondMs = 1000;
 
 // Ctrl-C (and a polite kill) ends the readings through the event loop, so that the port is closed
 // the ordinary way: the handler only writes a byte into a pipe that the loop watches.
@@ -93,28 +89,11 @@ int watchLive(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    const QString settingsPath = context.folder().settingsPath();
-    const QString port = options.port();
-    if (port.isEmpty() && listPorts(settingsPath).isEmpty()) {
-        note(QStringLiteral("no serial ports to search (none on the system, no CONFIG EXTRAPORTS in %1)")
-                 .arg(settingsPath));
-        return kExitNoLogger;
-    }
-
-    Journal journal;
-    SerialTransport transport;
-    Session session(context.profile(), context.settings(), context.texts(), journal, transport);
+    ConnectRunner runner(context.profile(), context.settings(), context.texts(),
+                         context.folder().settingsPath());
     LiveHistory history; // the command line keeps no history between runs
-    LiveReadings live(session, context.settings(), history);
-    session.portScan().setPortSource([&] {
-        QStringList ports = listPorts(settingsPath);
-        if (!port.isEmpty() && !ports.contains(port)) ports << port;
-        return ports;
-    });
-    // The command line never changes the logger's clock.
-    QObject::connect(&session.clockCheck(), &ClockCheck::confirmationRequested, &session,
-                     [&] { session.clockCheck().answer(false); });
-    if (options.verbose()) QObject::connect(&journal, &Journal::lineAppended, &session, note);
+    LiveReadings live(runner.session(), context.settings(), history);
+    QObject::connect(&runner.secondTimer(), &QTimer::timeout, &live, &LiveReadings::secondElapsed);
 
     QEventLoop loop;
     int status = kExitOk;
@@ -123,75 +102,39 @@ int watchLive(const CliOptions& options) {
         status = exitStatus;
         loop.quit();
     };
+    bool interrupted = false;
     InterruptWatch interrupt;
     if (interrupt.notifier())
         QObject::connect(interrupt.notifier(), &QSocketNotifier::activated, &loop, [&] {
             interrupt.notifier()->setEnabled(false); // the byte stays unread: once is enough
+            interrupted = true;
+            runner.stop();
             finish(kExitOk, {});
         });
+    if (const int opened = runConnection(runner, options, ConnectRunner::Ending::KeepOpen); opened != kExitOk)
+        return interrupted ? kExitOk : opened;
 
-    // Without a reading for this long, the logger is no longer there.
+    // Everything about the logger is read: the readings begin. (The connection's own probe of the
+    // combined reading is not one of them.) Without a reading for the time-out, the logger is gone.
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setInterval(options.timeoutMs());
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         finish(kExitNoLogger,
-               session.connection().isConnected()
-                   ? QStringLiteral("no live reading within %1 s").arg(options.timeoutMs() / 1000.0)
-                   : QStringLiteral("no logger answered within %1 s").arg(options.timeoutMs() / 1000.0));
+               QStringLiteral("no live reading within %1 s").arg(options.timeoutMs() / 1000.0));
     });
-    QTimer second;
-    second.setTimerType(Qt::PreciseTimer);
-    second.setInterval(kSecondMs);
-    QObject::connect(&second, &QTimer::timeout, &session, [&] {
-        session.secondElapsed();
-        live.secondElapsed();
-    });
-    QObject::connect(&session, &Session::connectionLost, &loop,
+    QObject::connect(&runner.session(), &Session::connectionLost, &loop,
                      [&] { finish(kExitNoLogger, QStringLiteral("the connection to the logger was lost")); });
-    QObject::connect(&session, &Session::loggerFound, &loop, [&](const QString& found) {
-        note(QStringLiteral("found logger on %1").arg(port.isEmpty() ? found : port));
-    });
-    // Everything about the logger is read: the readings begin. (The connection's own probe of the
-    // combined reading is not one of them.)
-    bool watching = false;
-    QObject::connect(&session, &Session::fileListScanRequested, &loop, [&] {
-        watching = true;
-        if (!options.json()) writeOut("time,pressure_kPa,temperature_C,third,turbidity\n");
-        live.show();
-        deadline.start();
-    });
     int printed = 0;
     QObject::connect(&live, &LiveReadings::readingCompleted, &loop, [&] {
-        if (!watching) return;
         writeOut(readingLine(live, options.json()));
         deadline.start();
         if (count > 0 && ++printed >= count) finish(kExitOk, {});
     });
-
-    if (port.isEmpty()) {
-        note(QStringLiteral("searching for the logger on %1")
-                 .arg(listPorts(settingsPath).join(QStringLiteral(", "))));
-        session.setAutomatic(true);
-        session.secondElapsed();
-        session.startPortScan();
-    } else {
-        note(QStringLiteral("opening %1").arg(port));
-        session.connectManual(port, QString::number(Transport::kDefaultBaudRate));
-        if (!transport.isOpen()) {
-            note(QStringLiteral("cannot open port %1").arg(port));
-            session.shutDown();
-            return kExitNoLogger;
-        }
-    }
-    second.start();
+    if (!options.json()) writeOut("time,pressure_kPa,temperature_C,third,turbidity\n");
+    live.show();
     deadline.start();
-    loop.exec();
-
-    second.stop();
-    deadline.stop();
-    session.quiet();
-    session.shutDown();
+    if (!interrupted) loop.exec();
     return status;
 }
 

@@ -1,13 +1,13 @@
 #include "live_reading_read.h"
 
-#include "service_session.h"
+#include "connect_runner.h"
 
 #include "service/live_value_request.h"
 #include "service/setup_readings.h"
 
 namespace pelago {
 
-std::optional<LiveReading> readLiveReading(ServiceSession& service, int timeoutMs) {
+std::optional<LiveReading> readLiveReading(ConnectRunner& service, int timeoutMs) {
     Session& session = service.session();
     LiveValueRequest request(session.link());
     LiveReading reading;

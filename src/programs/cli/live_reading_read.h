@@ -4,7 +4,7 @@
 
 namespace pelago {
 
-class ServiceSession;
+class ConnectRunner;
 
 // One live pressure and temperature reading, asked for channel by channel.
 struct LiveReading {
@@ -13,6 +13,6 @@ struct LiveReading {
 };
 
 // Asks the logger for its current pressure, then its temperature; empty when either stays unanswered.
-std::optional<LiveReading> readLiveReading(ServiceSession& service, int timeoutMs);
+std::optional<LiveReading> readLiveReading(ConnectRunner& service, int timeoutMs);
 
 } // namespace pelago

@@ -12,12 +12,13 @@
 #include "task/task_validation.h"
 #include "task/task_write.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+
+#include <limits>
 
 namespace pelago {
 
@@ -26,6 +27,7 @@ namespace {
 using namespace cli;
 
 const QString kDryRun = QStringLiteral("dry-run");
+constexpr int kQuietLineMs = 1000;
 
 int loadInput(const QString& path, RecordingTask& task) {
     QString error;
@@ -47,19 +49,6 @@ QString missingChannel(const RecordingTask& task) {
     if (task.channels.conductivity && !task.conductivityAvailable) return QStringLiteral("conductivity");
     if (task.channels.salinity && !task.salinityAvailable) return QStringLiteral("salinity");
     return {};
-}
-
-// Waits, a second at most, for the answer to a question still on the line. The file-list scan ends
-// by asking for the work state, whose answer sets the task's circular-memory flag: it must come
-// before the file is loaded, not overwrite it.
-void waitForQuietLine(Session& session) {
-    constexpr int kPollMs = 25;
-    constexpr int kMostMs = 1000;
-    for (int waited = 0; session.runner().lineHeld() && waited < kMostMs; waited += kPollMs) {
-        QEventLoop pause;
-        QTimer::singleShot(kPollMs, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
 }
 
 // What the task page checks a task against: the connection, the file list and the settings.
@@ -100,20 +89,16 @@ int writeAndReadBack(DownloadRunner& runner, const CliContext& context, int time
         shownPercent = percent;
     });
 
-    QEventLoop loop;
-    bool ended = false;
     TaskWrite::Outcome outcome = TaskWrite::Outcome::Cancelled;
     QString message;
-    QObject::connect(&write, &TaskWrite::finished, &loop, [&](TaskWrite::Outcome o, const QString& text) {
+    QObject::connect(&write, &TaskWrite::finished, &write, [&](TaskWrite::Outcome o, const QString& text) {
         outcome = o;
         message = text;
-        ended = true;
-        loop.quit();
     });
     // The task as checked: replies during the write must not change what is compared afterwards.
     const QJsonObject written = TaskReport(session.task(), nullptr).object();
-    write.start();
-    if (!ended) loop.exec();
+    // The write gives up by itself after 20 s without an answer.
+    runner.waitFor(&write, &TaskWrite::finished, std::numeric_limits<int>::max(), [&] { write.start(); });
     if (outcome != TaskWrite::Outcome::Written) {
         note(QStringLiteral("the task write failed: %1").arg(message));
         return kExitFailed;
@@ -125,18 +110,15 @@ int writeAndReadBack(DownloadRunner& runner, const CliContext& context, int time
     QString failure =
         QStringLiteral("the logger did not answer the read-back within %1 s").arg(timeoutMs / 1000.0);
     bool readBack = false;
-    QObject::connect(&session.stopRecording(), &StopRecording::completed, &loop,
-                     [&] { QTimer::singleShot(0, &loop, [&] { session.startConnectionSequence(); }); });
-    QObject::connect(&session, &Session::fileListScanRequested, &loop, [&] {
-        readBack = true;
-        loop.quit();
-    });
-    QObject::connect(&session, &Session::connectionLost, &loop, [&] {
+    bool lost = false;
+    QObject::connect(&session.stopRecording(), &StopRecording::completed, &write,
+                     [&] { QTimer::singleShot(0, &write, [&] { session.startConnectionSequence(); }); });
+    QObject::connect(&session, &Session::fileListScanRequested, &write, [&] { readBack = true; });
+    QObject::connect(&session, &Session::connectionLost, &write, [&] {
         failure = QStringLiteral("the connection to the logger was lost");
-        loop.quit();
+        lost = true;
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    runner.waitFor([&] { return readBack || lost; }, timeoutMs);
     if (!readBack) {
         note(QStringLiteral("the task was written but not read back: %1").arg(failure));
         return kExitFailed;
@@ -178,15 +160,13 @@ int writeTask(const CliOptions& options) {
     }
 
     DownloadRunner runner(context.profile(), context.settings(), context.texts(), context.folder());
-    QObject::connect(&runner, &DownloadRunner::progress, &runner, note);
-    if (options.verbose()) QObject::connect(&runner.journal(), &Journal::lineAppended, &runner, note);
-    if (!runner.connectAndList(options.port(), options.timeoutMs())) {
-        note(runner.failureText());
-        return kExitNoLogger;
-    }
+    if (const int status = connectAndList(runner, options); status != kExitOk) return status;
     // The file goes onto the task the logger holds, as the page loads it, under this logger's rules.
     Session& session = runner.session();
-    waitForQuietLine(session);
+    // A question may still be on the line: the file-list scan ends by asking for the work state, whose
+    // answer sets the task's circular-memory flag. It must come before the file is loaded, not
+    // overwrite it; a second at most.
+    runner.waitFor([&] { return !session.runner().lineHeld(); }, kQuietLineMs);
     RecordingTask& task = session.task();
     if (const int status = loadInput(path, task); status != kExitOk) return status;
     const int chosenMode = task.workMode;

@@ -37,11 +37,16 @@ FirmwareController::FirmwareController(QAction* entry, Session& session, AppShel
     connect(&update_, &FirmwareUpdate::waitingTextChanged, waiting_, &FirmwareWaitingWindow::setText);
     connect(&update_, &FirmwareUpdate::waitingCloseRequested, waiting_,
             [this] { waiting_->closeAfter(FirmwareUpdate::kCloseDelayMs); });
+    // The new firmware answers at the line's speed: read the logger again so the window shows it.
+    connect(&update_, &FirmwareUpdate::finished, this, [this](FirmwareUpdate::Outcome outcome) {
+        if (outcome == FirmwareUpdate::Outcome::Updated) session_.startConnectionSequence();
+    });
 }
 
 void FirmwareController::start() {
     if (!session_.connection().isConnected() || update_.isRunning()) return;
     session_.hideHighSpeedButton();
+    emit started();
     update_.setSource(firmware::readFirmwareSource(shell_.folder().settingsPath(), shell_.folder().root()));
     update_.start();
 }

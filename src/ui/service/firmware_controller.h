@@ -34,6 +34,7 @@ class FirmwareController : public QObject {
 
   signals:
     void downloadPageRequested();
+    void started();
 
   private:
     Session& session_;

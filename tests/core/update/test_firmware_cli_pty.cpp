@@ -1,6 +1,7 @@
 // "pelago-cli firmware --image FILE --yes" against the virtual logger program on a real
 // pseudo-terminal: a tampered image is refused, a signed one is streamed and read back.
 #include "app_fixture.h"
+#include "cli_process.h"
 #include "sim_process.h"
 #include "test_signer.h"
 
@@ -13,29 +14,8 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QString& home, const QStringList& arguments) {
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PELAGO_HOME"), home);
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(PELAGO_CLI_PROGRAM), arguments);
-    CliRun run;
-    if (!cli.waitForFinished(120000)) {
-        cli.kill();
-        cli.waitForFinished();
-        return run;
-    }
-    run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    run.out = cli.readAllStandardOutput();
-    run.err = cli.readAllStandardError();
-    return run;
-}
+using pelago::test::CliRun;
+using pelago::test::runCli;
 
 // The virtual logger reads the new version from the first payload bytes.
 QByteArray image() {
@@ -74,13 +54,13 @@ class FirmwareCliPtyTest : public QObject {
         out.write(tampered);
         out.close();
 
-        const CliRun refused = runCli(home_.path(), arguments);
+        const CliRun refused = runCli(arguments, home_.path());
         QCOMPARE(refused.exitCode, 3);
         QVERIFY2(refused.err.contains("请重新检测") || refused.err.contains("damaged"),
                  refused.err.constData());
 
         QVERIFY(signer_.writeSigned(file, image()));
-        const CliRun run = runCli(home_.path(), arguments);
+        const CliRun run = runCli(arguments, home_.path());
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(run.out, QByteArray("firmware 1.9.2.0\n"));
     }

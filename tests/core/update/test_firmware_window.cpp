@@ -117,6 +117,12 @@ class TestFirmwareWindow : public QObject {
         QVERIFY(rig.controller.waitingWindow()->label()->text().startsWith("Please Wait ..."));
         QTRY_VERIFY(!waiting->isVisible());
         QCOMPARE(rig.logger.model().firmwareVersionText(), QStringLiteral("2.0.0.0"));
+        // The window reads the logger again and shows the new version.
+        for (int t = 0; rig.session.runner().isActive() && t < 20000; ++t) {
+            rig.session.runner().tick();
+            rig.settle();
+        }
+        QCOMPARE(rig.session.instrument().firmwareVersion(), QStringLiteral("2.0.0.0"));
     }
 };
 

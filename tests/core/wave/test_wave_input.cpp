@@ -199,6 +199,22 @@ class TestWaveInput : public QObject {
         QCOMPARE(p.input.burstWindows(3, p.lineCount - 1), (std::vector<qint64>{301, 2349}));
     }
 
+    // The line-count file may be stale or damaged: windows never reach past the lines the data file holds.
+    void bursts_lineCountBeyondTheFile_data() {
+        QTest::addColumn<qint64>("extraLines");
+        QTest::newRow("one line more") << qint64(1);
+        QTest::newRow("one burst more") << qint64(2048);
+        QTest::newRow("far beyond any file") << (qint64(1) << 60);
+    }
+    void bursts_lineCountBeyondTheFile() {
+        QFETCH(qint64, extraLines);
+        Prepared p(bursts(4, 2048, 1800, 300, 3));
+        QCOMPARE(p.input.detectRate(), QString());
+        QCOMPARE(p.input.decideMode(), WaveInput::Mode::Burst);
+        QCOMPARE(p.input.findBursts(), QString());
+        QCOMPARE(p.input.burstWindows(3, p.lineCount + extraLines), (std::vector<qint64>{301, 2349, 4397}));
+    }
+
     void bursts_wholeFirstBurstKept() {
         Prepared p(bursts(4, 2100, 1800, 2100, 2));
         QCOMPARE(p.input.detectRate(), QString());

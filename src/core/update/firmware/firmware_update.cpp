@@ -145,9 +145,9 @@ void FirmwareUpdate::step() {
         transport_.setBaudRate(kLoaderBaud);
         state_ = EnterLoader;
         break;
-    case 12:
+    case SizeSent:
     case AwaitingVerdict:
-    case 15:
+    case SizeSentAgain:
         break;
     case Streaming:
         growWaitingText();

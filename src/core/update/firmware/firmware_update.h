@@ -38,9 +38,11 @@ class FirmwareUpdate : public QObject {
         Confirmed = 8,
         EnterLoader = 10,
         SwitchBaud = 11,
+        SizeSent = 12, // the loader's "getsize:" answered; "readyup:" is awaited
         Streaming = 13,
         AwaitingVerdict = 14,
-        Succeeded = 100, // the verdict adds this to the state
+        SizeSentAgain = 15, // asked for the size again after a verdict
+        Succeeded = 100,    // the verdict adds this to the state
         Cleanup = 1000,
     };
     enum class Outcome { Updated, NoImage, Damaged, NotNewer, Cancelled, LoaderSilent, StreamStalled };

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of tests/fuzz (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
+# in build-fuzz/ and runs each for SECONDS on a scratch copy of its seed corpus, so the committed
+# corpus never grows. One line per harness: executions, crashes (with leaks and out-of-memory), hangs
+# (a single input over 1 s), coverage after the seeds and at the end. Inputs that crash or hang are
+# kept in build-fuzz/artifacts/<harness>/.
+#
+#   bench/fuzz/run.sh SECONDS [HARNESS...]
+set -euo pipefail
+
+seconds=${1:-}
+if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: $0 SECONDS [HARNESS...]" >&2
+  exit 1
+fi
+shift
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${PELAGO_FUZZ_BUILD:-$root/build-fuzz}
+# A crashing harness is restarted on the grown corpus, but not forever.
+max_restarts=5
+
+if [ ! -f "$build/build.ninja" ]; then
+  launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPELAGO_FUZZ=ON "${launcher[@]}" >/dev/null
+fi
+if [ $# -gt 0 ]; then
+  harnesses=("$@")
+else
+  harnesses=()
+  for dir in "$root"/tests/fuzz/corpus/*/; do harnesses+=("$(basename "$dir")"); done
+fi
+targets=()
+for name in "${harnesses[@]}"; do targets+=(--target "fuzz_$name"); done
+cmake --build "$build" --parallel 2 "${targets[@]}" >/dev/null
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pelago-fuzz-run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+# The harnesses write their files into a folder of their own under TMPDIR: memory is faster than disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+printf '%-16s %12s %8s %6s %10s %10s\n' harness executions crashes hangs cov-seeds cov-end
+for name in "${harnesses[@]}"; do
+  binary=$build/tests/fuzz/fuzz_$name
+  if [ ! -x "$binary" ]; then
+    echo "$name: no harness $binary" >&2
+    exit 1
+  fi
+  corpus=$scratch/$name
+  artifacts=$build/artifacts/$name
+  mkdir -p "$corpus" "$artifacts"
+  cp "$root/tests/fuzz/corpus/$name/"* "$corpus/"
+  before_crashes=$(find "$artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \) | wc -l)
+  before_hangs=$(find "$artifacts" -type f -name 'timeout-*' | wc -l)
+
+  executions=0 cov_seeds='' cov_end='' restarts=0
+  end=$((SECONDS + seconds))
+  while :; do
+    left=$((end - SECONDS))
+    [ "$left" -gt 0 ] || break
+    log=$scratch/$name.log
+    "$binary" -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || true
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    # A run that ended on a crash prints no final figures: its last status line counts.
+    [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
+    executions=$((executions + ${runs:-0}))
+    [ -n "$cov_seeds" ] || cov_seeds=$(grep -m1 'INITED' "$log" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
+    last=$(grep -o ' cov: [0-9]*' "$log" | tail -1 | tr -dc '0-9')
+    [ -z "$last" ] || cov_end=$last
+    grep -q 'Done [0-9]* runs' "$log" && break
+    restarts=$((restarts + 1))
+    [ "$restarts" -le "$max_restarts" ] || break
+  done
+  crashes=$(($(find "$artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \) | wc -l) - before_crashes))
+  hangs=$(($(find "$artifacts" -type f -name 'timeout-*' | wc -l) - before_hangs))
+  printf '%-16s %12s %8s %6s %10s %10s\n' "$name" "$executions" "$crashes" "$hangs" "${cov_seeds:--}" "${cov_end:--}"
+done
