@@ -1,5 +1,7 @@
 // The real program on a real pseudo-terminal, reached with plain POSIX calls as any PC program
 // would: start, read the device path, ask for the identity, reopen, stop.
+#include "test_slowdown.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,8 +66,8 @@ void TestLoggerSimPty::program_answersIdentifyOverPty() {
 
     QProcess sim;
     sim.start(QStringLiteral(PELAGO_LOGGER_SIM_PROGRAM), {QStringLiteral("--link"), link});
-    QVERIFY(sim.waitForStarted(5000));
-    QVERIFY(sim.waitForReadyRead(5000));
+    QVERIFY(sim.waitForStarted(pelago::test::scaledMs(5000)));
+    QVERIFY(sim.waitForReadyRead(pelago::test::scaledMs(5000)));
     const QByteArray path = sim.readLine().trimmed();
     QVERIFY(path.startsWith("/dev/pts/"));
     QCOMPARE(QFileInfo(link).symLinkTarget(), QString::fromLocal8Bit(path));
@@ -79,7 +81,7 @@ void TestLoggerSimPty::program_answersIdentifyOverPty() {
     QCOMPARE(identify(link.toLocal8Bit()), reply);
 
     sim.terminate();
-    QVERIFY(sim.waitForFinished(5000));
+    QVERIFY(sim.waitForFinished(pelago::test::scaledMs(5000)));
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
