@@ -248,7 +248,7 @@ def main():
     parser.add_argument("runs", nargs="?", type=int, default=100, help="runs per mode (default 100)")
     parser.add_argument("--build", type=Path, default=Path(__file__).resolve().parents[2] / "build")
     parser.add_argument("--file", type=int, default=2, help="number of the downloaded file (default 2, 7 pages)")
-    parser.add_argument("--jobs", type=int, default=4, help="runs at the same time (default 4)")
+    parser.add_argument("--jobs", type=int, default=6, help="runs at the same time (default 6)")
     parser.add_argument("--keep", action="store_true", help="keep the application folders")
     parser.add_argument("--modes", default="paged,fast,write-task,freeze,vanish")
     arguments = parser.parse_args()
