@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_slowdown.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -35,7 +37,7 @@ inline CliRun runCli(const QStringList& arguments, const QString& home = {}, int
     timer.start();
     startCli(cli, arguments, home);
     CliRun run;
-    if (!cli.waitForFinished(waitMs)) {
+    if (!cli.waitForFinished(scaledMs(waitMs))) {
         cli.kill();
         cli.waitForFinished();
         return run;

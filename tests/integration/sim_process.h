@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_slowdown.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,9 @@ class SimProcess {
     explicit SimProcess(const QStringList& arguments) {
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start(QStringLiteral(PELAGO_LOGGER_SIM_PROGRAM), arguments);
-        if (!process_.waitForStarted(5000)) return;
+        if (!process_.waitForStarted(scaledMs(5000))) return;
         // The program prints the device path as its first line, once the terminal is ready.
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+        while (!process_.canReadLine() && process_.waitForReadyRead(scaledMs(5000))) {
         }
         devicePath_ = QString::fromLocal8Bit(process_.readLine().trimmed());
     }
@@ -22,7 +24,7 @@ class SimProcess {
         if (process_.state() == QProcess::NotRunning) return;
         if (stop() < 0) {
             process_.kill();
-            process_.waitForFinished(3000);
+            process_.waitForFinished(scaledMs(3000));
         }
     }
     SimProcess(const SimProcess&) = delete;
@@ -36,7 +38,8 @@ class SimProcess {
     // -1 when it did not end on its own within three seconds.
     int stop() {
         process_.terminate();
-        if (!process_.waitForFinished(3000) || process_.exitStatus() != QProcess::NormalExit) return -1;
+        if (!process_.waitForFinished(scaledMs(3000)) || process_.exitStatus() != QProcess::NormalExit)
+            return -1;
         return process_.exitCode();
     }
 

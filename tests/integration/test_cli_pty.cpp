@@ -116,7 +116,8 @@ class CliPtyTest : public QObject {
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(run.err.contains("no logger answered"));
-        QVERIFY2(run.elapsedMs < 3000 + 4000, qPrintable(QString::number(run.elapsedMs)));
+        QVERIFY2(run.elapsedMs < 3000 + pelago::test::scaledMs(4000),
+                 qPrintable(QString::number(run.elapsedMs)));
     }
 
     // The global options before, after and around the command word.
@@ -164,10 +165,10 @@ class CliPtyTest : public QObject {
         ::kill(pid_t(sim.processId()), SIGSTOP);
         QElapsedTimer frozen;
         frozen.start();
-        const bool ended = cli.waitForFinished(20000);
+        const bool ended = cli.waitForFinished(pelago::test::scaledMs(20000));
         ::kill(pid_t(sim.processId()), SIGCONT);
         QVERIFY(ended);
-        QVERIFY(frozen.elapsed() < 10000);
+        QVERIFY(frozen.elapsed() < 3000 + pelago::test::scaledMs(7000));
         err += cli.readAllStandardError();
         QCOMPARE(cli.exitCode(), 3);
         QVERIFY2(err.contains("download of file 2 (started ") && err.contains("no new data within 3 s"),

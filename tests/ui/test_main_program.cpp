@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "shell/persisted_state.h"
+#include "test_slowdown.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,7 +28,7 @@ class MainProgramTest : public QObject {
         env.remove(QStringLiteral("PELAGO_HOME"));
         process.setProcessEnvironment(env);
         process.start(copy, {});
-        return process.waitForStarted();
+        return process.waitForStarted(test::scaledMs(30000));
     }
 
   private slots:
@@ -42,10 +43,11 @@ class MainProgramTest : public QObject {
         QVERIFY(test::copyAppAssets(dir.path()));
         QProcess process;
         QVERIFY(startIn(process, dir.path(), pelagoB));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("Dororo.ini"))), 10000);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("Dororo.ini"))),
+                                 test::scaledMs(10000));
+        QTest::qWait(test::scaledMs(300)); // the signal handler is set once the window is built
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        QVERIFY(process.waitForFinished(10000));
+        QVERIFY(process.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
 
         const QString statePath = dir.filePath(QStringLiteral("dororo.d"));
@@ -72,11 +74,11 @@ class MainProgramTest : public QObject {
         QProcess process;
         QVERIFY(startIn(process, dir.path(), true));
         // The error box waits for the user; the program does nothing else meanwhile.
-        QTest::qWait(1500);
+        QTest::qWait(test::scaledMs(1500));
         QCOMPARE(process.state(), QProcess::Running);
         // A termination signal ends it even while the box shows.
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        const bool ended = process.waitForFinished(5000);
+        const bool ended = process.waitForFinished(test::scaledMs(5000));
         if (!ended) {
             process.kill();
             process.waitForFinished(3000);

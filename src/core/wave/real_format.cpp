@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace pelago {
 
@@ -37,7 +36,11 @@ void appendReal(QByteArray& out, double value) {
     int count = 0;
     for (; p < converted.ptr && *p != 'e'; ++p)
         if (*p != '.') digits[count++] = *p;
-    const int exponent = std::atoi(p + 1);
+    // to_chars writes no terminating zero: the exponent is read from its own characters only.
+    const char* exponentText = p + 1;
+    if (*exponentText == '+') ++exponentText;
+    int exponent = 0;
+    std::from_chars(exponentText, converted.ptr, exponent);
     while (count > 1 && digits[count - 1] == '0')
         --count;
 

@@ -64,6 +64,14 @@ std::vector<double> waveSeries(const std::vector<std::pair<double, int>>& waves)
 
 } // namespace
 
+// Leaves digits on the stack below the caller, as an earlier call may: a formatter that reads past
+// the characters it converted picks them up.
+Q_NEVER_INLINE void fillStackWithDigits() {
+    volatile char area[4096];
+    for (volatile char& c : area)
+        c = '7';
+}
+
 class TestWaveEngine : public QObject {
     Q_OBJECT
   private slots:
@@ -90,6 +98,7 @@ class TestWaveEngine : public QObject {
     void realText() {
         QFETCH(double, value);
         QFETCH(QByteArray, text);
+        fillStackWithDigits();
         QCOMPARE(pelago::realText(value), text);
     }
 
