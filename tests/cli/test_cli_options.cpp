@@ -198,9 +198,13 @@ class CliOptionsTest : public QObject {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("notShown");
-        QTest::newRow("program") << "--help"
-                                 << QStringList{"COMMAND [command options]", "\n  ports ", "\n  waves ",
-                                                "\n  write-task  Check a task", "--home DIR"}
+        QTest::newRow("program") << "--help" << QStringList{"COMMAND [command options]",
+                                                            "\n  ports ",
+                                                            "\n  waves ",
+                                                            "\n  write-task   Check a task",
+                                                            "\n  conductivity ",
+                                                            "\n  update-check ",
+                                                            "--home DIR"}
                                  << QStringList{"--out FILE"};
         QTest::newRow("export") << "--home HOME export --help"
                                 << QStringList{"export RAWFILE [--out FILE]", "--out FILE", "--home DIR",

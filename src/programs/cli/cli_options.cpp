@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pelago {
@@ -190,10 +191,12 @@ QString CliOptions::usage() const {
     }
     QString text = QStringLiteral("Usage: pelago-cli [global options] COMMAND [command options]\n\n"
                                   "Reads the tide and wave logger without windows.\n\nCommands:\n");
-    for (const CliCommand* command : commands_) {
-        const QString left = QStringLiteral("  ") + command->name;
-        text += left.leftJustified(14) + command->summary + u'\n';
-    }
+    // The summaries line up one blank after the longest command name.
+    qsizetype column = 0;
+    for (const CliCommand* command : commands_)
+        column = std::max(column, command->name.size() + 3);
+    for (const CliCommand* command : commands_)
+        text += (QStringLiteral("  ") + command->name).leftJustified(column) + command->summary + u'\n';
     text += QStringLiteral("COMMAND --help shows the command's arguments and options.\n");
     return text + global + QString::fromLatin1(kExitText);
 }
