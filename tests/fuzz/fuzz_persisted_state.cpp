@@ -1,36 +1,36 @@
-// dororo.d through the reader of the kept state. The file has a fixed size of over 5 MB, most of it
-// the live history; the input is laid over a file written by the program: its first bytes over the
-// head (window, language, water constants, precisions, ring position), the bytes after that over
-// the time stamps of the history, and its last eight bytes over the table rows and the probe height.
+// dororo.d through the readers of its parts. The whole file is over 5 MB, mostly the live history:
+// reading it all for every input would make each run as slow as a hang. So the input's first bytes
+// are laid over the head of a file written by the program (window, language, water constants,
+// precisions, ring position), its last eight bytes are the tail (table rows, probe height) and the
+// bytes between are read as time stamps of the history, 21 bytes each.
 #include "fuzz_support.h"
 
 #include "shell/app_settings.h"
 #include "shell/persisted_state.h"
-
-#include <cstring>
 
 using namespace pelago;
 namespace layout = pelago::persisted_layout;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ensureApplication();
-    static const QByteArray written = encodePersistedState(AppSettings{}, 1);
-    static QByteArray file = written;
+    static const QByteArray writtenHead =
+        encodePersistedState(AppSettings{}, 1).left(layout::kTemperatureHistory);
+    const QByteArrayView input = fuzz::bytesOf(data, size);
 
-    const qsizetype length = qsizetype(size);
-    const qsizetype head = std::min(length, layout::kTemperatureHistory);
-    const qsizetype stamps = std::min(length - head, layout::kTableRows - layout::kStamps);
-    const qsizetype tail = length - head >= 8 ? 8 : 0;
-    std::memcpy(file.data(), data, size_t(head));
-    std::memcpy(file.data() + layout::kStamps, data + head, size_t(stamps));
-    std::memcpy(file.data() + layout::kTableRows, data + size - tail, size_t(tail));
+    QByteArray head = writtenHead;
+    const qsizetype headBytes = std::min(input.size(), layout::kTemperatureHistory);
+    head.replace(0, headBytes, input.first(headBytes).toByteArray());
+    // One settings object for every run: with its history of 100 000 entries, making one costs more
+    // than reading the input. The readers set every field they read.
+    static AppSettings settings;
+    decodePersistedHead(head, settings);
 
-    AppSettings settings;
-    decodePersistedState(file, settings);
+    const qsizetype tailBytes = input.size() - headBytes >= layout::kTailBytes ? layout::kTailBytes : 0;
+    decodePersistedTail(input.last(tailBytes).toByteArray(), settings);
 
-    // Back to the written file for the next run.
-    std::memcpy(file.data(), written.constData(), size_t(head));
-    std::memcpy(file.data() + layout::kStamps, written.constData() + layout::kStamps, size_t(stamps));
-    std::memcpy(file.data() + layout::kTableRows, written.constData() + layout::kTableRows, size_t(tail));
+    const QByteArrayView stamps = input.sliced(headBytes, input.size() - headBytes - tailBytes);
+    for (qsizetype at = 0; at < stamps.size(); at += layout::kStampBytes)
+        decodePersistedStamp(
+            stamps.sliced(at, std::min(layout::kStampBytes, stamps.size() - at)).toByteArray());
     return 0;
 }

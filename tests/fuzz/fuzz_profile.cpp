@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const AppFolder folder(fuzz::scratchFolder());
     const QString path = fuzz::writeScratchFile(QStringLiteral("Dororo.ini"), fuzz::bytesOf(data, size));
 
-    AppSettings settings;
+    // One settings object for every run: with its live history, making one costs more than the run.
+    static AppSettings settings;
     loadSettings(folder, settings);
     CalculatorSettings::read(path);
     firmware::readFirmwareSource(path, folder.root());

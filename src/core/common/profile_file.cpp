@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace pelago {
 
@@ -106,6 +107,41 @@ QStringList ProfileDocument::sectionNames() const {
     for (const QString& line : lines_)
         if (sectionOf(line, &name)) names << name;
     return names;
+}
+
+ProfileValues ProfileDocument::values() const {
+    // The same rules as locate(): only the first section of a name counts, and in it the first
+    // line of a key.
+    ProfileValues all;
+    QSet<QString> sectionsSeen;
+    QString section;
+    bool reading = false;
+    for (const QString& line : lines_) {
+        QString name;
+        if (sectionOf(line, &name)) {
+            section = name;
+            const QString folded = name.toCaseFolded();
+            reading = !sectionsSeen.contains(folded);
+            sectionsSeen.insert(folded);
+            continue;
+        }
+        QString key, value;
+        if (!reading || !keyOf(line, &key, &value)) continue;
+        const QString slot = ProfileValues::slot(section, key);
+        if (!all.values_.contains(slot)) all.values_.insert(slot, unquoted(value));
+    }
+    return all;
+}
+
+std::optional<QString> ProfileValues::value(const QString& section, const QString& key) const {
+    const auto found = values_.constFind(slot(section, key));
+    if (found == values_.cend()) return std::nullopt;
+    return *found;
+}
+
+QString ProfileValues::slot(const QString& section, const QString& key) {
+    // Names hold no line breaks, so the pair is unambiguous.
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
 }
 
 void ProfileDocument::writeString(const QString& section, const QString& key, const QString& value) {

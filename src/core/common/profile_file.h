@@ -1,9 +1,26 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pelago {
+
+// Every value of a profile document as its reader finds it, gathered in one pass over the lines:
+// for readers that look up many keys, where a pass per key would make a long file slow to read.
+class ProfileValues {
+  public:
+    // What ProfileDocument::readString gives for the key, or nothing when the key is missing.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+
+  private:
+    friend class ProfileDocument;
+    static QString slot(const QString& section, const QString& key);
+
+    QHash<QString, QString> values_; // case-folded "section\nkey" -> value
+};
 
 // A settings file in the Windows private-profile form: "[section]" lines, then "key=value" lines.
 // Reading follows the platform's rules: section and key names match case-insensitively, the first
@@ -25,6 +42,7 @@ class ProfileDocument {
     // missing or its value does not start with a number.
     int readInt(const QString& section, const QString& key, int defaultValue) const;
     QStringList sectionNames() const;
+    ProfileValues values() const;
 
     void writeString(const QString& section, const QString& key, const QString& value);
     void removeKey(const QString& section, const QString& key);

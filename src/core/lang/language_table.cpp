@@ -17,14 +17,14 @@ QString slot(const QString& section, const QString& key) {
 bool LanguageTable::load(const QString& path) {
     values_.clear();
     if (!QFileInfo(path).isFile()) return false;
-    const ProfileDocument file = ProfileDocument::load(path);
+    const ProfileValues file = ProfileDocument::load(path).values();
     for (const LanguageKey& entry : languageKeys()) {
         const QString section(entry.section);
         const QString key(entry.key);
-        if (!file.contains(section, key)) continue;
-        QString value = file.readString(section, key);
-        if (entry.section == kConnectionSection) value.truncate(kConnectionTextMaxLength);
-        values_.insert(slot(section, key), value);
+        std::optional<QString> value = file.value(section, key);
+        if (!value) continue;
+        if (entry.section == kConnectionSection) value->truncate(kConnectionTextMaxLength);
+        values_.insert(slot(section, key), *value);
     }
     return true;
 }

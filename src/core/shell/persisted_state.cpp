@@ -51,8 +51,9 @@ QString decimalText(double value) {
     return QString::number(value, 'g', 15);
 }
 
-void decodePersistedState(const QByteArray& b, AppSettings& s) {
-    if (b.size() < kFileSize) return;
+namespace {
+
+void readHead(const QByteArray& b, AppSettings& s) {
     s.windowLeft = readLE<qint32>(b, kWindowLeft);
     s.windowTop = readLE<qint32>(b, kWindowTop);
     s.windowHeight = readLE<qint32>(b, kWindowHeight);
@@ -68,14 +69,39 @@ void decodePersistedState(const QByteArray& b, AppSettings& s) {
     LiveHistory& h = s.liveHistory;
     h.position = readLE<qint32>(b, kRingPosition);
     if (h.position < 0 || h.position >= LiveHistory::kCapacity) h.position = 0;
+}
+
+// `at` is where the tail starts in `b`.
+void readTail(const QByteArray& b, qsizetype at, AppSettings& s) {
+    const qint32 rows = readLE<qint32>(b, at);
+    s.tableRows = rows > 0 ? rows : AppSettings::kDefaultTableRows;
+    s.probeToSeabed = readLE<float>(b, at + (kProbeToSeabed - kTableRows));
+}
+
+} // namespace
+
+void decodePersistedState(const QByteArray& b, AppSettings& s) {
+    if (b.size() < kFileSize) return;
+    readHead(b, s);
+    LiveHistory& h = s.liveHistory;
     readDoubles(b, kTemperatureHistory, h.temperature);
     readDoubles(b, kPressureHistory, h.pressure);
     readDoubles(b, kThirdHistory, h.third);
     for (int i = 0; i < LiveHistory::kCapacity; ++i)
-        h.stamps[i] = readShortString(b, kStamps + 21 * qsizetype(i), LiveHistory::kStampLength);
-    const qint32 rows = readLE<qint32>(b, kTableRows);
-    s.tableRows = rows > 0 ? rows : AppSettings::kDefaultTableRows;
-    s.probeToSeabed = readLE<float>(b, kProbeToSeabed);
+        h.stamps[i] = readShortString(b, kStamps + kStampBytes * qsizetype(i), LiveHistory::kStampLength);
+    readTail(b, kTableRows, s);
+}
+
+void decodePersistedHead(const QByteArray& head, AppSettings& s) {
+    if (head.size() >= kTemperatureHistory) readHead(head, s);
+}
+
+QString decodePersistedStamp(const QByteArray& stamp) {
+    return stamp.size() >= kStampBytes ? readShortString(stamp, 0, LiveHistory::kStampLength) : QString();
+}
+
+void decodePersistedTail(const QByteArray& tail, AppSettings& s) {
+    if (tail.size() >= kTailBytes) readTail(tail, 0, s);
 }
 
 bool loadPersistedState(const QString& path, AppSettings& s) {
@@ -110,7 +136,7 @@ QByteArray encodePersistedState(const AppSettings& s, qint32 samplingInterval) {
     writeDoubles(b, kPressureHistory, h.pressure);
     writeDoubles(b, kThirdHistory, h.third);
     for (int i = 0; i < LiveHistory::kCapacity; ++i)
-        writeShortString(b, kStamps + 21 * qsizetype(i), LiveHistory::kStampLength, h.stamps[i]);
+        writeShortString(b, kStamps + kStampBytes * qsizetype(i), LiveHistory::kStampLength, h.stamps[i]);
     writeLE<qint32>(b, kTableRows, s.tableRows);
     writeLE<float>(b, kProbeToSeabed, s.probeToSeabed);
     return b;

@@ -26,10 +26,12 @@ constexpr qsizetype kTemperatureHistory = 286;
 constexpr qsizetype kPressureHistory = 800286;
 constexpr qsizetype kReservedHistory = 1600286; // never filled
 constexpr qsizetype kThirdHistory = 2400286;
-constexpr qsizetype kStamps = 3200286; // 21 bytes each: length byte + 20 characters
+constexpr qsizetype kStamps = 3200286; // kStampBytes each: length byte + 20 characters
+constexpr qsizetype kStampBytes = 21;
 constexpr qsizetype kTableRows = 5300286;
 constexpr qsizetype kProbeToSeabed = 5300290;
 constexpr qsizetype kFileSize = 5300294;
+constexpr qsizetype kTailBytes = kFileSize - kTableRows;
 } // namespace persisted_layout
 
 // Fills `settings` from the file. A missing or unreadable file keeps the built-in values (returns
@@ -37,6 +39,13 @@ constexpr qsizetype kFileSize = 5300294;
 // a gravity of exactly 0 becomes 9.81 and a density of exactly 0 becomes 1.025.
 bool loadPersistedState(const QString& path, AppSettings& settings);
 void decodePersistedState(const QByteArray& bytes, AppSettings& settings);
+// The parts that reader takes apart, each from bytes of its own: the head (window to ring position,
+// the file's first kTemperatureHistory bytes), one time stamp of the history (21 bytes) and the tail
+// (table rows and probe height, the last 8 bytes). Too few bytes leave `settings` as they are and
+// give an empty stamp.
+void decodePersistedHead(const QByteArray& head, AppSettings& settings);
+QString decodePersistedStamp(const QByteArray& stamp);
+void decodePersistedTail(const QByteArray& tail, AppSettings& settings);
 
 // The file's bytes for `settings`; `samplingInterval` is the task page's field at closing time.
 QByteArray encodePersistedState(const AppSettings& settings, qint32 samplingInterval);

@@ -62,10 +62,10 @@ struct DataRecord : RecordQuantities {
         clearQuantities();
     }
 
-    // Appends a decoded value of `Channel`, built in place from its fields; the last value of a
-    // channel gives the record's quantity.
+    // Appends a decoded value of `Channel`; the last value of a channel gives the record's quantity.
     template <quint8 Channel> void add(quint8 tag, quint32 raw, double value) {
-        values.emplace_back(tag, raw, value);
+        // Braces, not emplace_back: building an aggregate from parentheses is beyond some compilers.
+        values.push_back(DataValue{tag, raw, value});
         note<Channel>(value);
     }
 };

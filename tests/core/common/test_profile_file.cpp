@@ -57,6 +57,14 @@ class ProfileFileTest : public QObject {
                                      << "A"
                                      << "k"
                                      << "v";
+        QTest::newRow("commented line skipped") << "[A]\n;k=1\nk=2\n"
+                                                << "A"
+                                                << "k"
+                                                << "2";
+        QTest::newRow("line before any section") << "k=1\n[A]\n"
+                                                 << "A"
+                                                 << "k"
+                                                 << "<none>";
         QTest::newRow("value with equals") << "[A]\nk=a=b\n"
                                            << "A"
                                            << "k"
@@ -67,8 +75,10 @@ class ProfileFileTest : public QObject {
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        QCOMPARE(ProfileDocument::fromText(text).readString(section, key, QStringLiteral("<none>")),
-                 expected);
+        const ProfileDocument document = ProfileDocument::fromText(text);
+        QCOMPARE(document.readString(section, key, QStringLiteral("<none>")), expected);
+        // The one-pass reading finds the same.
+        QCOMPARE(document.values().value(section, key).value_or(QStringLiteral("<none>")), expected);
     }
     void read_cutsValuesTo2047Characters() {
         const QString doc = QStringLiteral("[A]\nk=") + QString(3000, u'x');

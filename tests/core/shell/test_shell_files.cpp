@@ -113,6 +113,18 @@ class ShellFilesTest : public QObject {
         QCOMPARE(back.liveHistory.position, 99999);
         QCOMPARE(back.liveHistory.pressure[99999], 203.25);
         QCOMPARE(back.liveHistory.stamps[7], s.liveHistory.stamps[7]);
+        // The part readers find the same in bytes of their own.
+        AppSettings parts;
+        decodePersistedHead(bytes.first(layout::kTemperatureHistory), parts);
+        decodePersistedTail(bytes.sliced(layout::kTableRows), parts);
+        QCOMPARE(parts.languageName, s.languageName);
+        QCOMPARE(parts.windowTop, -20);
+        QCOMPARE(parts.liveHistory.position, 99999);
+        QCOMPARE(parts.tableRows, 500);
+        QCOMPARE(parts.probeToSeabed, 0.85f);
+        QCOMPARE(decodePersistedStamp(
+                     bytes.sliced(layout::kStamps + 7 * layout::kStampBytes, layout::kStampBytes)),
+                 s.liveHistory.stamps[7]);
         // Saved again, the bytes are the same.
         QCOMPARE(encodePersistedState(back, 60), bytes);
     }
