@@ -8,7 +8,8 @@ application folder, then sorts the outcome:
   clean fail   exit 2 or 3, a reason on the last stderr line, no file left behind
   hung         still running after three times the expected time (then killed)
   partial      a file left that is not a complete one (a failed run's file, a temporary file, or a
-               file a successful run made but did not name)
+               file a successful run made but did not name); a failed run's hidden resumable
+               partial (.part) is intended and not counted
   wrong bytes  exit 0 with a file that differs from the clean run's, or a task that reads back
                different from what was written
   unclear      failed without a reason on stderr
@@ -228,7 +229,10 @@ def classify(result, reference, expected_task):
         return "byte-exact"
     # A failed task write may keep the archive of a task the logger acknowledged before the read-back
     # failed; that file is complete.
-    kept = [p for p in made if not (p.suffix == ".tsk" and same_file(reference[".tsk"], (home / p).read_bytes(), ".tsk"))]
+    # A failed download keeps what arrived in a hidden resumable partial (".<method>_….part"), never a
+    # raw file: that is intended and not counted.
+    kept = [p for p in made if not (p.suffix == ".tsk" and same_file(reference[".tsk"], (home / p).read_bytes(), ".tsk"))
+            and not (p.name.startswith(".") and p.suffix == ".part")]
     if kept:
         return "partial"
     lines = [l.strip() for l in result["err"].splitlines() if l.strip()]
