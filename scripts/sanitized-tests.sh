@@ -3,9 +3,9 @@
 # whole test suite there. Any sanitizer report, from a test or from a program a test starts, fails the
 # run. Extra arguments go to ctest. Run ./test.sh (or scripts/setup.sh) first: it installs the packages.
 #
-# Measured on a 2-core machine shared with other builds: the sanitized build of 402 objects took about
-# an hour in pieces (not yet timed in one go on a quiet machine); 53 of the 69 tests ran in about
-# 11 minutes, all passing with no report. Not yet in CI (.ci/run): 16 tests have not run sanitized.
+# Measured on a 2-core machine: with a warm compiler cache the sanitized build takes about 9 minutes
+# and the whole suite (-j2) about 3 minutes, 70 of 70 passing with no report. Not yet called from
+# .ci/run: a cold build has still to be timed there.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-asan"
