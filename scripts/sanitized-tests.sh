@@ -4,8 +4,8 @@
 # run. Extra arguments go to ctest. Run ./test.sh (or scripts/setup.sh) first: it installs the packages.
 #
 # Measured on a 2-core machine: with a warm compiler cache the sanitized build takes about 9 minutes
-# and the whole suite (-j2) about 3 minutes, 70 of 70 passing with no report. Not yet called from
-# .ci/run: a cold build has still to be timed there.
+# and the whole suite (-j2) about 3 minutes, 70 of 70 passing with no report. .ci/run calls it after
+# the normal tests.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-asan"
