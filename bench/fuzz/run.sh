@@ -20,6 +20,8 @@ build=${PELAGO_FUZZ_BUILD:-$root/build-fuzz}
 max_restarts=5
 
 if [ ! -f "$build/build.ninja" ]; then
+  # clang with its sanitizer and fuzzer run-time libraries, besides what the normal build needs.
+  "$root/scripts/install-packages.sh" clang libclang-rt-dev
   launcher=()
   if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the programs need, plus any named as arguments; only
+# those missing, so that a machine that has them all is left alone.
+set -euo pipefail
+# fonts-wqy-microhei: the captions are Chinese by default, and a bare Debian has no CJK font.
+packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
+  fonts-wqy-microhei libssl-dev "$@")
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}" >&2
+  sudo_cmd=""; [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
