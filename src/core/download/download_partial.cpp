@@ -1,5 +1,8 @@
 #include "download_partial.h"
 
+#include "link/instrument_state.h"
+#include "shell/build_profile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,6 +15,19 @@ QByteArray unitName(PartialIdentity::Unit unit) {
     return unit == PartialIdentity::Unit::Block ? "block" : "sub-page";
 }
 } // namespace
+
+PartialIdentity PartialIdentity::forFile(const InstrumentState& instrument, const BuildProfile& profile,
+                                         int firstPage, int lastPage, qint64 startSeconds, bool wholeMemory) {
+    PartialIdentity id;
+    id.serialNumber = instrument.serialText();
+    id.model = profile.programName;
+    id.pageMask = instrument.pageMask();
+    id.firstPage = firstPage;
+    id.lastPage = lastPage;
+    id.startSeconds = startSeconds;
+    id.wholeMemory = wholeMemory;
+    return id;
+}
 
 QString PartialIdentity::fileName() const {
     const QString method =

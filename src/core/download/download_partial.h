@@ -7,6 +7,9 @@
 
 namespace pelago {
 
+class InstrumentState;
+struct BuildProfile;
+
 // What a kept partial download belongs to. Two downloads may share their bytes only when every
 // field is equal: the same logger, the same build reading it, the same memory geometry, the same
 // file (range and start time) and the same way of cutting it into pieces.
@@ -26,6 +29,11 @@ struct PartialIdentity {
     int unitBytes = 0;       // bytes of one sub-page or block
 
     bool operator==(const PartialIdentity&) const = default;
+
+    // The fields every method shares: the logger, the build reading it, its memory and the file.
+    // The caller adds the unit fields.
+    static PartialIdentity forFile(const InstrumentState& instrument, const BuildProfile& profile,
+                                   int firstPage, int lastPage, qint64 startSeconds, bool wholeMemory);
 
     // The hidden file name, one per file and method: ".paged_<start>_<first>-<last>.part".
     QString fileName() const;

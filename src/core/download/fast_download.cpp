@@ -53,14 +53,8 @@ int FastDownload::blockAfter(int done) const {
 }
 
 void FastDownload::openPartial(int firstPage, int lastPage, qint64 startSeconds) {
-    PartialIdentity id;
-    id.serialNumber = instrument_.serialText();
-    id.model = profile_.programName;
-    id.pageMask = instrument_.pageMask();
-    id.firstPage = firstPage;
-    id.lastPage = lastPage;
-    id.startSeconds = startSeconds;
-    id.wholeMemory = entryIndex_ < 0;
+    PartialIdentity id =
+        PartialIdentity::forFile(instrument_, profile_, firstPage, lastPage, startSeconds, entryIndex_ < 0);
     id.unit = PartialIdentity::Unit::Block;
     id.pagesPerBlock = geometry_.pagesPerBlock;
     id.unitBytes = int(geometry_.blockBytes());

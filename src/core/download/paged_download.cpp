@@ -48,14 +48,8 @@ void PagedDownload::prepareFile(int index) {
 
 PartialIdentity PagedDownload::identityFor(int firstPage, int lastPage, qint64 startSeconds,
                                            bool wholeMemory) const {
-    PartialIdentity id;
-    id.serialNumber = instrument_.serialText();
-    id.model = profile_.programName;
-    id.pageMask = instrument_.pageMask();
-    id.firstPage = firstPage;
-    id.lastPage = lastPage;
-    id.startSeconds = startSeconds;
-    id.wholeMemory = wholeMemory;
+    PartialIdentity id =
+        PartialIdentity::forFile(instrument_, profile_, firstPage, lastPage, startSeconds, wholeMemory);
     id.unit = PartialIdentity::Unit::SubPage;
     id.subPagesPerPage = geometry_.subPagesPerPage;
     id.unitBytes = geometry_.subPageBytes;
