@@ -2,8 +2,8 @@
 # Builds the libFuzzer harnesses of tests/fuzz (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
 # in build-fuzz/ and runs each for SECONDS on a scratch copy of its seed corpus, so the committed
 # corpus never grows. One line per harness: executions, crashes (with leaks and out-of-memory), hangs
-# (a single input over 1 s), coverage after the seeds and at the end. Inputs that crash or hang are
-# kept in build-fuzz/artifacts/<harness>/.
+# (a single input over 1 s, again when run on its own), coverage after the seeds and at the end.
+# Inputs that crash or hang are kept in build-fuzz/artifacts/<harness>/.
 #
 #   bench/fuzz/run.sh SECONDS [HARNESS...]
 set -euo pipefail
@@ -43,6 +43,9 @@ trap 'rm -rf "$scratch"' EXIT
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
+# The last match of a pattern in a log, or nothing (never a failure that would end the script).
+last_match() { grep -o "$1" "$2" | tail -1 || true; }
+
 printf '%-16s %12s %8s %6s %10s %10s\n' harness executions crashes hangs cov-seeds cov-end
 for name in "${harnesses[@]}"; do
   binary=$build/tests/fuzz/fuzz_$name
@@ -52,10 +55,9 @@ for name in "${harnesses[@]}"; do
   fi
   corpus=$scratch/$name
   artifacts=$build/artifacts/$name
-  mkdir -p "$corpus" "$artifacts"
+  mkdir -p "$corpus" "$artifacts/stalls"
   cp "$root/tests/fuzz/corpus/$name/"* "$corpus/"
-  before_crashes=$(find "$artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \) | wc -l)
-  before_hangs=$(find "$artifacts" -type f -name 'timeout-*' | wc -l)
+  touch "$scratch/started"
 
   executions=0 cov_seeds='' cov_end='' restarts=0
   end=$((SECONDS + seconds))
@@ -65,18 +67,24 @@ for name in "${harnesses[@]}"; do
     log=$scratch/$name.log
     "$binary" -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || true
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    runs=$(last_match '^stat::number_of_executed_units: *[0-9]*' "$log" | tr -dc '0-9')
     # A run that ended on a crash prints no final figures: its last status line counts.
-    [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
+    [ -n "$runs" ] || runs=$(last_match '^#[0-9]*' "$log" | tr -dc '0-9')
     executions=$((executions + ${runs:-0}))
-    [ -n "$cov_seeds" ] || cov_seeds=$(grep -m1 'INITED' "$log" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
-    last=$(grep -o ' cov: [0-9]*' "$log" | tail -1 | tr -dc '0-9')
+    [ -n "$cov_seeds" ] || cov_seeds=$(grep -m1 'INITED' "$log" | sed -n 's/.* cov: \([0-9]*\).*/\1/p' || true)
+    last=$(last_match ' cov: [0-9]*' "$log" | tr -dc '0-9')
     [ -z "$last" ] || cov_end=$last
     grep -q 'Done [0-9]* runs' "$log" && break
     restarts=$((restarts + 1))
     [ "$restarts" -le "$max_restarts" ] || break
   done
-  crashes=$(($(find "$artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \) | wc -l) - before_crashes))
-  hangs=$(($(find "$artifacts" -type f -name 'timeout-*' | wc -l) - before_hangs))
+  # libFuzzer's time limit is wall-clock time, so on a busy machine a quick input can miss it. Each new
+  # time-out input runs again on its own; one that then finishes in time is set aside as a stall.
+  while IFS= read -r input; do
+    if "$binary" -timeout=1 "$input" >/dev/null 2>&1; then mv "$input" "$artifacts/stalls/"; fi
+  done < <(find "$artifacts" -maxdepth 1 -type f -name 'timeout-*' -newer "$scratch/started")
+  crashes=$(find "$artifacts" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' \) \
+    -newer "$scratch/started" | wc -l)
+  hangs=$(find "$artifacts" -maxdepth 1 -type f -name 'timeout-*' -newer "$scratch/started" | wc -l)
   printf '%-16s %12s %8s %6s %10s %10s\n' "$name" "$executions" "$crashes" "$hangs" "${cov_seeds:--}" "${cov_end:--}"
 done
