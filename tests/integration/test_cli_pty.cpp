@@ -213,6 +213,9 @@ class CliPtyTest : public QObject {
             ::kill(pid_t(sim.processId()), SIGKILL); // the logger is gone mid-file
             QVERIFY(cli.waitForFinished(30000));
             QVERIFY(cli.exitCode() != 0);
+            err += cli.readAllStandardError();
+            QVERIFY2(err.trimmed().endsWith("failed: the connection to the logger was lost"),
+                     err.constData());
         }
         QDir serialFolder(home.filePath(QStringLiteral("bakhyr/0212345678")));
         QCOMPARE(serialFolder.entryList({QStringLiteral("*.hyr")}, QDir::Files).size(), 0);

@@ -50,6 +50,9 @@ DownloadOutcome DownloadRunner::download(const std::function<bool()>& start, int
         if (!outcome) outcome = o;
     });
     connect(&controller_, &DownloadController::progressChanged, &stall, qOverload<>(&QTimer::start));
+    // Said the way every other command says it, not with the window's status text.
+    connect(&session(), &Session::connectionLost, &stall,
+            [this] { setFailureText(QStringLiteral("the connection to the logger was lost")); });
     connect(&stall, &QTimer::timeout, &stall, [&] {
         setFailureText(QStringLiteral("the logger sent no new data within %1 s").arg(stallMs / 1000.0));
         controller_.cancel();
