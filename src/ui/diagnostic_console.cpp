@@ -52,8 +52,7 @@ QString DiagnosticConsole::convertTime(QString answer) {
 }
 
 void DiagnosticConsole::sendTwice(const QByteArray& frame) {
-    session_.link().sendFrame(frame);
-    QTimer::singleShot(kLampRepeatMs, this, [this, frame] { session_.link().sendFrame(frame); });
+    session_.sendFrames({{0, frame}, {kLampRepeatMs, frame}});
 }
 
 bool DiagnosticConsole::eventFilter(QObject*, QEvent* event) {

@@ -77,6 +77,14 @@ void LinkView::followLive(LiveReadings& live) {
             emit statusMessage(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
     });
     connect(page_, &DownloadPage::liveStopRequested, &live, &LiveReadings::stop);
+    // While the line is lent (the firmware boot loader) nothing may start the live cycle.
+    connect(&session_, &Session::lineLentChanged, this, [this, &live](bool lent) {
+        page_->setLiveEnabled(!lent);
+        if (!lent) return;
+        live.setDisplayOn(false);
+        emit statusMessage(
+            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_line_lent")));
+    });
     // Both monitor windows show the readings as they come.
     for (auto request : {&DownloadPage::scrollingDisplayRequested, &DownloadPage::curveDisplayRequested})
         connect(page_, request, &live, [&live] { live.setDisplayOn(true); });

@@ -197,7 +197,7 @@ void MainWindow::build(Transport* transport) {
     waves_ =
         new WaveController(shell_, language_, *view_, *windows_->waveProgress, *windows_->waveResults, this);
     waves_->connectMenu(viewController_->waveRunAction(), viewController_->waveEraseAction());
-    waves_->setSerialSource([this] { return download_->field(DownloadPage::SerialNumber)->text(); });
+    waves_->setSerialSource([this] { return session_->instrument().serialText(); });
     viewController_->setCalculationRunning([this] { return waves_->calculating(); });
     // The local list draws the files of the latest download in blue.
     viewController_->setLastDownloadTimeSource(
@@ -374,7 +374,7 @@ void MainWindow::chooseLanguage(const QString& name) {
     languageLockS_ = kChangeLanguageLockS;
     languages_->setEnabled(false);
     if (name == shell_.settings().languageName) return;
-    session_->transport().close();
+    session_->closePort();
     session_->status().setLinkStateText(
         language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
     session_->status().setConnectionText(

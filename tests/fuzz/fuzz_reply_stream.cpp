@@ -108,23 +108,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoggerReplyProcessor processor(profile, language, instrument, task, journal);
     ReplyReceiver receiver(profile, language, link, processor, connection, instrument, task, journal);
     ReplyChunker chunker;
-    QObject::connect(&chunker, &ReplyChunker::chunkReady, &receiver, &ReplyReceiver::onReceive);
+    if (!(situation & kLoaderActive))
+        QObject::connect(&chunker, &ReplyChunker::chunkReady, &receiver, &ReplyReceiver::onReceive);
     processor.setClock([] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0)); });
     processor.setReplyUse([](ReplyKind) { return ReplyUse::Apply; });
     receiver.setDiagnosticMode(situation & kDiagnostic);
-    receiver.setLoaderProbe([situation] { return bool(situation & kLoaderActive); });
+    // While the firmware update holds the line its chunks go to the loader's reader instead.
+    if (situation & kLoaderActive)
+        QObject::connect(&chunker, &ReplyChunker::chunkReady,
+                         [](const QByteArray& chunk) { parseLoaderReply(chunk); });
     receiver.setFastBlockProbe([situation] { return bool(situation & kFastBlock); });
     connection.bluetoothTurn = situation & kBluetoothTurn;
     if (situation & kManualConnect) {
-        connection.scanCounter = ConnectionState::kManualConnecting;
+        connection.scan = ScanState::ManualConnecting;
     } else if (situation & kScanning) {
-        connection.scanCounter = 3;
+        connection.scan = ScanState::Searching;
     } else {
-        connection.scanCounter = ConnectionState::kFound;
+        connection.scan = ScanState::Found;
         connection.heldPort = QStringLiteral("ttyUSB0");
     }
 
-    link.sendFrame(lastCommand);
+    link.recordSent(lastCommand);
     chunker.expectReply(expected, (situation & kEchoExpected) ? lastCommand : QByteArray());
     for (size_t at = 3; at < size;) {
         const size_t length = data[at++];

@@ -186,8 +186,12 @@ class DownloadPtyTest : public QObject {
         const QStringList kept = filesUnder(rig.folder.rawFolder());
         QCOMPARE(kept.size(), 1);
         QVERIFY(QFileInfo(kept.first()).fileName().startsWith(u'.'));
-        QVERIFY(rig.journal.lines().last().startsWith(
-            rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not"))));
+        // One line says which download was cut off and that it resumes when run again.
+        const QString interrupted =
+            rig.language
+                .text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_download_interrupted"))
+                .arg(index + 1);
+        QVERIFY2(rig.journal.lines().last().startsWith(interrupted), qPrintable(rig.journal.lines().last()));
 
         test::SimProcess again(logger.arguments);
         QVERIFY(rig.connectAndList(again.devicePath()));

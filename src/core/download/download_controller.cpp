@@ -28,10 +28,8 @@ DownloadController::DownloadController(Session& session, const AppFolder& folder
     : QObject(parent), session_(session), profile_(profile), settings_(settings), language_(language),
       journal_(journal), scan_(profile, language, session.link(), session.instrument(), list_, journal),
       store_(folder, profile, session.instrument(), session.task(), language, journal),
-      paged_(profile, language, session.link(), session.transport(), session.instrument(), list_, store_,
-             journal),
-      fast_(profile, language, session.link(), session.transport(), session.instrument(), list_, store_,
-            journal) {
+      paged_(profile, language, session.link(), session.instrument(), list_, store_, journal),
+      fast_(profile, language, session.link(), session.instrument(), list_, store_, journal) {
     closeTimer_.setInterval(kCloseDelayMs);
     closeTimer_.setSingleShot(true);
     connect(&closeTimer_, &QTimer::timeout, this, &DownloadController::progressClosed);
@@ -53,16 +51,15 @@ DownloadController::DownloadController(Session& session, const AppFolder& folder
         list_.clear();
     });
     connect(&session, &Session::highSpeedButtonHidden, this, [this] { offerHighSpeed(false); });
-    // A port that goes away ends a download at once: nothing half-fetched is kept.
+    // A port that goes away ends a download at once; what was fetched stays for the next attempt.
     connect(&session, &Session::connectionLost, this, [this] {
         scan_.halt();
         if (!isDownloading()) return;
-        paged_.cancel();
-        fast_.cancel();
-        session_.runner().halt();
-        session_.transport().setBaudRate(Transport::kDefaultBaudRate);
+        const int file = fast_.isDownloading() ? fast_.entryIndex() : paged_.fileIndex();
+        paged_.cancel(true);
+        fast_.cancel(true);
         const QString text = language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not"));
-        journal_.append(text + stamp());
+        journal_.append(info("info_download_interrupted").arg(file + 1) + stamp());
         emit statusMessage(text);
         closeTimer_.stop();
         emit progressClosed();
@@ -153,11 +150,8 @@ void DownloadController::refresh() {
     offerHighSpeed(false);
     if (profile_.model == LoggerModel::PelagoA) {
         // This build reads the whole logger again; the last polling step starts the scan.
-        session_.clearInstrumentView();
-        session_.link().sendFrame(command::identify());
         scan_.halt();
-        session_.setAutomatic(false);
-        session_.startConnectionSequence();
+        session_.readLoggerAgain();
         return;
     }
     list_.clear();
@@ -322,7 +316,6 @@ void DownloadController::cancel(bool keepPartial) {
     const bool wasDownloading = isDownloading();
     paged_.cancel(keepPartial);
     fast_.cancel(keepPartial); // emits finished(Cancelled) itself
-    session_.transport().setBaudRate(Transport::kDefaultBaudRate);
     journal_.append(QStringLiteral("Cancle. (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                     QStringLiteral(")."));
     closeTimer_.stop();

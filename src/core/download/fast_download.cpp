@@ -7,17 +7,16 @@
 #include "link/command_set.h"
 #include "link/instrument_state.h"
 #include "link/logger_link.h"
-#include "link/transport.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
 
 namespace pelago {
 
 FastDownload::FastDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                           Transport& transport, InstrumentState& instrument, InstrumentFileList& list,
-                           DownloadStore& store, Journal& journal, QObject* parent)
-    : QObject(parent), Exchange(link), profile_(profile), language_(language), transport_(transport),
-      instrument_(instrument), list_(list), store_(store), journal_(journal) {}
+                           InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
+                           Journal& journal, QObject* parent)
+    : QObject(parent), Exchange(link), profile_(profile), language_(language), instrument_(instrument),
+      list_(list), store_(store), journal_(journal) {}
 
 QString FastDownload::stamp() const {
     return QStringLiteral("  (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
@@ -115,7 +114,7 @@ void FastDownload::begin(int startPage, qint64 memoryBytes, int blocks) {
 void FastDownload::cancel(bool keepPartial) {
     if (block_ < 0) return;
     if (!keepPartial) partial_.remove();
-    transport_.setBaudRate(kBaseBaud);
+    setLineBaud(kBaseBaud);
     stop(DownloadOutcome::Cancelled);
 }
 
@@ -136,13 +135,13 @@ void FastDownload::act() {
                         QString::number(stream_.size()));
     if (tickCounter_ < 0 || tickCounter_ > kRequestTick) tickCounter_ = 0;
     const int taken = tickCounter_++;
-    if (taken == 1) transport_.setBaudRate(kBlockBaud);
+    if (taken == 1) setLineBaud(kBlockBaud);
     if (tickCounter_ == 3) stream_.clear();
     if (tickCounter_ >= kRequestTick) {
         stream_.clear();
         // The request goes at 9,600 baud; the stream comes back at 691,200.
-        transport_.setBaudRate(kBaseBaud);
-        link_.sendFrame(command::readBlockFast(quint8(block_)));
+        setLineBaud(kBaseBaud);
+        send(command::readBlockFast(quint8(block_)), 0);
         if (diagnosticMode_) journal_.append(QStringLiteral("发送获取命令：") + QString::number(block_));
         tickCounter_ = 0;
     }
@@ -150,7 +149,7 @@ void FastDownload::act() {
     // The block did not arrive in time: ask again on the next tick.
     tickCounter_ = kRequestTick;
     if (++errors_ >= kMaxErrors) {
-        transport_.setBaudRate(kBaseBaud);
+        setLineBaud(kBaseBaud);
         journal_.append(
             language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_link_high_wrong")) +
             stamp());
@@ -176,7 +175,8 @@ void FastDownload::onStream(const QByteArray& chunk) {
     emit progressChanged(DownloadProgress::of(std::min(ratio, 1.0)));
 
     if (stream_.size() < geometry_.streamBytes()) return;
-    transport_.setBaudRate(kBaseBaud);
+    replied();
+    setLineBaud(kBaseBaud);
     if (diagnosticMode_)
         journal_.append(QString::number(stream_.size()) + QStringLiteral(" _ ") + hexDump(stream_.left(3)));
     // One surplus byte is tolerated.

@@ -20,7 +20,6 @@ class InstrumentState;
 class Journal;
 class LanguageTable;
 class LoggerLink;
-class Transport;
 
 // The high-speed download: the logger streams whole blocks of pages unframed at 691,200 baud.
 // An exchange of 100 ms ticks: each block is requested at 9,600 baud, the port switches to
@@ -41,8 +40,8 @@ class FastDownload : public QObject, public Exchange {
     static constexpr int kIdle = -1;
 
     FastDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                 Transport& transport, InstrumentState& instrument, InstrumentFileList& list,
-                 DownloadStore& store, Journal& journal, QObject* parent = nullptr);
+                 InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
+                 Journal& journal, QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
@@ -61,6 +60,8 @@ class FastDownload : public QObject, public Exchange {
     void onStream(const QByteArray& chunk);
 
     int tickMs() const override { return kTickMs; }
+    // The list entry being fetched; -1 for the whole memory.
+    int entryIndex() const { return entryIndex_; }
     bool isDownloading() const { return block_ >= 0; }
     int block() const { return block_; }
     int blocksToFetch() const { return blocks_; }
@@ -92,7 +93,6 @@ class FastDownload : public QObject, public Exchange {
 
     const BuildProfile& profile_;
     const LanguageTable& language_;
-    Transport& transport_;
     InstrumentState& instrument_;
     InstrumentFileList& list_;
     DownloadStore& store_;

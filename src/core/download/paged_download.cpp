@@ -8,7 +8,6 @@
 #include "link/command_set.h"
 #include "link/instrument_state.h"
 #include "link/logger_link.h"
-#include "link/transport.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
 
@@ -21,10 +20,10 @@ constexpr int kWakeWaitTicks = 10;
 } // namespace
 
 PagedDownload::PagedDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                             Transport& transport, InstrumentState& instrument, InstrumentFileList& list,
-                             DownloadStore& store, Journal& journal, QObject* parent)
-    : QObject(parent), Exchange(link), profile_(profile), language_(language), transport_(transport),
-      instrument_(instrument), list_(list), store_(store), journal_(journal) {}
+                             InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
+                             Journal& journal, QObject* parent)
+    : QObject(parent), Exchange(link), profile_(profile), language_(language), instrument_(instrument),
+      list_(list), store_(store), journal_(journal) {}
 
 QString PagedDownload::info(const char* key) const {
     return language_.text(QStringLiteral("SYSTEMINFORMATION"), QString::fromLatin1(key));
@@ -128,7 +127,7 @@ void PagedDownload::cancel(bool keepPartial) {
     else
         partial_.remove();
     goTo(kCancelStep);
-    transport_.setBaudRate(kBaseBaud);
+    setLineBaud(kBaseBaud);
 }
 
 void PagedDownload::act() {
@@ -139,7 +138,7 @@ void PagedDownload::act() {
             send(command::setFastBaud(), kFastBaudWaitTicks);
             if (diagnosticMode_) journal_.append(hexDump(command::setFastBaud()));
         } else {
-            transport_.setBaudRate(kBaseBaud);
+            setLineBaud(kBaseBaud);
             goTo(kSubPageStep, kAfterFallbackWaitTicks);
         }
         break;
@@ -178,7 +177,7 @@ void PagedDownload::act() {
         }
         goTo(kWakeStep);
         journal_.append(info("info_get_file_end") + u'(' + timeText() + QStringLiteral(")."));
-        transport_.setBaudRate(kBaseBaud);
+        setLineBaud(kBaseBaud);
         running_ = false;
         buffer_.clear();
         emit finished(failed_ ? DownloadOutcome::Failed : DownloadOutcome::Completed);
@@ -236,7 +235,7 @@ void PagedDownload::onSubPageReply(const QByteArray& reply) {
 
 void PagedDownload::onFastBaudReply() {
     if (!running_ || step() != kFastBaudStep) return;
-    transport_.setBaudRate(kFastBaud);
+    setLineBaud(kFastBaud);
     goTo(kSubPageStep, kAfterFastBaudWaitTicks);
 }
 

@@ -21,7 +21,6 @@ class InstrumentState;
 class Journal;
 class LanguageTable;
 class LoggerLink;
-class Transport;
 
 // The normal download: each page is fetched as a series of sub-page requests, on the steps 199
 // (ask for 115,200 baud), 200 (the sub-pages), 201 (the next checked file), 202 (wake the logger,
@@ -45,8 +44,8 @@ class PagedDownload : public QObject, public Exchange {
     static constexpr int kFastBaud = 115200;
 
     PagedDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                  Transport& transport, InstrumentState& instrument, InstrumentFileList& list,
-                  DownloadStore& store, Journal& journal, QObject* parent = nullptr);
+                  InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
+                  Journal& journal, QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
@@ -94,7 +93,6 @@ class PagedDownload : public QObject, public Exchange {
 
     const BuildProfile& profile_;
     const LanguageTable& language_;
-    Transport& transport_;
     InstrumentState& instrument_;
     InstrumentFileList& list_;
     DownloadStore& store_;

@@ -141,6 +141,9 @@ std::vector<LanguageKey> buildKeys() {
     add("info_resume_discard", QStringLiteral("仪器中的数据已改变，丢弃未完成的下载，从头开始下载"));
     add("info_keep_partial", QStringLiteral("保留已下载的部分，以便下次继续下载吗？"));
     add("info_file_downloaded", QStringLiteral("该文件已下载"));
+    // The line taken away: a pulled cable during a download, the firmware update holding the line.
+    add("info_download_interrupted", QStringLiteral("文件 %1 下载中断：连接已断开；再次下载即可续传"));
+    add("info_line_lent", QStringLiteral("固件更新正在使用连接，实时显示暂停"));
 
     // Column titles 0 to 6 of the data table.
     section = QLatin1StringView("GRID");

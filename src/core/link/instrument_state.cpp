@@ -29,6 +29,14 @@ void InstrumentState::clearView() {
     emit clockChanged();
 }
 
+void InstrumentState::markDisconnected(const QString& notConnectedText) {
+    workStateKnown_ = false;
+    workStateText_ = notConnectedText;
+    clockText_.clear();
+    emit workStateChanged();
+    emit clockChanged();
+}
+
 void InstrumentState::setSensorConfig(int value) {
     if (assign(sensorConfig_, value)) emit identityChanged();
 }

@@ -22,6 +22,8 @@ class InstrumentState : public QObject {
     // Empties the shown fields (SN, model, versions, memory, circular use, maximum pressure, work
     // count, clock): a new connection starts from a blank view.
     void clearView();
+    // The logger is gone: the work state shows `notConnectedText` and the clock stops.
+    void markDisconnected(const QString& notConnectedText);
 
     // Identity
     int sensorConfig() const { return sensorConfig_; }

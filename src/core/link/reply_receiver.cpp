@@ -60,7 +60,7 @@ QString versionText(const QByteArray& reply) {
 } // namespace
 
 ReplyReceiver::ReplyReceiver(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                             LoggerReplyProcessor& processor, ConnectionState& connection,
+                             LoggerReplyProcessor& processor, const ConnectionState& connection,
                              InstrumentState& instrument, RecordingTask& task, Journal& journal,
                              QObject* parent)
     : QObject(parent), profile_(profile), language_(language), link_(link), processor_(processor),
@@ -75,14 +75,6 @@ void ReplyReceiver::onReceive(const QByteArray& received) {
     if (received.isEmpty()) return;
     QByteArray chunk = received;
     const QByteArray& lastCommand = link_.lastCommand();
-
-    if (loaderActive_ && loaderActive_()) {
-        const LoaderReply loader = parseLoaderReply(chunk);
-        if (loader != LoaderReply::None) {
-            emit loaderReplyReceived(loader);
-            return;
-        }
-    }
 
     // A high-speed block is raw data without a frame; only the request's echo is told apart.
     if (fastBlockExpected_ && fastBlockExpected_()) {
@@ -124,7 +116,7 @@ void ReplyReceiver::onReceive(const QByteArray& received) {
 
 // Step of the search: an identity reply (possibly behind its command's echo) with a known code.
 bool ReplyReceiver::takeSearchReply(QByteArray& chunk) {
-    const bool manual = connection_.scanCounter == ConnectionState::kManualConnecting;
+    const bool manual = connection_.scan == ScanState::ManualConnecting;
     const bool scanning = connection_.isScanning() && (chunk.size() == 10 || chunk.size() == 14);
     if (!manual && !scanning) return false;
     if (chunk.contains(kIdentifyEcho)) chunk.remove(0, kIdentifyEcho.size());
@@ -134,18 +126,15 @@ bool ReplyReceiver::takeSearchReply(QByteArray& chunk) {
     return true;
 }
 
+// The port scan keeps the adapter's state; only the diagnostic lines are written here.
 void ReplyReceiver::noteAdapterText(const QByteArray& chunk) {
-    const int state = connection_.adapterState;
-    if (state < 0 && chunk.contains("+NAME=")) {
-        connection_.adapterState = ConnectionState::kAdapterNamed;
-    } else if (state == ConnectionState::kAdapterNamed && chunk.contains("+INQ:")) {
-        if (chunk.contains("CKV5")) connection_.adapterState = ConnectionState::kAdapterFoundLogger;
-        if (diagnosticMode_)
-            log(QString::fromLatin1(chunk) + u' ' +
-                QString::fromLatin1(chunk.mid(chunk.indexOf("+INQ:") + 5, 1)));
-    } else if (state == ConnectionState::kAdapterFoundLogger && diagnosticMode_) {
+    const AdapterState state = connection_.adapter;
+    if (diagnosticMode_ && state == AdapterState::Named && chunk.contains("+INQ:"))
+        log(QString::fromLatin1(chunk) + u' ' +
+            QString::fromLatin1(chunk.mid(chunk.indexOf("+INQ:") + 5, 1)));
+    else if (diagnosticMode_ && state == AdapterState::FoundLogger)
         log(QString::fromLatin1(chunk));
-    }
+    emit adapterTextReceived(chunk);
 }
 
 bool ReplyReceiver::takeFastBaudReply(const QByteArray& received) {

@@ -2,7 +2,6 @@
 
 #include "register_reply_assembler.h"
 
-#include "loader_reply.h"
 #include "reply_matcher.h"
 
 #include <QByteArray>
@@ -21,7 +20,7 @@ class LoggerLink;
 class LoggerReplyProcessor;
 class RecordingTask;
 
-// Takes each received chunk and decides which conversation it belongs to: the firmware loader, a
+// Takes each received chunk and decides which conversation it belongs to: a
 // high-speed block, the port search, the Bluetooth adapter, the fast-baud answer, a logger frame
 // (joined with an earlier fragment when needed, then decoded by LoggerReplyProcessor) or a
 // register reply, decoded here. The first branch that takes a chunk ends its handling.
@@ -32,12 +31,11 @@ class ReplyReceiver : public QObject {
     static constexpr double kLowBatteryVolts = 2.9;
 
     ReplyReceiver(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                  LoggerReplyProcessor& processor, ConnectionState& connection, InstrumentState& instrument,
-                  RecordingTask& task, Journal& journal, QObject* parent = nullptr);
+                  LoggerReplyProcessor& processor, const ConnectionState& connection,
+                  InstrumentState& instrument, RecordingTask& task, Journal& journal,
+                  QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on);
-    // The firmware update is talking to the loader (its state is 10 to 100).
-    void setLoaderProbe(std::function<bool()> loaderActive) { loaderActive_ = std::move(loaderActive); }
     // A high-speed block is expected (its index is 0 to 256).
     void setFastBlockProbe(std::function<bool()> expected) { fastBlockExpected_ = std::move(expected); }
 
@@ -50,7 +48,8 @@ class ReplyReceiver : public QObject {
   signals:
     // A valid identity answered the search while no port was held.
     void loggerFound();
-    void loaderReplyReceived(pelago::LoaderReply reply);
+    // A Bluetooth adapter's text during its dialogue.
+    void adapterTextReceived(const QByteArray& chunk);
     void fastStreamReceived(const QByteArray& chunk);
     // A register reply or the fast-baud answer, typed, after the instrument state took it.
     void replyMatched(pelago::ReplyKind kind, const QByteArray& reply);
@@ -79,12 +78,11 @@ class ReplyReceiver : public QObject {
     const LanguageTable& language_;
     LoggerLink& link_;
     LoggerReplyProcessor& processor_;
-    ConnectionState& connection_;
+    const ConnectionState& connection_;
     InstrumentState& instrument_;
     RecordingTask& task_;
     Journal& journal_;
     bool diagnosticMode_ = false;
-    std::function<bool()> loaderActive_;
     std::function<bool()> fastBlockExpected_;
     QByteArray lastReply_;
     bool lowBatteryWarned_ = false;

@@ -36,7 +36,7 @@ LiveFormat LiveReadings::format() const {
 }
 
 bool LiveReadings::show() {
-    if (!session_.connection().isConnected()) return false;
+    if (!session_.connection().isConnected() || session_.isLineLent()) return false;
     setDisplayOn(true);
     session_.hideHighSpeedButton();
     return true;
@@ -54,7 +54,8 @@ void LiveReadings::setDisplayOn(bool on) {
 }
 
 void LiveReadings::secondElapsed() {
-    if (!displayOn_ || session_.connection().heldPort.size() < 2 || session_.runner().isActive() || !gate_())
+    if (!displayOn_ || session_.connection().heldPort.size() < 2 || session_.runner().isActive() ||
+        session_.isLineLent() || !gate_())
         return;
     cycle_.begin(session_.instrument().combinedReading());
     session_.runner().start(cycle_);

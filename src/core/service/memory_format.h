@@ -1,7 +1,7 @@
 #pragma once
 
 #include "format_estimate.h"
-#include "frame_sequence.h"
+#include "session/frame_sequence.h"
 
 #include <QDateTime>
 #include <QObject>

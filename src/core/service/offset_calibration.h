@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timed_frame.h"
+#include "session/timed_frame.h"
 
 #include <QString>
 

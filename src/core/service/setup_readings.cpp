@@ -17,20 +17,21 @@ SetupReadings::SetupReadings(Session& session, const AppSettings& settings, QObj
                     return;
                 emit readingsChanged();
             });
-    const auto forget = [this] {
-        pressure_.clear();
-        temperature_.clear();
-        emit readingsChanged();
-    };
-    connect(&session_, &Session::instrumentViewCleared, this, forget);
-    connect(&session_, &Session::connectionLost, this, forget);
+    connect(&session_, &Session::instrumentViewCleared, this, &SetupReadings::forget);
+    connect(&session_, &Session::connectionLost, this, &SetupReadings::forget);
+}
+
+void SetupReadings::forget() {
+    pressure_.clear();
+    temperature_.clear();
+    emit readingsChanged();
 }
 
 void SetupReadings::requestNext() {
     const LiveChannel channel = nextIsPressure_ ? LiveChannel::Pressure : LiveChannel::Temperature;
     nextIsPressure_ = !nextIsPressure_;
     // Without a port, or while the last request is still out, this second asks nothing.
-    if (!session_.transport().isOpen() || session_.runner().isRunning(request_)) return;
+    if (!session_.isPortOpen() || session_.runner().isRunning(request_)) return;
     request_.begin(channel);
     session_.runner().start(request_);
 }

@@ -23,6 +23,8 @@ class SetupReadings : public QObject {
     // One second of the setup window: the next request, pressure and temperature in turn.
     void requestNext();
     void restartAlternation() { nextIsPressure_ = true; }
+    // Forgets the readings (the setup window opens blank and fills as replies come).
+    void forget();
 
     QString pressureText() const { return pressure_; }
     QString temperatureText() const { return temperature_; }

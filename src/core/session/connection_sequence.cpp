@@ -12,139 +12,116 @@ namespace {
 constexpr int kAdapterTurns = 50;       // of every 50 identity attempts...
 constexpr int kAdapterInquireTurn = 10; // ...the 10th re-inquires the adapter...
 constexpr int kAdapterConnectTurn = 15; // ...and the 15th re-connects it, in case it lost the logger
+
+constexpr int kUntilAnswered = 0;
+using S = const InstrumentState&;
+
+// One step of the sequence: what it sends, the reply that completes it, how long each send waits,
+// and how many sends it makes before it moves on without that reply.
+struct Step {
+    QByteArray (*frame)(S);
+    ReplyKind awaited;
+    int waitTicks;
+    int maxSends;
+};
+
+// The steps in their order; the step numbers are the positions (kStartScan and kDone follow them).
+const Step kSteps[] = {
+    {[](S) { return cmd::identify(); }, ReplyKind::Identity, ConnectionSequence::kWaitTicks, kUntilAnswered},
+    {[](S) { return cmd::wake(); }, ReplyKind::Wake, ConnectionSequence::kWaitTicks, kUntilAnswered},
+    {[](S) { return cmd::readSerialNumber(); }, ReplyKind::SerialNumber, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readHardwareVersion(); }, ReplyKind::HardwareVersion, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readFirmwareVersion(); }, ReplyKind::FirmwareVersion, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readClock(); }, ReplyKind::Clock, ConnectionSequence::kWaitTicks, kUntilAnswered},
+    {[](S) { return cmd::readWorkState(); }, ReplyKind::WorkState, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readRunControl(); }, ReplyKind::RunControl, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readMemorySize(); }, ReplyKind::MemorySize, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S s) { return cmd::readInfoBlock(InfoBlock::Identifier, s.lastPage()); }, ReplyKind::IdentifierBlock,
+     ConnectionSequence::kTextBlockWaitTicks, kUntilAnswered},
+    {[](S s) { return cmd::readInfoBlock(InfoBlock::Note, s.lastPage()); }, ReplyKind::NoteBlock,
+     ConnectionSequence::kTextBlockWaitTicks, kUntilAnswered},
+    {[](S) { return cmd::readInterval(); }, ReplyKind::IntervalReadBack, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readTiming(); }, ReplyKind::TimingReadBack, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readWorkMode(); }, ReplyKind::WorkModeReadBack, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readStartTime(); }, ReplyKind::StartTimeReadBack, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readWorkCounter(); }, ReplyKind::WorkCounter, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readChannels(); }, ReplyKind::Channels, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readStopTime(); }, ReplyKind::StopTimeReadBack, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readVar(FloatSlot::Var1); }, ReplyKind::Var1ReadBack, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    {[](S) { return cmd::readVar(FloatSlot::Var2); }, ReplyKind::Var2ReadBack, ConnectionSequence::kWaitTicks,
+     kUntilAnswered},
+    // Not every logger knows the last four: they are asked a few times and then passed over.
+    {[](S) { return cmd::readMaxPressure(); }, ReplyKind::MaxPressure, ConnectionSequence::kWaitTicks, 3},
+    {[](S) { return cmd::readSupply(); }, ReplyKind::Supply, ConnectionSequence::kWaitTicks, kUntilAnswered},
+    {[](S) { return cmd::readWorkCount(); }, ReplyKind::WorkCount, ConnectionSequence::kWaitTicks, 3},
+    {[](S) { return cmd::readLive(); }, ReplyKind::CombinedLive, ConnectionSequence::kWaitTicks, 5},
+};
+static_assert(std::size(kSteps) == ConnectionSequence::kStartScan);
 } // namespace
 
 ConnectionSequence::ConnectionSequence(LoggerLink& link, InstrumentState& instrument, QObject* parent)
     : QObject(parent), Exchange(link), instrument_(instrument) {}
 
-// The reply that completes each step.
-ReplyKind ConnectionSequence::expectedAt(int step) {
-    static constexpr ReplyKind kinds[] = {
-        ReplyKind::Identity,          ReplyKind::Wake,
-        ReplyKind::SerialNumber,      ReplyKind::HardwareVersion,
-        ReplyKind::FirmwareVersion,   ReplyKind::Clock,
-        ReplyKind::WorkState,         ReplyKind::RunControl,
-        ReplyKind::MemorySize,        ReplyKind::IdentifierBlock,
-        ReplyKind::NoteBlock,         ReplyKind::IntervalReadBack,
-        ReplyKind::TimingReadBack,    ReplyKind::WorkModeReadBack,
-        ReplyKind::StartTimeReadBack, ReplyKind::WorkCounter,
-        ReplyKind::Channels,          ReplyKind::StopTimeReadBack,
-        ReplyKind::Var1ReadBack,      ReplyKind::Var2ReadBack,
-        ReplyKind::MaxPressure,       ReplyKind::Supply,
-        ReplyKind::WorkCount,         ReplyKind::CombinedLive,
-    };
-    return step >= 0 && step < int(std::size(kinds)) ? kinds[step] : ReplyKind::Ignored;
-}
-
 void ConnectionSequence::react(ReplyKind kind, const QByteArray&) {
-    if (kind != ReplyKind::Ignored && kind == expectedAt(step())) {
-        if (step() == kIdentify) retryCounter_ = 0;
+    if (step() < kStartScan && kind != ReplyKind::Ignored && kind == kSteps[step()].awaited) {
+        if (step() == kIdentify) identifyAttempts_ = 0;
         advance();
     }
 }
 
-void ConnectionSequence::sendLimited(const QByteArray& frame, int maxSends) {
-    if (++retryCounter_ <= maxSends) {
-        send(frame, kWaitTicks);
-        return;
-    }
-    retryCounter_ = 0;
-    advance();
-}
-
 void ConnectionSequence::act() {
-    switch (step()) {
-    case kIdentify: {
-        const int turn = ++retryCounter_ % kAdapterTurns;
-        if (turn == kAdapterInquireTurn)
-            sendUnanswered(cmd::adapterInquire());
-        else if (turn == kAdapterConnectTurn)
-            sendUnanswered(cmd::adapterConnect());
-        else
-            send(cmd::identify(), kWaitTicks);
-        break;
-    }
-    case kWake:
-        retryCounter_ = 0;
-        send(cmd::wake(), kWaitTicks);
-        break;
-    case 2:
-        send(cmd::readSerialNumber(), kWaitTicks);
-        break;
-    case 3:
-        send(cmd::readHardwareVersion(), kWaitTicks);
-        break;
-    case 4:
-        send(cmd::readFirmwareVersion(), kWaitTicks);
-        break;
-    case 5:
-        send(cmd::readClock(), kWaitTicks);
-        break;
-    case 6:
-        send(cmd::readWorkState(), kWaitTicks);
-        break;
-    case 7:
-        send(cmd::readRunControl(), kWaitTicks);
-        break;
-    case 8:
-        send(cmd::readMemorySize(), kWaitTicks);
-        break;
-    case kIdentifierBlock:
-        send(cmd::readInfoBlock(InfoBlock::Identifier, instrument_.lastPage()), kTextBlockWaitTicks);
-        break;
-    case kNoteBlock:
-        send(cmd::readInfoBlock(InfoBlock::Note, instrument_.lastPage()), kTextBlockWaitTicks);
-        break;
-    case 11:
-        send(cmd::readInterval(), kWaitTicks);
-        break;
-    case 12:
-        send(cmd::readTiming(), kWaitTicks);
-        break;
-    case 13:
-        send(cmd::readWorkMode(), kWaitTicks);
-        break;
-    case 14:
-        send(cmd::readStartTime(), kWaitTicks);
-        break;
-    case 15:
-        send(cmd::readWorkCounter(), kWaitTicks);
-        break;
-    case 16:
-        send(cmd::readChannels(), kWaitTicks);
-        break;
-    case 17:
-        send(cmd::readStopTime(), kWaitTicks);
-        break;
-    case 18:
-        send(cmd::readVar(FloatSlot::Var1), kWaitTicks);
-        break;
-    case kVar2:
-        send(cmd::readVar(FloatSlot::Var2), kWaitTicks);
-        retryCounter_ = 0;
-        break;
-    case kMaxPressure:
-        sendLimited(cmd::readMaxPressure(), 3);
-        break;
-    case kSupply:
-        send(cmd::readSupply(), kWaitTicks);
-        retryCounter_ = 0;
-        break;
-    case kWorkCount:
-        sendLimited(cmd::readWorkCount(), 3);
-        break;
-    case kLiveReading:
-        instrument_.setCombinedReading(false);
-        sendLimited(cmd::readLive(), 5);
-        break;
-    case kStartScan:
+    const int at = step();
+    if (at == kStartScan) {
         goTo(kDone);
         emit fileListScanRequested();
-        break;
-    default:
-        end(Ending::ClockCheck);
-        break;
+        return;
     }
+    if (at > kStartScan) {
+        end(Ending::ClockCheck);
+        return;
+    }
+    if (at != stepSending_) {
+        stepSending_ = at;
+        sends_ = 0;
+    }
+    if (at == kIdentify) {
+        identify();
+        return;
+    }
+    const Step& s = kSteps[at];
+    if (s.maxSends != kUntilAnswered && sends_ >= s.maxSends) {
+        advance();
+        return;
+    }
+    ++sends_;
+    // The combined reading is known only from its reply.
+    if (at == kLiveReading) instrument_.setCombinedReading(false);
+    send(s.frame(instrument_), s.waitTicks);
+}
+
+// The identity is asked until it comes; a Bluetooth adapter is reminded of the logger now and then.
+void ConnectionSequence::identify() {
+    const int turn = ++identifyAttempts_ % kAdapterTurns;
+    if (turn == kAdapterInquireTurn)
+        sendUnanswered(cmd::adapterInquire());
+    else if (turn == kAdapterConnectTurn)
+        sendUnanswered(cmd::adapterConnect());
+    else
+        send(kSteps[kIdentify].frame(instrument_), kWaitTicks);
 }
 
 } // namespace pelago

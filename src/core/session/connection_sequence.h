@@ -33,7 +33,11 @@ class ConnectionSequence : public QObject, public Exchange {
     ConnectionSequence(LoggerLink& link, InstrumentState& instrument, QObject* parent = nullptr);
 
     // Enters step 0; the runner takes it from there.
-    void begin() { enter(kIdentify); }
+    void begin() {
+        enter(kIdentify);
+        identifyAttempts_ = 0;
+        stepSending_ = -1;
+    }
 
   signals:
     void fileListScanRequested();
@@ -43,11 +47,12 @@ class ConnectionSequence : public QObject, public Exchange {
     void react(ReplyKind kind, const QByteArray& reply) override;
 
   private:
-    // Steps that repeat a command a few times and then move on without a reply.
-    void sendLimited(const QByteArray& frame, int maxSends);
-    static ReplyKind expectedAt(int step);
+    void identify();
 
     InstrumentState& instrument_;
+    int identifyAttempts_ = 0; // every few the adapter is asked to find the logger again
+    int stepSending_ = -1;     // the step whose sends are counted
+    int sends_ = 0;
 };
 
 } // namespace pelago

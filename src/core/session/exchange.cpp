@@ -1,6 +1,6 @@
 #include "exchange.h"
 
-#include "link/logger_link.h"
+#include "exchange_runner.h"
 
 namespace pelago {
 
@@ -31,13 +31,17 @@ void Exchange::enter(int step) {
 }
 
 void Exchange::send(const QByteArray& frame, int waitTicks) {
-    link_.sendFrame(frame);
+    if (runner_) runner_->write(*this, frame);
     awaitsReply_ = true;
     wait_ = fullWait_ = waitTicks;
 }
 
 void Exchange::sendUnanswered(const QByteArray& frame) {
-    link_.sendFrame(frame);
+    if (runner_) runner_->write(*this, frame);
+}
+
+void Exchange::setLineBaud(int baud) {
+    if (runner_) runner_->setBaudRate(*this, baud);
 }
 
 void Exchange::end(Ending ending) {

@@ -7,6 +7,7 @@
 
 namespace pelago {
 
+class ExchangeRunner;
 class LoggerLink;
 
 // One protocol exchange with the logger: a step machine that owns its steps, its waits and its
@@ -56,6 +57,10 @@ class Exchange {
     void send(const QByteArray& frame, int waitTicks);
     // Sends a command without waiting for an answer (adapter commands).
     void sendUnanswered(const QByteArray& frame);
+    // The answer came by another way than a typed reply (a high-speed block): the line is free.
+    void replied() { awaitsReply_ = false; }
+    // Changes the line's speed (the high-speed download's block baud).
+    void setLineBaud(int baud);
     // The reply arrived: the next step acts on the next tick.
     void advance() {
         ++step_;
@@ -76,6 +81,10 @@ class Exchange {
     int retryCounter_ = 0;
 
   private:
+    friend class ExchangeRunner;
+
+    // The runner that took this exchange: its frames go out through it, and only while it runs it.
+    ExchangeRunner* runner_ = nullptr;
     int step_ = 0;
     int wait_ = 0;
     int fullWait_ = 0;

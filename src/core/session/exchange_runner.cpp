@@ -1,18 +1,35 @@
 #include "exchange_runner.h"
 
+#include "link/logger_link.h"
+#include "link/transport.h"
+
 namespace pelago {
 
-ExchangeRunner::ExchangeRunner(QObject* parent) : QObject(parent) {
+ExchangeRunner::ExchangeRunner(LoggerLink& link, Transport& transport, QObject* parent)
+    : QObject(parent), link_(link), transport_(transport), lineBaud_(transport.baudRate()) {
     timer_.setInterval(Exchange::kPollingTickMs);
     connect(&timer_, &QTimer::timeout, this, &ExchangeRunner::tick);
+    connect(&transport_, &Transport::allBytesWritten, this, [this] {
+        if (lease_) emit lease_->allBytesWritten();
+    });
 }
 
-void ExchangeRunner::start(Exchange& exchange) {
-    if (current_ == &exchange) return;
+ExchangeRunner::~ExchangeRunner() {
+    if (lease_) lease_->runner_ = nullptr;
+}
+
+bool ExchangeRunner::start(Exchange& exchange) {
+    exchange.runner_ = this;
+    if (lease_) {
+        exchange.stop();
+        return false;
+    }
+    if (current_ == &exchange) return true;
     queue_.removeAll(&exchange);
     queue_.append(&exchange);
     startNext();
     updateTimer();
+    return true;
 }
 
 void ExchangeRunner::halt() {
@@ -24,6 +41,7 @@ void ExchangeRunner::halt() {
     for (Exchange* queued : std::as_const(queue_))
         queued->stop();
     queue_.clear();
+    if (!lease_) restoreLineBaud();
     updateTimer();
 }
 
@@ -53,12 +71,88 @@ void ExchangeRunner::onBytesArrived() {
     if (current_) current_->onBytesArrived();
 }
 
+void ExchangeRunner::write(const Exchange& from, const QByteArray& frame) {
+    if (&from != current_ || lease_) return;
+    link_.recordSent(frame);
+    if (transport_.isOpen()) transport_.write(frame);
+}
+
+void ExchangeRunner::setBaudRate(const Exchange& from, int baud) {
+    if (&from == current_ && !lease_) transport_.setBaudRate(baud);
+}
+
+void ExchangeRunner::restoreLineBaud() {
+    if (transport_.baudRate() != lineBaud_) transport_.setBaudRate(lineBaud_);
+}
+
+bool ExchangeRunner::openPort(const QString& port, int baud) {
+    reset();
+    lineBaud_ = baud;
+    transport_.setBaudRate(baud);
+    const bool opened = transport_.open(port);
+    emit lineReset();
+    return opened;
+}
+
+void ExchangeRunner::closePort() {
+    reset();
+    transport_.close();
+    if (lease_) emit lease_->lineLost();
+    emit lineReset();
+}
+
+bool ExchangeRunner::isPortOpen() const {
+    return transport_.isOpen();
+}
+
+QString ExchangeRunner::portName() const {
+    return transport_.portName();
+}
+
+int ExchangeRunner::baudRate() const {
+    return transport_.baudRate();
+}
+
+std::unique_ptr<LineLease> ExchangeRunner::lend() {
+    if (lease_) return nullptr;
+    reset();
+    std::unique_ptr<LineLease> lease(new LineLease(*this));
+    lease_ = lease.get();
+    emit lentChanged(true);
+    return lease;
+}
+
+bool ExchangeRunner::deliverToLease(const QByteArray& chunk) {
+    if (!lease_) return false;
+    emit lease_->chunkReceived(chunk);
+    return true;
+}
+
+bool ExchangeRunner::writeLent(const QByteArray& bytes) {
+    return transport_.isOpen() && transport_.write(bytes);
+}
+
+bool ExchangeRunner::setLentBaudRate(int baud) {
+    return transport_.setBaudRate(baud);
+}
+
+void ExchangeRunner::takeBack(LineLease& lease) {
+    if (lease_ != &lease) return;
+    lease_ = nullptr;
+    lineHeld_ = false;
+    restoreLineBaud();
+    emit lineReset();
+    emit lentChanged(false);
+    updateTimer();
+}
+
 // After every event: a finished exchange gives way to the next one when the line allows it.
 void ExchangeRunner::settle() {
     if (current_ && !current_->isRunning()) {
         Exchange* done = current_;
         current_ = nullptr;
         holdLineFor(*done);
+        restoreLineBaud();
         if (done->ending() == Exchange::Ending::ClockCheck) emit ended();
     }
     startNext();

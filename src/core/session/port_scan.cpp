@@ -1,18 +1,18 @@
 #include "port_scan.h"
 
+#include "exchange_runner.h"
+#include "link_status.h"
+
 #include "lang/language_table.h"
 #include "link/command_set.h"
-#include "link/connection_state.h"
-#include "link/logger_link.h"
 #include "link/transport.h"
-#include "link_status.h"
 
 namespace pelago {
 
-PortScan::PortScan(ConnectionState& connection, LoggerLink& link, Transport& transport, LinkStatus& status,
+PortScan::PortScan(ConnectionState& connection, LoggerLink& link, ExchangeRunner& runner, LinkStatus& status,
                    const LanguageTable& language, QObject* parent)
-    : QObject(parent), connection_(connection), link_(link), transport_(transport), status_(status),
-      language_(language) {}
+    : QObject(parent), connection_(connection), runner_(runner), status_(status), language_(language),
+      probe_(link) {}
 
 QString PortScan::comlink(const char* key) const {
     return language_.text(QStringLiteral("COMLINK"), QString::fromLatin1(key));
@@ -34,38 +34,86 @@ void PortScan::selectPort(int index) {
     emit selectionChanged(selected_);
 }
 
+void PortScan::startSearch() {
+    connection_.scan = ScanState::Searching;
+    connection_.adapter = AdapterState::Idle;
+    steps_ = 0;
+    phase_ = Phase::Cycle;
+    clearPorts();
+}
+
+void PortScan::stopSearch() {
+    connection_.adapter = AdapterState::Idle;
+    if (connection_.scan != ScanState::ManualConnecting) connection_.scan = ScanState::Idle;
+}
+
+void PortScan::beginManual() {
+    connection_.scan = ScanState::ManualConnecting;
+    connection_.adapter = AdapterState::Idle;
+}
+
+void PortScan::markFound() {
+    connection_.scan = ScanState::Found;
+}
+
+void PortScan::close() {
+    connection_.scan = ScanState::Closing;
+}
+
+bool PortScan::restartIfStale() {
+    if (connection_.scan != ScanState::Searching || steps_ < kRestartAfterSteps) return false;
+    steps_ = 0;
+    clearPorts();
+    return true;
+}
+
+void PortScan::onAdapterText(const QByteArray& chunk) {
+    switch (connection_.adapter) {
+    case AdapterState::Idle:
+        if (chunk.contains("+NAME=")) connection_.adapter = AdapterState::Named;
+        break;
+    case AdapterState::Named:
+        if (chunk.contains("+INQ:") && chunk.contains("CKV5"))
+            connection_.adapter = AdapterState::FoundLogger;
+        break;
+    case AdapterState::FoundLogger:
+        break;
+    }
+}
+
 bool PortScan::openSelected() {
     const QString port = selectedPort();
     if (port.size() <= 1) return false;
-    transport_.setBaudRate(Transport::kDefaultBaudRate);
-    if (transport_.open(port)) return true;
+    if (runner_.openPort(port, Transport::kDefaultBaudRate)) return true;
     status_.setConnectionText(comlink("com_link_busy"));
     return false;
+}
+
+void PortScan::probe(const QByteArray& frame, SingleFrame::Answer answer) {
+    probe_.begin(frame, answer);
+    runner_.start(probe_);
 }
 
 int PortScan::step() {
     switch (phase_) {
     case Phase::AwaitAdapterName:
-        if (connection_.adapterState == ConnectionState::kAdapterNamed) {
-            link_.sendFrame(command::adapterInquire());
+        if (connection_.adapter == AdapterState::Named) {
+            probe(command::adapterInquire(), SingleFrame::Answer::None);
             phase_ = Phase::AwaitAdapterInquiry;
             return kAdapterInquiryWaitMs;
         }
         phase_ = Phase::Cycle;
         return kCycleMs;
     case Phase::AwaitAdapterInquiry:
-        if (connection_.adapterState == ConnectionState::kAdapterFoundLogger)
-            link_.sendFrame(command::adapterConnect());
+        if (connection_.adapter == AdapterState::FoundLogger)
+            probe(command::adapterConnect(), SingleFrame::Answer::None);
         phase_ = Phase::Cycle;
         return kCycleMs;
     case Phase::Cycle:
         break;
     }
-    if (!connection_.isScanning()) return kCycleMs;
-    if (++connection_.scanCounter >= ConnectionState::kScanLimit) {
-        connection_.scanCounter = 0;
-        clearPorts();
-    }
+    if (!connection_.isScanning() || runner_.isLent()) return kCycleMs;
+    ++steps_;
     if (ports_.isEmpty()) return kCycleMs;
     if (selected_ < 0) {
         selectPort(0);
@@ -77,7 +125,7 @@ int PortScan::step() {
 // Moves on to the next port that opens (each tried once in this cycle) and probes it.
 int PortScan::portStep() {
     connection_.bluetoothTurn = !connection_.bluetoothTurn;
-    transport_.close();
+    runner_.closePort();
     bool opened = false;
     for (int tried = 0; tried < ports_.size() && !opened; ++tried) {
         const int next = (selected_ + 1) % ports_.size();
@@ -87,12 +135,12 @@ int PortScan::portStep() {
     }
     if (!opened) return kCycleMs;
     if (connection_.bluetoothTurn && bluetooth_) {
-        connection_.adapterState = ConnectionState::kAdapterIdle;
-        link_.sendFrame(command::adapterName());
+        connection_.adapter = AdapterState::Idle;
+        probe(command::adapterName(), SingleFrame::Answer::None);
         phase_ = Phase::AwaitAdapterName;
         return kAdapterNameWaitMs;
     }
-    link_.sendFrame(command::identify());
+    probe(command::identify(), SingleFrame::Answer::Awaited);
     return kCycleMs;
 }
 

@@ -1,30 +1,36 @@
 #pragma once
 
+#include "single_frame.h"
+
+#include "link/connection_state.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
 
 namespace pelago {
 
-struct ConnectionState;
+class ExchangeRunner;
 class LanguageTable;
 class LinkStatus;
 class LoggerLink;
-class Transport;
 
 // The automatic search for the logger: one port step every 390 ms over the port list, probing each
 // port with Identify, or on every other step (when a Bluetooth adapter is configured) with the
 // adapter's dialogue: its name (answer within 200 ms), then its inquiry (2500 ms), then connect.
-// The reply receiver notices an answer; the search then leaves the scanning range. Runs on the
+// The reply receiver notices an answer; the session then marks the logger found. Runs on the
 // user-interface thread: step() does one piece of work and says how long to wait before the next.
+// The search's and the adapter's states are written here only.
 class PortScan : public QObject {
     Q_OBJECT
   public:
     static constexpr int kCycleMs = 390;
     static constexpr int kAdapterNameWaitMs = 200;
     static constexpr int kAdapterInquiryWaitMs = 2500;
+    // A search this many port steps long without success starts over with a fresh port list.
+    static constexpr int kRestartAfterSteps = 21;
 
-    PortScan(ConnectionState& connection, LoggerLink& link, Transport& transport, LinkStatus& status,
+    PortScan(ConnectionState& connection, LoggerLink& link, ExchangeRunner& runner, LinkStatus& status,
              const LanguageTable& language, QObject* parent = nullptr);
 
     void setBluetooth(bool on) { bluetooth_ = on; }
@@ -33,6 +39,17 @@ class PortScan : public QObject {
 
     // One piece of work; returns the milliseconds until the next call.
     int step();
+
+    // The search's state changes.
+    void startSearch(); // from the first port of a fresh list
+    void stopSearch();  // nothing is probed
+    void beginManual(); // a port opened by hand awaits the identity
+    void markFound();   // the logger answered
+    void close();       // the program is closing
+    // Starts over when the search ran too long without success; true when it did.
+    bool restartIfStale();
+    // A Bluetooth adapter's text arrived during its dialogue.
+    void onAdapterText(const QByteArray& chunk);
 
     // The port list as the window's list shows it, and its selected entry (-1: none).
     const QStringList& ports() const { return ports_; }
@@ -53,16 +70,18 @@ class PortScan : public QObject {
     enum class Phase { Cycle, AwaitAdapterName, AwaitAdapterInquiry };
     int portStep();
     bool openSelected();
+    void probe(const QByteArray& frame, SingleFrame::Answer answer);
     QString comlink(const char* key) const;
 
     ConnectionState& connection_;
-    LoggerLink& link_;
-    Transport& transport_;
+    ExchangeRunner& runner_;
     LinkStatus& status_;
     const LanguageTable& language_;
+    SingleFrame probe_;
     std::function<QStringList()> portSource_;
     QStringList ports_;
     int selected_ = -1;
+    int steps_ = 0; // port steps since the search (re)started
     bool bluetooth_ = false;
     Phase phase_ = Phase::Cycle;
 };

@@ -17,21 +17,24 @@ namespace {
 constexpr int kClockCheckDelayMs = 300;
 constexpr int kHourS = 3600;
 constexpr int kSecondsLimit = 16777216;
-constexpr int kScanRestartFrom = 21; // a search this long without success starts over
 } // namespace
 
 Session::Session(const BuildProfile& profile, const AppSettings& settings, const LanguageTable& language,
                  Journal& journal, Transport& transport, QObject* parent)
     : QObject(parent), profile_(profile), settings_(settings), language_(language), journal_(journal),
-      transport_(transport), link_(&transport), processor_(profile, language, instrument_, task_, journal),
+      transport_(transport), processor_(profile, language, instrument_, task_, journal),
       receiver_(profile, language, link_, processor_, connection_, instrument_, task_, journal),
-      sequence_(link_, instrument_), stopRecording_(link_), clockSetting_(link_),
+      runner_(link_, transport), sequence_(link_, instrument_), stopRecording_(link_), clockSetting_(link_),
       clockCorrection_(link_, runner_, clockSetting_), formatWait_(link_), condRead_(link_),
-      condWrite_(link_, runner_), clockCheck_(instrument_, journal, language),
-      portScan_(connection_, link_, transport, status_, language) {
+      condWrite_(link_, runner_), clockCheck_(instrument_, journal, language), extraIdentify_(link_),
+      goodbye_(link_), clockReadBack_(link_), serviceFrames_(link_),
+      portScan_(connection_, link_, runner_, status_, language) {
     chunker_.attach(&transport_);
-    connect(&chunker_, &ReplyChunker::chunkReady, &receiver_, &ReplyReceiver::onReceive);
+    connect(&chunker_, &ReplyChunker::chunkReady, this, &Session::onChunk);
+    connect(&runner_, &ExchangeRunner::lineReset, &chunker_, &ReplyChunker::discard);
+    connect(&runner_, &ExchangeRunner::lentChanged, this, &Session::lineLentChanged);
     connect(&receiver_, &ReplyReceiver::loggerFound, this, &Session::onLoggerFound);
+    connect(&receiver_, &ReplyReceiver::adapterTextReceived, &portScan_, &PortScan::onAdapterText);
     connect(&link_, &LoggerLink::frameSent, this, [this](const QByteArray& frame) {
         chunker_.expectReply(replyLength_ ? replyLength_(frame) : 0, frame);
     });
@@ -56,11 +59,7 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
     portScan_.setPortSource([path = QString()]() { return listPorts(path); });
 
     connect(&transport_, &Transport::errorOccurred, this, [this] {
-        if (!connection_.isConnected()) return;
-        connection_.heldPort.clear();
-        runner_.reset();
-        status_.setLinkStateText(comlink("com_link_not"));
-        emit connectionLost();
+        if (connection_.isConnected()) loseConnection();
     });
     setDiagnosticMode(settings.diagnosticMode());
 }
@@ -87,15 +86,24 @@ void Session::startPortScan() {
     if (!scanTimer_.isActive()) scanTimer_.start(PortScan::kCycleMs);
 }
 
+std::unique_ptr<LineLease> Session::lendLine() {
+    if (!connection_.isConnected()) return nullptr;
+    clockCheckTimer_.stop();
+    return runner_.lend();
+}
+
+// While the line is lent every chunk belongs to the borrower.
+void Session::onChunk(const QByteArray& chunk) {
+    if (!runner_.deliverToLease(chunk)) receiver_.onReceive(chunk);
+}
+
 void Session::onLoggerFound() {
-    const bool searching =
-        connection_.scanCounter == ConnectionState::kManualConnecting || connection_.isScanning();
-    if (!searching || connection_.isConnected()) return;
-    const QString port = transport_.portName();
-    connection_.scanCounter = ConnectionState::kFound;
+    if (!connection_.awaitsIdentity() || connection_.isConnected()) return;
+    const QString port = runner_.portName();
+    portScan_.markFound();
     status_.setLinkStateText(comlink("com_link_ok"));
     status_.setConnectionText(comlink("com_link_find1") + u' ' + port + QStringLiteral(", ") +
-                              comlink("com_link_find2") + u' ' + QString::number(transport_.baudRate()) +
+                              comlink("com_link_find2") + u' ' + QString::number(runner_.baudRate()) +
                               QStringLiteral(" bps"));
     connection_.heldPort = port;
     secondsHeld_ = 0;
@@ -105,23 +113,25 @@ void Session::onLoggerFound() {
 
 void Session::connectManual(const QString& port, const QString& baudText) {
     connection_.heldPort.clear();
-    transport_.close();
-    chunker_.discard();
-    runner_.reset();
+    runner_.closePort();
     if (port.size() <= 1 || baudText.size() <= 1) return;
     bool ok = false;
     const int baud = baudText.toInt(&ok);
-    transport_.setBaudRate(ok && baud > 0 ? baud : Transport::kDefaultBaudRate);
-    transport_.open(port); // a failure shows itself: nothing answers and the polling keeps asking
+    // A failure shows itself: nothing answers and the polling keeps asking.
+    runner_.openPort(port, ok && baud > 0 ? baud : Transport::kDefaultBaudRate);
     QTimer::singleShot(kOpenSettleMs, this, [this] {
-        connection_.scanCounter = ConnectionState::kManualConnecting;
-        clearInstrumentView();
-        link_.sendFrame(command::identify());
-        setAutomatic(false);
-        startConnectionSequence();
+        portScan_.beginManual();
+        readLoggerAgain();
         emit highSpeedButtonHidden();
-        connection_.adapterState = ConnectionState::kAdapterIdle;
     });
+}
+
+void Session::readLoggerAgain() {
+    clearInstrumentView();
+    extraIdentify_.begin(command::identify(), SingleFrame::Answer::Awaited);
+    runner_.start(extraIdentify_);
+    setAutomatic(false);
+    startConnectionSequence();
 }
 
 void Session::startConnectionSequence() {
@@ -134,6 +144,11 @@ void Session::startConnectionSequence() {
 void Session::setLoggerClockNow() {
     clockSetting_.beginSetNow();
     runner_.start(clockSetting_);
+}
+
+void Session::sendFrames(const TimedFrames& frames) {
+    serviceFrames_.begin(frames);
+    runner_.start(serviceFrames_);
 }
 
 void Session::startFormatWait() {
@@ -153,15 +168,21 @@ void Session::startCondCoefficientsWrite(const QByteArray& frame) {
 void Session::disconnectLogger() {
     connection_.heldPort.clear();
     runner_.reset();
-    link_.sendFrame(command::adapterDisconnect());
+    goodbye_.begin(command::adapterDisconnect(), SingleFrame::Answer::None);
+    runner_.start(goodbye_);
     QTimer::singleShot(kAdapterGoodbyeMs, this, [this] {
-        transport_.close();
-        chunker_.discard();
+        runner_.closePort();
         status_.setLinkStateText(comlink("com_link_not"));
         status_.setConnectionText(comlink("com_mac_notlink"));
         setAutomatic(false);
         emit highSpeedButtonHidden();
     });
+}
+
+void Session::closePort() {
+    connection_.heldPort.clear();
+    clockCheckTimer_.stop();
+    runner_.closePort();
 }
 
 void Session::quiet() {
@@ -171,30 +192,27 @@ void Session::quiet() {
 
 void Session::shutDown() {
     // Let the adapter drop its link before the port goes away; the event loop carries the write out.
-    link_.sendFrame(command::adapterDisconnect());
-    if (transport_.isOpen()) {
+    runner_.reset();
+    goodbye_.begin(command::adapterDisconnect(), SingleFrame::Answer::None);
+    runner_.start(goodbye_);
+    if (runner_.isPortOpen()) {
         QEventLoop wait;
         QTimer::singleShot(kAdapterGoodbyeMs, &wait, &QEventLoop::quit);
         wait.exec();
     }
-    connection_.scanCounter = ConnectionState::kClosing;
+    portScan_.close();
     connection_.heldPort.clear();
     scanTimer_.stop();
-    runner_.reset();
-    transport_.close();
+    runner_.closePort();
 }
 
 void Session::setAutomatic(bool on) {
-    connection_.adapterState = ConnectionState::kAdapterIdle;
     automatic_ = on;
     if (!on) {
-        if (connection_.scanCounter != ConnectionState::kManualConnecting)
-            connection_.scanCounter = ConnectionState::kIdle;
+        portScan_.stopSearch();
     } else {
-        transport_.close();
-        chunker_.discard();
-        connection_.scanCounter = 0;
-        portScan_.clearPorts();
+        runner_.closePort();
+        portScan_.startSearch();
         connection_.heldPort.clear();
         emit transientMessageCleared();
         clearInstrumentView();
@@ -218,10 +236,7 @@ void Session::autoConnectTick() {
         return;
     }
     status_.setConnectionText(comlink("com_link_check"));
-    if (portScan_.ports().isEmpty()) {
-        portScan_.setPorts(ports);
-        connection_.scanCounter = 0;
-    }
+    if (portScan_.ports().isEmpty()) portScan_.setPorts(ports);
 }
 
 // The held port is there while the system lists it or its device exists (a path given by hand, a
@@ -233,11 +248,19 @@ bool Session::heldPortPresent() const {
 }
 
 void Session::checkLostPort() {
-    if (heldPortPresent()) return;
+    if (!heldPortPresent()) loseConnection();
+}
+
+void Session::loseConnection() {
     connection_.heldPort.clear();
-    portScan_.clearPorts();
-    runner_.reset();
-    transport_.close();
+    runner_.closePort();
+    clockCheckTimer_.stop();
+    // Automatic: back to the search with a fresh port list, so a cable put back is found again.
+    if (automatic_)
+        portScan_.startSearch();
+    else
+        portScan_.stopSearch();
+    instrument_.markDisconnected(comlink("com_link_not"));
     status_.setLinkStateText(comlink("com_link_not"));
     emit connectionLost();
 }
@@ -246,16 +269,15 @@ void Session::secondElapsed() {
     if (secondsRunning_ < kSecondsLimit) ++secondsRunning_;
     if (secondsRunning_ % kHourS == 0)
         instrument_.setClockText(now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    if (clockCheck_.secondElapsed()) link_.sendFrame(command::readClock());
+    if (clockCheck_.secondElapsed()) {
+        clockReadBack_.begin(command::readClock(), SingleFrame::Answer::Awaited);
+        runner_.start(clockReadBack_);
+    }
     // The logger's clock runs on from its last reading.
     if (instrument_.clockText().size() == 19)
         instrument_.setClockText(
             timeText(secondsSince2000(now_()) + instrument_.loggerClock() - instrument_.pcClockAtRead()));
-    if (connection_.scanCounter >= kScanRestartFrom &&
-        connection_.scanCounter < ConnectionState::kScanLimit) {
-        connection_.scanCounter = 0;
-        portScan_.clearPorts();
-    }
+    portScan_.restartIfStale();
     if (automatic_) autoConnectTick();
     secondsHeld_ = connection_.isConnected() ? secondsHeld_ + 1 : 0;
     if (secondsHeld_ > kLostPortGraceS) checkLostPort();

@@ -8,6 +8,7 @@
 #include "connection_sequence.h"
 #include "exchange_runner.h"
 #include "format_wait.h"
+#include "frame_sequence.h"
 #include "link/connection_state.h"
 #include "link/instrument_state.h"
 #include "link/logger_link.h"
@@ -17,6 +18,7 @@
 #include "link/reply_receiver.h"
 #include "link_status.h"
 #include "port_scan.h"
+#include "single_frame.h"
 #include "stop_recording.h"
 
 #include <QTimer>
@@ -47,6 +49,8 @@ class Session : public QObject {
     void connectManual(const QString& port, const QString& baudText);
     // The disconnect button; `done` runs once the port is closed.
     void disconnectLogger();
+    // Closes the port at once, without a word to the adapter (the language switch).
+    void closePort();
     // Nothing more goes to the logger: no exchange, no clock check (the port stays open).
     void quiet();
     // Closing the program: say goodbye to the adapter, wait, close.
@@ -61,11 +65,16 @@ class Session : public QObject {
     void setLoggerClockNow();
     // Reads the whole logger again (the connection sequence from its first step).
     void startConnectionSequence();
+    // Starts over with the held port as after a manual connection: a blank view, the identity asked,
+    // the automatic search off, the connection sequence.
+    void readLoggerAgain();
     // Waits for the logger to answer after a memory format.
     void startFormatWait();
     void startCondCoefficientsRead();
     // Writes a conductivity calibration frame (complete with its CRC); see condCoefficientsWrite().
     void startCondCoefficientsWrite(const QByteArray& frame);
+    // Sends frames the logger does not answer, each after its pause (the diagnostic lamp).
+    void sendFrames(const TimedFrames& frames);
     void setDiagnosticMode(bool on);
     // Takes the high-speed offer back (the live display was switched).
     void hideHighSpeedButton() { emit highSpeedButtonHidden(); }
@@ -98,6 +107,12 @@ class Session : public QObject {
     // Starts the automatic search's timer (once, at the end of start-up).
     void startPortScan();
 
+    // Lends the whole line (the firmware boot loader): nothing else runs until the lease is given
+    // back. Null while it is lent already or no logger is connected.
+    std::unique_ptr<LineLease> lendLine();
+    bool isLineLent() const { return runner_.isLent(); }
+    bool isPortOpen() const { return runner_.isPortOpen(); }
+
   signals:
     void loggerFound(const QString& port);
     void connectionLost();
@@ -106,11 +121,15 @@ class Session : public QObject {
     void fileListScanRequested();
     void instrumentViewCleared();
     void transientMessageCleared();
+    void lineLentChanged(bool lent);
 
   private:
     void onLoggerFound();
+    void onChunk(const QByteArray& chunk);
     void autoConnectTick();
     void checkLostPort();
+    // The port went away (an error, or its device is gone): the search takes over again.
+    void loseConnection();
     bool heldPortPresent() const;
     QString comlink(const char* key) const;
 
@@ -135,6 +154,10 @@ class Session : public QObject {
     CondCoefficientsRead condRead_;
     CondCoefficientsWrite condWrite_;
     ClockCheck clockCheck_;
+    SingleFrame extraIdentify_;
+    SingleFrame goodbye_;
+    SingleFrame clockReadBack_;
+    FrameSequence serviceFrames_;
     LinkStatus status_;
     PortScan portScan_;
     QTimer clockCheckTimer_;

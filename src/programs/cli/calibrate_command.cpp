@@ -7,8 +7,8 @@
 #include "live_reading_read.h"
 #include "service_session.h"
 
-#include "service/frame_sequence.h"
 #include "service/offset_calibration.h"
+#include "session/frame_sequence.h"
 
 namespace pelago {
 

@@ -71,7 +71,7 @@ int updateFirmware(const CliOptions& options) {
         source.baseUrl.clear(); // the file given is the one to use
     }
 
-    FirmwareUpdate update(session.transport(), session.instrument(), service.journal(), context.texts());
+    FirmwareUpdate update(session.instrument(), service.journal(), context.texts());
     QTimer timer;
     firmware::bindToSession(update, session, timer);
     update.setSource(source);

@@ -193,11 +193,18 @@ void DownloadPage::showLiveDisplayOn(bool on) {
     stopDisplay_->setStyleSheet(style);
 }
 
+void DownloadPage::setLiveEnabled(bool enabled) {
+    display_->setEnabled(enabled);
+    scrollingDisplay_->setEnabled(enabled);
+    curveDisplay_->setEnabled(enabled);
+}
+
 bool DownloadPage::eventFilter(QObject* watched, QEvent* event) {
     // The two captions act as buttons: on release over them.
     if ((watched == display_ || watched == stopDisplay_) && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* label = static_cast<QLabel*>(watched);
+        if (!label->isEnabled()) return false;
         if (mouse->button() != Qt::LeftButton || !label->rect().contains(mouse->position().toPoint()))
             return false;
         if (watched == display_)

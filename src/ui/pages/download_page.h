@@ -49,6 +49,8 @@ class DownloadPage : public QWidget {
     QLabel* liveUnit(int index) const { return liveUnits_[index]; }
     // "显示" and "停止": red while the live display is on, black while it is off.
     void showLiveDisplayOn(bool on);
+    // "显示" and the live menu's entries: off while another task owns the line.
+    void setLiveEnabled(bool enabled);
     QMenu* liveMenu() const { return liveMenu_; }
     QAction* scrollingDisplayAction() const { return scrollingDisplay_; }
     QAction* curveDisplayAction() const { return curveDisplay_; }

@@ -18,8 +18,7 @@ using firmware::FirmwareUpdate;
 FirmwareController::FirmwareController(QAction* entry, Session& session, AppShell& shell,
                                        const LanguageTable& language, QWidget* owner)
     : QObject(owner), session_(session), shell_(shell),
-      update_(session.transport(), session.instrument(), shell.journal(), language),
-      waiting_(new FirmwareWaitingWindow(owner)) {
+      update_(session.instrument(), shell.journal(), language), waiting_(new FirmwareWaitingWindow(owner)) {
     ask_ = [owner](const QString& text) {
         return QMessageBox::question(owner, QString(), text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;

@@ -66,8 +66,7 @@ ServiceController::ServiceController(Session& session, AppShell& shell, const La
       setup_(new SystemSetupWindow(windows.systemSetup)),
       conductivity_(new ConductivityWindow(windows.conductivitySetup)),
       formatWindow_(new FormatProgressWindow(windows.formatProgress)), readings_(session, shell.settings()),
-      format_(session, shell.journal()), conductivitySetup_(session, language),
-      offsetFrames_(session.link()) {
+      format_(session, shell.journal()), conductivitySetup_(session, language) {
     connect(menu_, &ServiceMenu::setupRequested, this, &ServiceController::openSetup);
     connect(menu_, &ServiceMenu::getAllRequested, this, &ServiceController::getAllRequested);
     connect(menu_, &ServiceMenu::loadTaskRequested, this, &ServiceController::loadTask);
@@ -141,6 +140,7 @@ void ServiceController::showSetup() {
     for (QLineEdit* field : {setup_->currentPressure(), setup_->currentTemperature(), setup_->newPressure(),
                              setup_->newTemperature()})
         field->clear();
+    readings_.forget();
     setup_->window()->setWindowTitle(QStringLiteral("SYSTEM SETUP  ") + session_.instrument().serialText());
     second_.start();
     setup_->window()->open();
@@ -150,7 +150,7 @@ void ServiceController::setupSecondElapsed() {
     readings_.requestNext();
     setup_->currentPressure()->setText(readings_.pressureText());
     setup_->currentTemperature()->setText(readings_.temperatureText());
-    format_.watchPressure(setup_->currentPressure()->text());
+    format_.watchPressure(readings_.pressureText());
 }
 
 void ServiceController::acceptSetup() {
@@ -165,35 +165,28 @@ void ServiceController::acceptSetup() {
     setup_->window()->accept();
 }
 
-void ServiceController::sendFrames(const TimedFrames& frames) {
-    offsetFrames_.begin(frames);
-    session_.runner().start(offsetFrames_);
-}
-
 void ServiceController::changeOffsets() {
     using offset_calibration::Check;
-    const bool shown =
-        !setup_->currentPressure()->text().isEmpty() && !setup_->currentTemperature()->text().isEmpty();
     const offset_calibration::Plan plan = offset_calibration::planChange(
-        setup_->newPressure()->text(), setup_->newTemperature()->text(), shown);
+        setup_->newPressure()->text(), setup_->newTemperature()->text(), readings_.shown());
     if (plan.check == Check::NotLinked) {
         dialogs_.tell(text("SUB", "sub_error_not_link"));
     } else if (plan.check == Check::BadNumber) {
         dialogs_.tell(text("SUB", "sub_error_offset"));
     } else if (plan.check == Check::Ready && dialogs_.ask(text("SUB", "sub_write_data_mac"))) {
-        sendFrames(plan.frames);
+        session_.sendFrames(plan.frames);
     }
 }
 
 void ServiceController::resetOffsets() {
-    if (setup_->currentPressure()->text().isEmpty()) {
+    if (readings_.pressureText().isEmpty()) {
         dialogs_.tell(text("SUB", "sub_error_not_link"));
         return;
     }
     if (!dialogs_.ask(text("SUB", "sub_reset_data_mac"))) return;
     setup_->newPressure()->clear();
     setup_->newTemperature()->clear();
-    sendFrames(offset_calibration::resetFrames());
+    session_.sendFrames(offset_calibration::resetFrames());
 }
 
 void ServiceController::startFormat() {

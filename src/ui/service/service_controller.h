@@ -80,7 +80,6 @@ class ServiceController : public QObject {
     void startFormat();
     void openAdvanced();
     bool promptAccepted();
-    void sendFrames(const TimedFrames& frames);
     QString text(const char* section, const char* key) const;
 
     Session& session_;
@@ -96,7 +95,6 @@ class ServiceController : public QObject {
     SetupReadings readings_;
     MemoryFormat format_;
     ConductivitySetup conductivitySetup_;
-    FrameSequence offsetFrames_;
     QTimer second_;
 };
 

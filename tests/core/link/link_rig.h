@@ -26,7 +26,7 @@ struct LinkRig {
         QObject::connect(&receiver, &pelago::ReplyReceiver::replyMatched,
                          [this](pelago::ReplyKind kind, const QByteArray&) { matched << kind; });
         // A connection in progress: the search is over.
-        connection.scanCounter = pelago::ConnectionState::kFound;
+        connection.scan = pelago::ScanState::Found;
         connection.heldPort = QStringLiteral("ttyUSB0");
     }
 
@@ -35,7 +35,7 @@ struct LinkRig {
         return matched.isEmpty() ? pelago::ReplyKind::Ignored : matched.last();
     }
 
-    void send(const QByteArray& frame) { link.sendFrame(frame); }
+    void send(const QByteArray& frame) { link.recordSent(frame); }
     void receive(const QByteArray& chunk) { receiver.onReceive(chunk); }
     QString sub(const char* key) const {
         return language.text(QStringLiteral("SUB"), QString::fromLatin1(key));

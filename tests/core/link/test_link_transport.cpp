@@ -1,3 +1,4 @@
+#include "recording_transport.h"
 #include "wire_bytes.h"
 
 #include "link/command_set.h"
@@ -13,65 +14,22 @@
 
 using namespace pelago;
 
-namespace {
-// Records what is written; open or closed as the test says.
-class RecordingTransport : public Transport {
-  public:
-    bool open(const QString& name) override {
-        name_ = name;
-        open_ = true;
-        return true;
-    }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    QString portName() const override { return name_; }
-    bool setBaudRate(int baud) override {
-        baud_ = baud;
-        return true;
-    }
-    int baudRate() const override { return baud_; }
-    bool write(const QByteArray& bytes) override {
-        writes << bytes;
-        return open_;
-    }
-    void deliver(const QByteArray& bytes) { emit bytesReceived(bytes); }
-
-    QList<QByteArray> writes;
-
-  private:
-    QString name_;
-    bool open_ = false;
-    int baud_ = kDefaultBaudRate;
-};
-} // namespace
-
 class LinkTransportTest : public QObject {
     Q_OBJECT
   private slots:
-    void sendFrame_remembersLastCommandEvenWhenPortIsClosed() {
-        RecordingTransport transport;
-        LoggerLink link(&transport);
+    void recordSent_remembersLastCommand() {
+        LoggerLink link;
         QSignalSpy sent(&link, &LoggerLink::frameSent);
-
-        link.sendFrame(command::identify());
-        QVERIFY(transport.writes.isEmpty());
-        QCOMPARE(link.lastCommand(), command::identify());
-        QCOMPARE(sent.count(), 1);
-
-        transport.open(QStringLiteral("ttyUSB0"));
-        link.sendFrame(command::readClock());
-        QCOMPARE(transport.writes, QList<QByteArray>{command::readClock()});
+        link.recordSent(command::identify());
+        link.recordSent(command::readClock());
+        QCOMPARE(link.lastCommand(), command::readClock());
         QCOMPARE(link.pending().lastCommand, command::readClock());
         QCOMPARE(sent.count(), 2);
-
-        LoggerLink portless;
-        portless.sendFrame(command::wake());
-        QCOMPARE(portless.lastCommand(), command::wake());
     }
 
     // Bytes that keep coming form one chunk; it is handed on only after the line is quiet.
     void chunker_joinsUntilQuiet() {
-        RecordingTransport transport;
+        test::RecordingTransport transport;
         ReplyChunker chunker;
         chunker.attach(&transport);
         QSignalSpy chunks(&chunker, &ReplyChunker::chunkReady);

@@ -26,27 +26,28 @@ class ReplyReceiverTest : public QObject {
   private slots:
     void search_findsLoggerByIdentityCode_data() {
         QTest::addColumn<bool>("pelagoA");
-        QTest::addColumn<int>("scanCounter");
+        QTest::addColumn<int>("scan"); // a ScanState
         QTest::addColumn<QByteArray>("chunk");
         QTest::addColumn<bool>("found");
         const QByteArray echo = hex("FA300443");
-        QTest::newRow("B scan, echo then code 0x15") << false << 3 << echo + identityReply(0x15) << true;
-        QTest::newRow("B scan, code 0x0D") << false << 3 << identityReply(0x0D) << true;
-        QTest::newRow("B scan, code 0x10") << false << 3 << echo + identityReply(0x10) << false;
-        QTest::newRow("A scan, code 0x15") << true << 3 << identityReply(0x15) << false;
-        QTest::newRow("A scan, code 0x13") << true << 3 << identityReply(0x13) << true;
+        const int scan = int(ScanState::Searching);
+        QTest::newRow("B scan, echo then code 0x15") << false << scan << echo + identityReply(0x15) << true;
+        QTest::newRow("B scan, code 0x0D") << false << scan << identityReply(0x0D) << true;
+        QTest::newRow("B scan, code 0x10") << false << scan << echo + identityReply(0x10) << false;
+        QTest::newRow("A scan, code 0x15") << true << scan << identityReply(0x15) << false;
+        QTest::newRow("A scan, code 0x13") << true << scan << identityReply(0x13) << true;
         QTest::newRow("B manual connect")
-            << false << ConnectionState::kManualConnecting << identityReply(0x15) << true;
-        QTest::newRow("B scan, reply split") << false << 3 << identityReply(0x15).left(9) << false;
-        QTest::newRow("B idle") << false << ConnectionState::kIdle << identityReply(0x15) << false;
+            << false << int(ScanState::ManualConnecting) << identityReply(0x15) << true;
+        QTest::newRow("B scan, reply split") << false << scan << identityReply(0x15).left(9) << false;
+        QTest::newRow("B idle") << false << int(ScanState::Idle) << identityReply(0x15) << false;
     }
     void search_findsLoggerByIdentityCode() {
         QFETCH(bool, pelagoA);
-        QFETCH(int, scanCounter);
+        QFETCH(int, scan);
         QFETCH(QByteArray, chunk);
         QFETCH(bool, found);
         LinkRig rig(pelagoA ? BuildProfile::pelagoA() : BuildProfile::pelagoB());
-        rig.connection.scanCounter = scanCounter;
+        rig.connection.scan = ScanState(scan);
         rig.connection.heldPort.clear();
         QSignalSpy spy(&rig.receiver, &ReplyReceiver::loggerFound);
         rig.send(command::identify());
@@ -57,7 +58,7 @@ class ReplyReceiverTest : public QObject {
     // A recognised identity ends the handling even when a port is already held.
     void search_withHeldPort_takesReplyWithoutFinding() {
         LinkRig rig;
-        rig.connection.scanCounter = ConnectionState::kManualConnecting;
+        rig.connection.scan = ScanState::ManualConnecting;
         QSignalSpy spy(&rig.receiver, &ReplyReceiver::loggerFound);
         rig.send(command::identify());
         rig.receive(identityReply(0x15));
@@ -259,24 +260,21 @@ class ReplyReceiverTest : public QObject {
         QCOMPARE(rig.matched, (QList<ReplyKind>{ReplyKind::HardwareVersion, ReplyKind::Ignored}));
     }
 
-    void adapter_statesFollowItsAnswers() {
+    // The adapter's texts go to the port scan (which keeps its state) only on an adapter turn.
+    void adapter_textsPassedOnOnlyOnItsTurn() {
         LinkRig rig;
+        QSignalSpy texts(&rig.receiver, &ReplyReceiver::adapterTextReceived);
         rig.connection.bluetoothTurn = true;
-        rig.connection.scanCounter = 4;
+        rig.connection.scan = ScanState::Searching;
         rig.connection.heldPort.clear();
         rig.send(command::adapterName());
         rig.receive("\r\n+NAME=HC-05\r\nOK\r\n");
-        QCOMPARE(rig.connection.adapterState, ConnectionState::kAdapterNamed);
-        rig.send(command::adapterInquire());
-        rig.receive("\r\n+INQ:1 0x00AB,OTHER\r\n");
-        QCOMPARE(rig.connection.adapterState, ConnectionState::kAdapterNamed);
-        rig.receive("\r\n+INQ:2 0x00AC,CKV5-0042\r\n");
-        QCOMPARE(rig.connection.adapterState, ConnectionState::kAdapterFoundLogger);
+        QCOMPARE(texts.count(), 1);
+        QCOMPARE(texts.at(0).at(0).toByteArray(), QByteArray("\r\n+NAME=HC-05\r\nOK\r\n"));
 
         rig.connection.bluetoothTurn = false;
-        rig.connection.adapterState = ConnectionState::kAdapterIdle;
         rig.receive("\r\n+NAME=HC-05\r\n");
-        QCOMPARE(rig.connection.adapterState, ConnectionState::kAdapterIdle);
+        QCOMPARE(texts.count(), 1);
     }
 
     void fastBaud_answerAfterItsRequest() {
@@ -298,20 +296,6 @@ class ReplyReceiverTest : public QObject {
         rig.receive(data);
         QCOMPARE(stream.count(), 1);
         QCOMPARE(stream.at(0).at(0).toByteArray(), data);
-    }
-
-    void loader_textsGoToFirmwareUpdateOnlyWhileItRuns() {
-        LinkRig rig;
-        bool active = false;
-        rig.receiver.setLoaderProbe([&active] { return active; });
-        QSignalSpy loader(&rig.receiver, &ReplyReceiver::loaderReplyReceived);
-        const QByteArray text = QByteArray("\r\n!\x0Freadyup:", 12);
-        rig.receive(text);
-        QCOMPARE(loader.count(), 0);
-        active = true;
-        rig.receive(text);
-        QCOMPARE(loader.count(), 1);
-        QCOMPARE(loader.at(0).at(0).value<LoaderReply>(), LoaderReply::ReadyUp);
     }
 
     void diagnosticMode_logsChunkAndLastCommand() {

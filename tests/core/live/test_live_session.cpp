@@ -152,6 +152,25 @@ class LiveSessionTest : public QObject {
         QCOMPARE(written.count(command::readLiveChannel(LiveChannel::Third)), disThird == 3 ? kSeconds : 0);
     }
 
+    // While the firmware update holds the line no live frame goes out, whichever way the display
+    // is switched on; the line given back, the cycle runs again.
+    void live_whileLineLent_sendsNothing() {
+        Rig rig(BuildProfile::pelagoB(), {}, 0);
+        rig.connect();
+        std::unique_ptr<LineLease> lease = rig.session.lendLine();
+        QVERIFY(lease);
+        QVERIFY(!rig.live.show());
+        rig.live.setDisplayOn(true); // the monitor windows switch it on directly
+        const qsizetype before = rig.transport.written().size();
+        for (int s = 0; s < 3; ++s)
+            rig.second();
+        QCOMPARE(rig.transport.written().size(), before);
+
+        lease.reset();
+        rig.second();
+        QVERIFY(rig.transport.written().size() > before);
+    }
+
     void live_off_orNotConnected_asksNothing() {
         Rig rig(BuildProfile::pelagoB(), {}, 1);
         QVERIFY(!rig.live.show()); // no logger yet

@@ -49,7 +49,7 @@ struct Rig {
     explicit Rig(sim::LoaderOptions loader = {})
         : logger(makeOptions(loader)), transport(logger),
           session(BuildProfile::pelagoB(), settings, language, journal, transport),
-          update(transport, session.instrument(), journal, language) {
+          update(session.instrument(), journal, language) {
         bindToSession(update, session, timer);
         update.setLoaderSettleMs(0);
         update.setSource({folder.path(), QString(), signer.publicKeyBase64()});

@@ -9,12 +9,7 @@
 namespace pelago::firmware {
 
 void bindToSession(FirmwareUpdate& update, Session& session, QTimer& timer) {
-    session.receiver().setLoaderProbe([&update] { return update.talksToLoader(); });
-    QObject::connect(&session.receiver(), &ReplyReceiver::loaderReplyReceived, &update,
-                     &FirmwareUpdate::onLoaderReply);
-    QObject::connect(&session.transport(), &Transport::allBytesWritten, &update,
-                     &FirmwareUpdate::onTransmitEmpty);
-    update.setHoldLine([&session] { session.quiet(); });
+    update.setLineLender([&session] { return session.lendLine(); });
 
     timer.setInterval(FirmwareUpdate::kTickMs);
     QObject::connect(&timer, &QTimer::timeout, &update, &FirmwareUpdate::tick);

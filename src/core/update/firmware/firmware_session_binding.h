@@ -10,9 +10,9 @@ namespace firmware {
 
 class FirmwareUpdate;
 
-// Puts `update` on the session's line: the loader's texts and the port's "all written" go to it,
-// its timer runs while it does, and waking the loader first stops the session's own exchanges so
-// that no polling frame lands in the middle of the stream.
+// Puts `update` on the session's line: it borrows the line from the session before waking the
+// loader (so that no polling or live frame lands in the middle of the stream), and its timer runs
+// while it does.
 void bindToSession(FirmwareUpdate& update, Session& session, QTimer& timer);
 
 } // namespace firmware

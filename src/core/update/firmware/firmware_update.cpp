@@ -6,7 +6,7 @@
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "link/instrument_state.h"
-#include "link/transport.h"
+#include "session/line_lease.h"
 #include "shell/journal.h"
 #include "update/signature_check.h"
 
@@ -19,16 +19,15 @@ namespace pelago::firmware {
 
 namespace {
 const auto kWaitingStart = QStringLiteral("Please Wait ...");
-// The verification leaves the tick counter here; the next tick's increment makes it kVerifiedTicks.
-constexpr int kVerifiedTicks = 100;
 } // namespace
 
-FirmwareUpdate::FirmwareUpdate(Transport& transport, const InstrumentState& instrument, Journal& journal,
+FirmwareUpdate::FirmwareUpdate(const InstrumentState& instrument, Journal& journal,
                                const LanguageTable& language, QObject* parent)
-    : QObject(parent), transport_(transport), instrument_(instrument), journal_(journal),
-      language_(language) {
+    : QObject(parent), instrument_(instrument), journal_(journal), language_(language) {
     connect(&fetch_, &FirmwareFetch::saved, this, [this] { fetched_ = true; });
 }
+
+FirmwareUpdate::~FirmwareUpdate() = default;
 
 QString FirmwareUpdate::text(const char* key, const char* defaultText) const {
     return language_.text(QStringLiteral("SYSTEMINFORMATION"), QString::fromLatin1(key),
@@ -41,12 +40,14 @@ void FirmwareUpdate::log(const QString& line) {
 
 void FirmwareUpdate::start() {
     if (isRunning()) return;
-    state_ = Begin;
+    state_ = State::Begin;
+    imageVerified_ = false;
+    updated_ = false;
     ticks_ = 0;
     silentTicks_ = 0;
     sent_ = 0;
     fetched_ = false;
-    outcome_ = Outcome::Updated;
+    outcome_ = Outcome::StreamStalled; // until the loader says otherwise
     outcomeMessage_.clear();
     emit started();
 }
@@ -54,7 +55,7 @@ void FirmwareUpdate::start() {
 void FirmwareUpdate::tick() {
     if (!isRunning()) return;
     ++ticks_;
-    if (state_ >= 12 && state_ <= AwaitingVerdict) {
+    if (state_ >= State::SizeSent && state_ <= State::AwaitingVerdict) {
         // The loader asks for every block and gives a verdict; a loader that went silent (an
         // unplugged cable) must not hold the waiting window for ever.
         if (++silentTicks_ >= kStreamSilenceTicks) {
@@ -70,12 +71,12 @@ void FirmwareUpdate::tick() {
 
 void FirmwareUpdate::step() {
     switch (state_) {
-    case Begin:
-        state_ = Fetching;
+    case State::Begin:
+        state_ = State::Fetching;
         ticks_ = 0;
         emit downloadPageRequested();
         break;
-    case Fetching:
+    case State::Fetching:
         if (ticks_ == kFetchStartTick) {
             log(QString());
             log(text("info_check_fwm1", "整个过程可能需要30s左右，该过程不要操作."));
@@ -83,7 +84,7 @@ void FirmwareUpdate::step() {
                 source_.baseUrl, serverFileName(instrument_.serialText(), instrument_.sensorConfig()));
             // Without a server address nothing is fetched and nothing is said about it.
             if (url.isEmpty()) {
-                state_ = ReadImage;
+                state_ = State::ReadImage;
                 break;
             }
             log(text("info_check_fwm2", "检查最新的 firmware..."));
@@ -91,71 +92,86 @@ void FirmwareUpdate::step() {
             const bool firstExists = QFile::exists(folder.filePath(imageFileName(instrument_.serialText())));
             fetch_.start(url, folder.filePath(imageFileName(instrument_.serialText(), firstExists)));
         } else if (fetched_) {
-            state_ = ReadImage;
+            state_ = State::ReadImage;
         } else if (ticks_ > kFetchWaitTicks) {
             log(text("info_check_fwm3", "没有从网络上检测到更新的 firmware."));
-            state_ = ReadImage;
+            state_ = State::ReadImage;
         }
         break;
-    case ReadImage:
-        state_ = Verify;
+    case State::ReadImage:
+        state_ = State::Verify;
         fetched_ = false;
         ticks_ = 0;
         readImage();
         break;
-    case Verify:
-        state_ = Verified;
+    case State::Verify:
+        state_ = State::Verified;
         ticks_ = 0;
         verifyImage();
         break;
-    case Verified:
-        state_ = Ask;
-        if (ticks_ != kVerifiedTicks)
+    case State::Verified:
+        state_ = State::Ask;
+        if (!imageVerified_)
             stop(Outcome::Damaged, text("info_check_fwm6", "文件不完整，或者损坏，请重新检测."));
         break;
-    case Ask:
-        state_ = Asking;
+    case State::Ask:
+        state_ = State::Asking;
         emit questionAsked(text("info_check_fwm7", "找到更新的版本固件,确定需要更新吗？     "));
         break;
-    case Asking:
+    case State::Asking:
         ticks_ = 0;
         break;
-    case Confirmed:
-        state_ = EnterLoader;
-        ticks_ = 0;
-        if (holdLine_) holdLine_();
-        log(text("info_check_fwm9", "开始更新，请耐心等待，大约需要20秒左右."));
-        waitingText_ = kWaitingStart;
-        emit waitingShown(waitingText_);
+    case State::Confirmed:
+        borrowLine();
         break;
-    case EnterLoader:
+    case State::EnterLoader:
         if (ticks_ == 1) {
             enterLoader();
-            state_ = SwitchBaud;
+            state_ = State::SwitchBaud;
         } else if (ticks_ > kLoaderWaitTicks) {
             log(text("info_check_fwma", "超时."));
             outcome_ = Outcome::LoaderSilent;
             outcomeMessage_ = text("info_check_fwma", "超时.");
             deleteImages();
-            state_ = Cleanup;
+            state_ = State::Finished;
         }
         growWaitingText();
         break;
-    case SwitchBaud:
-        transport_.setBaudRate(kLoaderBaud);
-        state_ = EnterLoader;
+    case State::SwitchBaud:
+        lease_->setBaudRate(kLoaderBaud);
+        state_ = State::EnterLoader;
         break;
-    case SizeSent:
-    case AwaitingVerdict:
-    case SizeSentAgain:
+    case State::SizeSent:
+    case State::AwaitingVerdict:
+    case State::SizeSentAgain:
         break;
-    case Streaming:
+    case State::Streaming:
         growWaitingText();
         break;
-    default:
+    case State::Finished:
+    case State::Idle:
         cleanUp();
         break;
     }
+}
+
+// From here on the update owns the line: no polling or live frame may land in the loader's stream.
+void FirmwareUpdate::borrowLine() {
+    lease_ = lender_ ? lender_() : nullptr;
+    if (!lease_) {
+        stop(Outcome::LoaderSilent,
+             language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+        return;
+    }
+    connect(lease_.get(), &LineLease::chunkReceived, this,
+            [this](const QByteArray& chunk) { onLoaderReply(parseLoaderReply(chunk)); });
+    connect(lease_.get(), &LineLease::allBytesWritten, this, &FirmwareUpdate::onTransmitEmpty);
+    connect(lease_.get(), &LineLease::lineLost, this, &FirmwareUpdate::onLineLost);
+    state_ = State::EnterLoader;
+    ticks_ = 0;
+    log(text("info_check_fwm9", "开始更新，请耐心等待，大约需要20秒左右."));
+    waitingText_ = kWaitingStart;
+    emit waitingShown(waitingText_);
 }
 
 void FirmwareUpdate::readImage() {
@@ -187,25 +203,27 @@ void FirmwareUpdate::verifyImage() {
     }
     if (check != ImageCheck::Passed) return;
     stream_ = streamData(image_);
-    ticks_ = kVerifiedTicks - 1;
+    imageVerified_ = true;
 }
 
 void FirmwareUpdate::answer(bool yes) {
-    if (state_ != Asking && state_ != Ask) return;
+    if (state_ != State::Asking && state_ != State::Ask) return;
     if (yes) {
-        state_ = Confirmed;
+        state_ = State::Confirmed;
         return;
     }
     log(text("info_check_fwm8", "取消升级."));
     outcome_ = Outcome::Cancelled;
     outcomeMessage_ = text("info_check_fwm8", "取消升级.");
     deleteImages();
-    state_ = Cleanup;
+    state_ = State::Finished;
 }
 
 void FirmwareUpdate::enterLoader() {
-    transport_.setBaudRate(kLineBaud);
-    const auto send = [this] { transport_.write(command::enterLoader()); };
+    lease_->setBaudRate(kLineBaud);
+    const auto send = [this] {
+        if (lease_) lease_->write(command::enterLoader());
+    };
     if (loaderSettleMs_ > 0)
         QTimer::singleShot(loaderSettleMs_, this, send);
     else
@@ -213,22 +231,22 @@ void FirmwareUpdate::enterLoader() {
 }
 
 void FirmwareUpdate::onLoaderReply(LoaderReply reply) {
-    if (!talksToLoader()) return;
+    if (!talksToLoader() || state_ == State::Finished) return;
     silentTicks_ = 0;
     switch (reply) {
     case LoaderReply::GetSize:
         // The loader talks at its own speed only: having heard it, answer at that speed.
-        transport_.setBaudRate(kLoaderBaud);
-        transport_.write(command::uploadSize(static_cast<qint32>(stream_.size() - kSumBytes)));
-        ++state_;
+        lease_->setBaudRate(kLoaderBaud);
+        lease_->write(command::uploadSize(static_cast<qint32>(stream_.size() - kSumBytes)));
+        state_ = state_ == State::AwaitingVerdict ? State::SizeSentAgain : State::SizeSent;
         break;
     case LoaderReply::ReadyUp:
-        state_ = Streaming;
+        state_ = State::Streaming;
         sent_ = 0;
         sendNextBlock();
         break;
     case LoaderReply::UploadWrong:
-        log(text("info_upload_wrong", "软件升级过程出错，将重新升级. ") + QString::number(state_));
+        log(text("info_upload_wrong", "软件升级过程出错，将重新升级. ") + QString::number(int(state_)));
         ticks_ = 0;
         break;
     case LoaderReply::UploadRight:
@@ -236,7 +254,8 @@ void FirmwareUpdate::onLoaderReply(LoaderReply reply) {
                           QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
         log(outcomeMessage_);
         log(QString());
-        state_ += Succeeded;
+        updated_ = true;
+        state_ = State::Finished;
         break;
     case LoaderReply::None:
         break;
@@ -244,19 +263,27 @@ void FirmwareUpdate::onLoaderReply(LoaderReply reply) {
 }
 
 void FirmwareUpdate::onTransmitEmpty() {
-    if (state_ != Streaming) return;
+    if (state_ != State::Streaming) return;
     silentTicks_ = 0;
     if (sent_ >= stream_.size()) {
-        state_ = AwaitingVerdict;
+        state_ = State::AwaitingVerdict;
         return;
     }
     sendNextBlock();
 }
 
+void FirmwareUpdate::onLineLost() {
+    if (!talksToLoader() || updated_) return;
+    outcome_ = Outcome::StreamStalled;
+    outcomeMessage_ = text("info_check_fwmb", "固件更新没有完成，可以重新开始更新.");
+    log(outcomeMessage_);
+    cleanUp();
+}
+
 void FirmwareUpdate::sendNextBlock() {
     const QByteArray block = command::uploadBlock(stream_, sent_);
     sent_ += block.size();
-    transport_.write(block);
+    lease_->write(block);
 }
 
 void FirmwareUpdate::growWaitingText() {
@@ -267,7 +294,8 @@ void FirmwareUpdate::growWaitingText() {
 
 void FirmwareUpdate::stop(Outcome outcome, const QString& message) {
     log(message);
-    state_ = Idle;
+    state_ = State::Idle;
+    lease_.reset();
     image_.clear();
     stream_.clear();
     emit stopped();
@@ -275,17 +303,17 @@ void FirmwareUpdate::stop(Outcome outcome, const QString& message) {
 }
 
 void FirmwareUpdate::cleanUp() {
-    const bool succeeded = state_ > Succeeded && state_ < Cleanup;
-    state_ = Idle;
+    state_ = State::Idle;
     ticks_ = 0;
     silentTicks_ = 0;
-    transport_.setBaudRate(kLineBaud);
+    // Giving the line back restores its speed and lets the polling run again.
+    lease_.reset();
     deleteImages();
     image_.clear();
     stream_.clear();
     emit stopped();
     emit waitingCloseRequested();
-    if (succeeded) outcome_ = Outcome::Updated;
+    if (updated_) outcome_ = Outcome::Updated;
     emit finished(outcome_, outcomeMessage_);
 }
 

@@ -9,13 +9,14 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace pelago {
 
 class InstrumentState;
 class Journal;
 class LanguageTable;
-class Transport;
+class LineLease;
 
 namespace firmware {
 
@@ -26,24 +27,24 @@ namespace firmware {
 class FirmwareUpdate : public QObject {
     Q_OBJECT
   public:
-    enum State {
-        Idle = 0,
-        Begin = 1,
-        Fetching = 2,
-        ReadImage = 3,
-        Verify = 4,
-        Verified = 5,
-        Ask = 6,
-        Asking = 7,
-        Confirmed = 8,
-        EnterLoader = 10,
-        SwitchBaud = 11,
-        SizeSent = 12, // the loader's "getsize:" answered; "readyup:" is awaited
-        Streaming = 13,
-        AwaitingVerdict = 14,
-        SizeSentAgain = 15, // asked for the size again after a verdict
-        Succeeded = 100,    // the verdict adds this to the state
-        Cleanup = 1000,
+    // Where the update stands. Between Confirmed and the verdict the line is lent to it.
+    enum class State {
+        Idle,
+        Begin,
+        Fetching,
+        ReadImage,
+        Verify,
+        Verified,
+        Ask,
+        Asking,
+        Confirmed,
+        EnterLoader,     // "uploadiap" goes out at the line's speed
+        SwitchBaud,      // then the line moves to the loader's speed
+        SizeSent,        // the loader's "getsize:" answered; "readyup:" is awaited
+        Streaming,       // blocks go out as the port empties
+        AwaitingVerdict, // everything sent; "upload right" or "upload wrong" is awaited
+        SizeSentAgain,   // the loader asked for the size again after a verdict
+        Finished,        // the verdict came, or the update gave up: clean up on the next tick
     };
     enum class Outcome { Updated, NoImage, Damaged, NotNewer, Cancelled, LoaderSilent, StreamStalled };
 
@@ -58,12 +59,15 @@ class FirmwareUpdate : public QObject {
     static constexpr int kWaitingTextLimit = 30;
     static constexpr int kCloseDelayMs = 300;
 
-    FirmwareUpdate(Transport& transport, const InstrumentState& instrument, Journal& journal,
-                   const LanguageTable& language, QObject* parent = nullptr);
+    using LineLender = std::function<std::unique_ptr<LineLease>()>;
+
+    FirmwareUpdate(const InstrumentState& instrument, Journal& journal, const LanguageTable& language,
+                   QObject* parent = nullptr);
+    ~FirmwareUpdate() override;
 
     void setSource(const FirmwareSource& source) { source_ = source; }
-    // Called before the loader is woken: nothing else may use the line from then on.
-    void setHoldLine(std::function<void()> holdLine) { holdLine_ = std::move(holdLine); }
+    // Where the line comes from: borrowed before the loader is woken, nothing else may use it then.
+    void setLineLender(LineLender lender) { lender_ = std::move(lender); }
     void setLoaderSettleMs(int ms) { loaderSettleMs_ = ms; }
 
     void start();
@@ -72,11 +76,13 @@ class FirmwareUpdate : public QObject {
     void answer(bool yes);
     void onLoaderReply(pelago::LoaderReply reply);
     void onTransmitEmpty();
+    // The port went away while the loader had it.
+    void onLineLost();
 
-    int state() const { return state_; }
-    bool isRunning() const { return state_ != Idle; }
-    // The loader's texts are looked for only now.
-    bool talksToLoader() const { return state_ > 9 && state_ <= Succeeded; }
+    State state() const { return state_; }
+    bool isRunning() const { return state_ != State::Idle; }
+    // The loader is being talked to: from waking it up to its verdict.
+    bool talksToLoader() const { return state_ >= State::EnterLoader && state_ <= State::Finished; }
     qsizetype bytesSent() const { return sent_; }
     FirmwareFetch& fetch() { return fetch_; }
     static QString waitingTitle() { return QStringLiteral("Upgrading..."); }
@@ -97,6 +103,7 @@ class FirmwareUpdate : public QObject {
     void step();
     void readImage();
     void verifyImage();
+    void borrowLine();
     void enterLoader();
     void sendNextBlock();
     void growWaitingText();
@@ -108,16 +115,18 @@ class FirmwareUpdate : public QObject {
     void log(const QString& line);
     QString text(const char* key, const char* defaultText) const;
 
-    Transport& transport_;
     const InstrumentState& instrument_;
     Journal& journal_;
     const LanguageTable& language_;
     FirmwareSource source_;
-    std::function<void()> holdLine_;
+    LineLender lender_;
+    std::unique_ptr<LineLease> lease_;
     FirmwareFetch fetch_;
     int loaderSettleMs_ = kLoaderSettleMs;
 
-    int state_ = Idle;
+    State state_ = State::Idle;
+    bool imageVerified_ = false; // the image's signature and contents passed their checks
+    bool updated_ = false;       // the loader's verdict was "upload right"
     int ticks_ = 0;
     int silentTicks_ = 0;
     bool fetched_ = false;

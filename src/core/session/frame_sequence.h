@@ -2,7 +2,7 @@
 
 #include "timed_frame.h"
 
-#include "session/exchange.h"
+#include "exchange.h"
 
 #include <QObject>
 
