@@ -141,6 +141,14 @@ std::vector<LanguageKey> buildKeys() {
     add("info_resume_discard", QStringLiteral("仪器中的数据已改变，丢弃未完成的下载，从头开始下载"));
     add("info_keep_partial", QStringLiteral("保留已下载的部分，以便下次继续下载吗？"));
     add("info_file_downloaded", QStringLiteral("该文件已下载"));
+    // What the logger could not hold is refused before a task frame is sent; never blank.
+    add("info_name_toolong",
+        QStringLiteral("任务名称超过仪器可保存的 64 字节（一个汉字占 3 字节），请缩短."));
+    add("info_name_control", QStringLiteral("任务名称含有控制字符（换行、制表符等），请删除."));
+    add("info_time_range",
+        QStringLiteral("任务时间超出仪器时钟的范围（2000-01-01 00:00:00 至 2068-01-19 03:14:07）."));
+    add("info_value_range",
+        QStringLiteral("参数超出仪器可保存的范围：间隔和个数须为不小于 0 的整数，阈值须为有限数值."));
 
     // Column titles 0 to 6 of the data table.
     section = QLatin1StringView("GRID");
