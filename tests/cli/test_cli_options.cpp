@@ -178,7 +178,9 @@ class CliOptionsTest : public QObject {
         QTest::newRow("bad model") << "--model C info"
                                    << "bad value for --model: C (A or B)";
         QTest::newRow("bad timeout") << "info --timeout -1"
-                                     << "bad value for --timeout: -1";
+                                     << "bad value for --timeout: -1 (seconds, above 0 and at most 86400)";
+        QTest::newRow("timeout 0") << "info --timeout 0"
+                                   << "bad value for --timeout: 0 (seconds, above 0 and at most 86400)";
         QTest::newRow("missing home") << "--home /nonexistent/pelago ports"
                                       << "no such folder: /nonexistent/pelago";
     }

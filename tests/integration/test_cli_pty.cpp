@@ -363,6 +363,45 @@ class CliPtyTest : public QObject {
         QCOMPARE(wave.readAll(), expected);
     }
 
+    // An impossible constant is bad usage before any result file is touched.
+    void waves_impossibleConstant_keepsEarlierResults_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("density -1") << QStringList{"--density", "-1"}
+                                    << QByteArray("bad value for --density: -1 (a finite number above 0)");
+        QTest::newRow("density 0") << QStringList{"--density", "0"}
+                                   << QByteArray("bad value for --density: 0");
+        QTest::newRow("gravity -9.8")
+            << QStringList{"--gravity", "-9.8"}
+            << QByteArray("bad value for --gravity: -9.8 (a finite number above 0)");
+        QTest::newRow("density nan") << QStringList{"--density", "nan"}
+                                     << QByteArray("bad value for --density");
+        QTest::newRow("offset inf") << QStringList{"--offset", "inf"} << QByteArray("bad value for --offset");
+    }
+    void waves_impossibleConstant_keepsEarlierResults() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, message);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString base = home.filePath(QStringLiteral("rec"));
+        QVERIFY(wave_fixture::writeDataFiles(base, wave_fixture::bursts(1, 2048, 1800, 300, 3)));
+        const QByteArray earlier = "earlier results\n";
+        for (const char* suffix : {"_wave.csv", "_sea.csv"}) {
+            QFile result(base + QLatin1String(suffix));
+            QVERIFY(result.open(QIODevice::WriteOnly) && result.write(earlier) == earlier.size());
+        }
+        const CliRun run = runCli(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("waves"),
+                                              base + QStringLiteral(".CSV")} +
+                                  options);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), run.err.constData());
+        for (const char* suffix : {"_wave.csv", "_sea.csv"}) {
+            QFile result(base + QLatin1String(suffix));
+            QVERIFY(result.open(QIODevice::ReadOnly));
+            QCOMPARE(result.readAll(), earlier);
+        }
+    }
+
     void badUsage_exitsWithStatus1AndUsage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no command") << QStringList();

@@ -5,6 +5,9 @@
 #include "cli_process.h"
 #include "sim_process.h"
 
+#include "link/recording_task.h"
+#include "task/task_file.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +20,9 @@ namespace {
 
 using pelago::test::CliRun;
 using pelago::test::runCli;
+using namespace pelago;
+
+const QString kJson = QStringLiteral("task.json");
 
 // The task the logger on `port` holds, as the task command prints it.
 QJsonObject heldTask(const QString& port, const QString& home) {
@@ -100,25 +106,41 @@ class WriteTaskPtyTest : public QObject {
     }
 
     void writeTask_refusedOrDryRun_sendsNothing_data() {
-        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("json"); // or, with a fileName ending ".tsk", a task file
+        QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("dryRun");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("start passed")
-            << QByteArray(R"({"name":"Late","startNow":false,"start":"2020-01-01 00:00:00"})") << false << 3
-            << QByteArray()
+            << QByteArray(R"({"name":"Late","startNow":false,"start":"2020-01-01 00:00:00"})") << kJson
+            << false << 3 << QByteArray()
             << QByteArray("not accepted: The task start time has already passed. Please set a later time.");
         // Mode 1 every 60 s, pressure and temperature (12 bytes a record) on 268,435,456 bytes:
         // 340 records a page times 65,536 pages, 60 s apart; 18,000,000 / 60 battery hours (code 0x15).
         QTest::newRow("dry run")
-            << QByteArray(R"({"name":"Dry","startNow":true,"mode":1,"recordInterval":60})") << true << 0
+            << QByteArray(R"({"name":"Dry","startNow":true,"mode":1,"recordInterval":60})") << kJson << true
+            << 0
             << QByteArray(R"({"batteryHours":300000,"recordingSeconds":1336934400,"taskFile":null})"
                           "\n")
             << QByteArray("nothing was sent to the logger");
+        // A task file with a valid check sum whose interval the logger would hold as 4294967291 s.
+        RecordingTask negative;
+        negative.taskName = QStringLiteral("Negative");
+        negative.startNow = true;
+        negative.workMode = 0;
+        negative.interval.recordInterval = QStringLiteral("-5");
+        negative.channels.pressure = true;
+        const QByteArray tsk =
+            task_file::encode(negative, QDateTime::currentDateTime(), QStringLiteral("212345678"));
+        for (const bool dryRun : {false, true})
+            QTest::newRow(dryRun ? "task file interval -5, dry run" : "task file interval -5")
+                << tsk << QStringLiteral("task.tsk") << dryRun << 3 << QByteArray()
+                << QByteArray("not accepted: A value lies outside what the logger holds");
     }
     void writeTask_refusedOrDryRun_sendsNothing() {
         QFETCH(QByteArray, json);
+        QFETCH(QString, fileName);
         QFETCH(bool, dryRun);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, out);
@@ -129,7 +151,7 @@ class WriteTaskPtyTest : public QObject {
         QVERIFY(!sim.devicePath().isEmpty());
         const QJsonObject before = heldTask(sim.devicePath(), home.path());
         QCOMPARE(before.value("name").toString(), QStringLiteral("Harbour"));
-        const QString input = writeFile(home.filePath(QStringLiteral("task.json")), json);
+        const QString input = writeFile(home.filePath(fileName), json);
         QStringList arguments{QStringLiteral("write-task"),
                               input,
                               QStringLiteral("--json"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QTemporaryFile>
 
@@ -9,6 +10,12 @@ namespace pelago {
 // complete, so the target never holds a partial file and a failed or cancelled write leaves
 // nothing behind.
 //
+// Only a plain file is ever replaced. A symbolic link is followed, so the link stays and its
+// target gets the new content. A character device or a FIFO (a terminal, /dev/null, a pipe) is
+// written through in place, since renaming over it would destroy it; any other kind of file
+// (directory, socket, block device) is refused. The target kStandardOutput ("-") writes to the
+// process's standard output.
+//
 // Flush::ToDisk forces the data to the disk before the rename, as a saved document needs. With
 // Flush::Skip a power cut soon after the rename may leave the target short (the rename can reach
 // the disk before the data): for files that are made again from their source, where the flush
@@ -16,22 +23,30 @@ namespace pelago {
 class ReplacingFile {
   public:
     enum class Flush { ToDisk, Skip };
+    static constexpr auto kStandardOutput = "-";
 
     ReplacingFile(const QString& targetPath, Flush flush);
 
-    // Creates the temporary file; false with errorString() when it cannot.
+    // Creates the temporary file (or opens the target that is written through); false with
+    // errorString() when it cannot.
     bool open();
-    QFileDevice& device() { return temporary_; }
+    QFileDevice& device();
     // Writes out what is buffered, flushes as asked and renames over the target.
     bool commit();
-    // Drops the temporary file.
+    // Drops the temporary file. What was written through to a device cannot be taken back.
     void cancelWriting();
-    QString errorString() const { return error_.isEmpty() ? temporary_.errorString() : error_; }
+    QString errorString() const;
+    // The file that receives the content: the target with its symbolic links followed.
+    QString resolvedTarget() const { return targetPath_; }
 
   private:
+    enum class Kind { Plain, WriteThrough, StandardOutput, Refused };
+
     QString targetPath_;
     Flush flush_;
+    Kind kind_;
     QTemporaryFile temporary_;
+    QFile direct_;
     QString error_;
 };
 

@@ -16,4 +16,14 @@ QString decodeText(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
+bool isControlCharacter(QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+}
+
+QString withoutControlCharacters(const QString& text) {
+    QString shown = text;
+    shown.removeIf(isControlCharacter);
+    return shown;
+}
+
 } // namespace pelago

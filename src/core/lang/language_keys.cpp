@@ -144,6 +144,14 @@ std::vector<LanguageKey> buildKeys() {
     // The line taken away: a pulled cable during a download, the firmware update holding the line.
     add("info_download_interrupted", QStringLiteral("文件 %1 下载中断：连接已断开；再次下载即可续传"));
     add("info_line_lent", QStringLiteral("固件更新正在使用连接，实时显示暂停"));
+    // What the logger could not hold is refused before a task frame is sent; never blank.
+    add("info_name_toolong",
+        QStringLiteral("任务名称超过仪器可保存的 64 字节（一个汉字占 3 字节），请缩短."));
+    add("info_name_control", QStringLiteral("任务名称含有控制字符（换行、制表符等），请删除."));
+    add("info_time_range",
+        QStringLiteral("任务时间超出仪器时钟的范围（2000-01-01 00:00:00 至 2068-01-19 03:14:07）."));
+    add("info_value_range",
+        QStringLiteral("参数超出仪器可保存的范围：间隔和个数须为不小于 0 的整数，阈值须为有限数值."));
 
     // Column titles 0 to 6 of the data table.
     section = QLatin1StringView("GRID");

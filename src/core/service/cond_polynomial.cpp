@@ -1,5 +1,7 @@
 #include "cond_polynomial.h"
 
+#include "link/frame_ranges.h"
+
 #include <charconv>
 
 namespace pelago::cond_polynomial {
@@ -29,8 +31,10 @@ std::optional<Coefficients> toWrite(bool use, const QStringList& edits) {
     Coefficients c{};
     for (int i = 0; i < 6; ++i) {
         bool ok = false;
-        c[i] = edits.at(i).toFloat(&ok);
-        if (!ok) return std::nullopt;
+        // NaN and infinity read as numbers but are no coefficient the logger could use.
+        const double value = edits.at(i).toDouble(&ok);
+        if (!ok || !frame_range::fitsFloat(value)) return std::nullopt;
+        c[i] = float(value);
     }
     return c;
 }

@@ -21,7 +21,7 @@ bool inUse(const QList<float>& coefficients);
 // The six value labels: the numbers in general format when in use, else empty.
 QStringList labelTexts(const QList<float>& coefficients);
 // What OK writes: the six edits read as numbers when "Use" is ticked, else the "not in use" set.
-// Empty when an edit cannot be read.
+// Empty when an edit cannot be read as a finite single-precision number.
 std::optional<Coefficients> toWrite(bool use, const QStringList& edits);
 // Parses "A,B,C,D,E,F" (the command line's form); empty unless six numbers.
 std::optional<Coefficients> parseList(const QString& text);

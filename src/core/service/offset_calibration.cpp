@@ -1,6 +1,7 @@
 #include "offset_calibration.h"
 
 #include "link/command_set.h"
+#include "link/frame_ranges.h"
 
 namespace pelago::offset_calibration {
 
@@ -14,13 +15,13 @@ Plan planChange(const QString& pressureKPaText, const QString& temperatureText, 
     bool ok = true;
     if (!pressureKPaText.isEmpty()) {
         const double kPa = pressureKPaText.toDouble(&ok);
-        if (!ok) return {Check::BadNumber, {}};
+        if (!ok || !frame_range::fitsFloat(kPa / kKPaPerUnit)) return {Check::BadNumber, {}, Value::Pressure};
         plan.frames << TimedFrame{0,
                                   command::writeCalOffset(CalOffset::SetPressure, float(kPa / kKPaPerUnit))};
     }
     if (!temperatureText.isEmpty()) {
         const double celsius = temperatureText.toDouble(&ok);
-        if (!ok) return {Check::BadNumber, {}};
+        if (!ok || !frame_range::fitsFloat(celsius)) return {Check::BadNumber, {}, Value::Temperature};
         // The pause stands even when no pressure frame goes before it.
         plan.frames << TimedFrame{kSecondFramePauseMs,
                                   command::writeCalOffset(CalOffset::SetTemperature, float(celsius))};

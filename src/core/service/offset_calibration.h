@@ -15,13 +15,16 @@ constexpr int kSecondFramePauseMs = 250;
 enum class Check {
     Ready,        // frames to send once the user agrees
     NotLinked,    // no live reading shown: no logger answering
-    BadNumber,    // a typed value is not a number
+    BadNumber,    // a typed value is not a number the offset's float holds (NaN, infinity, 1e308)
     NothingTyped, // nothing to send
 };
+
+enum class Value { None, Pressure, Temperature };
 
 struct Plan {
     Check check = Check::NothingTyped;
     TimedFrames frames;
+    Value badValue = Value::None; // with BadNumber: the value at fault
 };
 
 // The new display values as typed (empty: leave that one alone). `readingsShown`: both current

@@ -39,6 +39,21 @@ QByteArray timeValue(const QDateTime& moment) {
     return int32ToBytes(qint32(secondsSince2000(moment))) + '\0';
 }
 
+// A threshold text as its float carries it: 0 when it does not read as a number.
+struct Threshold {
+    bool reads = false; // the text reads as a number
+    bool fits = true;   // and a single-precision float holds it
+    float value = 0.0f;
+};
+
+Threshold readThreshold(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok) return {};
+    if (!frame_range::fitsFloat(value)) return {true, false, 0.0f};
+    return {true, true, float(value)};
+}
+
 QByteArray u16(qint64 value) {
     return uint16ToBytes(quint16(value & 0xFFFF));
 }
@@ -56,27 +71,39 @@ QByteArray utf8Cut(const QString& text, qsizetype maxBytes) {
     return bytes;
 }
 
+TaskField intervalField(int workMode) {
+    return workMode == kBurstMode ? TaskField::PauseSeconds : TaskField::IntervalRecordInterval;
+}
+
 QByteArray interval(RecordingTask& task) {
     if (task.interval.recordInterval.isEmpty()) task.interval.recordInterval = QStringLiteral("600");
-    const qint64 seconds = task.workMode == kBurstMode ? number(task.burst.pauseSeconds, 3000)
-                                                       : number(task.interval.recordInterval, 600);
+    const qint64 seconds =
+        number(*taskFieldText(task, intervalField(task.workMode)), task.workMode == kBurstMode ? 3000 : 600);
     return command::writeParam(LoggerParam::Interval, int32ToBytes(qint32(seconds)));
 }
 
+TimingFields timingFields(int workMode) {
+    switch (workMode) {
+    case kAverageMode:
+        return {TaskField::AverageRecordInterval, TaskField::AverageRecordInterval, TaskField::AverageCount};
+    case kEventMode:
+        return {TaskField::EventEventInterval, TaskField::EventRecordInterval, TaskField::EventAverageCount};
+    case kBurstMode:
+        return {TaskField::BurstSeconds, TaskField::ThresholdRecordInterval,
+                TaskField::ThresholdAverageCount};
+    default:
+        return {TaskField::ThresholdEventInterval, TaskField::ThresholdRecordInterval,
+                TaskField::ThresholdAverageCount};
+    }
+}
+
 QByteArray timing(const RecordingTask& task) {
-    const int mode = task.workMode;
-    const QString& eventText = mode == kAverageMode ? task.average.recordInterval
-                               : mode == kEventMode ? task.event.eventInterval
-                               : mode == kBurstMode ? task.burst.burstSeconds
-                                                    : task.threshold.eventInterval;
-    const QString& recordText = mode == kAverageMode ? task.average.recordInterval
-                                : mode == kEventMode ? task.event.recordInterval
-                                                     : task.threshold.recordInterval;
-    const QString& countText = mode == kAverageMode ? task.average.averageCount
-                               : mode == kEventMode ? task.event.averageCount
-                                                    : task.threshold.averageCount;
-    QByteArray values = u16(number(eventText, 600)) + u16(number(recordText, 600));
-    values.append(char(quint8(number(countText, 60) & 0xFF)));
+    const TimingFields fields = timingFields(task.workMode);
+    const auto value = [&](TaskField field, qint64 fallback) {
+        return number(*taskFieldText(task, field), fallback);
+    };
+    QByteArray values = u16(value(fields.eventInterval, 600)) + u16(value(fields.recordInterval, 600));
+    values.append(char(quint8(value(fields.averageCount, 60) & 0xFF)));
     return command::writeParam(LoggerParam::Timing, values);
 }
 
@@ -99,27 +126,37 @@ QByteArray workMode(const RecordingTask& task) {
     return command::writeParam(LoggerParam::WorkMode, values);
 }
 
-QByteArray var1(const RecordingTask& task) {
-    bool ok = false;
-    float value = task.event.var1.trimmed().toFloat(&ok);
-    if (!ok) value = 0.0f;
+std::optional<float> var1Value(const RecordingTask& task) {
+    const Threshold own = readThreshold(task.event.var1);
+    float value = own.value;
+    bool fits = own.fits;
     if (task.event.eventChannel != kTemperatureChannel) value /= kPressureThresholdScale;
     if (task.workMode != kEventMode) {
         // The threshold modes' own value wins when it reads; either way it is scaled once more
         // for that group's channel, as the logger's firmware has always been sent.
-        const float threshold = task.threshold.var1.trimmed().toFloat(&ok);
-        if (ok) value = threshold;
+        const Threshold group = readThreshold(task.threshold.var1);
+        if (group.reads) {
+            value = group.value;
+            fits = group.fits;
+        }
         if (task.threshold.eventChannel != kTemperatureChannel) value /= kPressureThresholdScale;
     }
-    return command::writeVar(FloatSlot::Var1, value);
+    if (!fits) return std::nullopt;
+    return value;
+}
+
+std::optional<float> var2Value(const RecordingTask& task) {
+    const Threshold own = readThreshold(task.event.var2);
+    if (!own.fits) return std::nullopt;
+    return task.event.eventChannel != kTemperatureChannel ? own.value / kPressureThresholdScale : own.value;
+}
+
+QByteArray var1(const RecordingTask& task) {
+    return command::writeVar(FloatSlot::Var1, var1Value(task).value_or(0.0f));
 }
 
 QByteArray var2(const RecordingTask& task) {
-    bool ok = false;
-    float value = task.event.var2.trimmed().toFloat(&ok);
-    if (!ok) value = 0.0f;
-    if (task.event.eventChannel != kTemperatureChannel) value /= kPressureThresholdScale;
-    return command::writeVar(FloatSlot::Var2, value);
+    return command::writeVar(FloatSlot::Var2, var2Value(task).value_or(0.0f));
 }
 
 QByteArray circularMemory(const RecordingTask& task) {

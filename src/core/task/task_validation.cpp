@@ -1,6 +1,7 @@
 #include "task_validation.h"
 
 #include "link/recording_task.h"
+#include "task_wire_check.h"
 
 namespace pelago {
 
@@ -177,6 +178,8 @@ TaskCheckResult validateTask(RecordingTask& task, const TaskCheckContext& contex
     }
     if (mode == RecordingTask::kNoChoice) return logged(TaskField::WorkMode, "info_selectworkmode");
     if (auto failure = checkModeParameters(task, c)) return *failure;
+    // Last, what the frames would carry: nothing the logger cannot hold goes on the line.
+    if (const auto wire = checkTaskWireRanges(task, start, stop)) return c.status(wire->field, wire->key);
 
     TaskCheckResult passed;
     passed.passed = true;

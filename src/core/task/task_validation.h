@@ -44,8 +44,8 @@ struct TaskCheckResult {
 inline constexpr int kUnlimitedMemorySoftType = 1035;
 
 // Runs every check of the task in order and stops at the first failure. Only emptiness and upper
-// bounds are tested. Empty count fields of the checked mode become "1", empty burst and pause "0",
-// even when a later check fails.
+// bounds are tested, then whether every value fits the frame field that carries it. Empty count fields of the
+// checked mode become "1", empty burst and pause "0", even when a later check fails.
 TaskCheckResult validateTask(RecordingTask& task, const TaskCheckContext& context,
                              const LanguageTable& language);
 

@@ -9,7 +9,8 @@ namespace pelago::update {
 CheckResult CheckResult::fromInfoText(const QByteArray& text, const QString& runningVersion) {
     CheckResult result;
     result.info = UpdateInfo::parse(QString::fromUtf8(text));
-    if (!result.info.hasVersion)
+    // "Vabc.def" is no version: nothing could ever be compared with it.
+    if (!result.info.hasVersion || versionNumbers(result.info.version).isEmpty())
         result.state = State::NoVersion;
     else
         result.state = isLaterVersion(result.info.version, runningVersion) ? State::Offered : State::NotLater;

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <filesystem>
@@ -114,7 +113,8 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         outcome.errorText = QStringLiteral("the output file is the raw data file itself: %1").arg(csvPath);
         return outcome;
     }
-    QDir().mkpath(QFileInfo(csvPath).absolutePath());
+    const bool toStandardOutput = csvPath == QLatin1String(ReplacingFile::kStandardOutput);
+    if (!toStandardOutput) QDir().mkpath(QFileInfo(csvPath).absolutePath());
     if (toCache && QFileInfo(csvPath).size() > 0) {
         // Complete by construction: a data CSV only ever appears under its name when fully written.
         // An empty one is what a power cut right after an export can leave: it is made again.
@@ -175,8 +175,8 @@ bool ExportJob::copyCsvTo(const QString& csvPath, const QString& targetPath, QSt
         if (errorText) *errorText = source.errorString();
         return false;
     }
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly)) {
+    ReplacingFile target(targetPath, ReplacingFile::Flush::ToDisk);
+    if (!target.open()) {
         if (errorText) *errorText = target.errorString();
         return false;
     }
@@ -184,7 +184,7 @@ bool ExportJob::copyCsvTo(const QString& csvPath, const QString& targetPath, QSt
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     for (;;) {
         const qint64 got = source.read(chunk.data(), kChunkBytes);
-        if (got < 0 || (got > 0 && target.write(chunk.constData(), got) != got)) {
+        if (got < 0 || (got > 0 && target.device().write(chunk.constData(), got) != got)) {
             if (errorText) *errorText = got < 0 ? source.errorString() : target.errorString();
             target.cancelWriting();
             return false;

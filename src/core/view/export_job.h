@@ -42,7 +42,8 @@ class ExportJob : public QObject {
 
     // The export itself, synchronous. With an empty `outPath` the data CSV cache (csvPathFor) is
     // reused when present and not empty, and made otherwise; with `outPath` the CSV is written
-    // there (replacing a file of that name). `progress` receives (bytes decoded, bytes total) now
+    // there (replacing a plain file of that name; a link, device or pipe as ReplacingFile says,
+    // "-" standard output). `progress` receives (bytes decoded, bytes total) now
     // and then.
     static ExportOutcome exportFile(const AppFolder& folder, const AppSettings& settings,
                                     const LanguageTable& language, const QString& rawFilePath,
@@ -54,8 +55,9 @@ class ExportJob : public QObject {
                                     const QString& outPath, std::function<void(qint64, qint64)> progress,
                                     const std::atomic_bool* cancelRequested);
 
-    // The export button's last step: copies a data CSV over `targetPath` (through a temporary file
-    // and a rename, so a failed copy leaves the target as it was). `errorText` says why on failure.
+    // The export button's last step: copies a data CSV over `targetPath` (as ReplacingFile writes:
+    // a failed copy leaves a plain target as it was, a link keeps pointing where it did). `errorText` says
+    // why on failure.
     static bool copyCsvTo(const QString& csvPath, const QString& targetPath, QString* errorText = nullptr);
 
     // The absolute raw-file path: a relative path is a local-list text under bakhyr.

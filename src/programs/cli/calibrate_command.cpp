@@ -27,8 +27,15 @@ int calibrate(const CliOptions& options) {
         frames = offset_calibration::resetFrames();
     } else {
         const offset_calibration::Plan plan = offset_calibration::planChange(pressure, temperature, true);
-        if (plan.check == offset_calibration::Check::BadNumber)
-            return usageError(options, QStringLiteral("the value given is not a number"));
+        if (plan.check == offset_calibration::Check::BadNumber) {
+            const bool isPressure = plan.badValue == offset_calibration::Value::Pressure;
+            return usageError(
+                options, QStringLiteral("--%1 %2: not a finite number the logger's offset holds (a single-"
+                                        "precision float%3)")
+                             .arg(isPressure ? QStringLiteral("pressure") : QStringLiteral("temperature"),
+                                  isPressure ? pressure : temperature,
+                                  isPressure ? QStringLiteral(", sent in units of 100 kPa") : QString()));
+        }
         if (plan.check != offset_calibration::Check::Ready)
             return usageError(options, QStringLiteral("give --pressure KPA, --temperature C or --reset"));
         frames = plan.frames;

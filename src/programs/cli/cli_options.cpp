@@ -162,7 +162,9 @@ bool CliOptions::readGlobalValues(const QCommandLineParser& p, QString* error) {
         bool ok = false;
         const double seconds = p.value(kTimeout).toDouble(&ok);
         if (!ok || !(seconds > 0.0) || seconds > kMaxTimeoutS) {
-            *error = QStringLiteral("bad value for --timeout: %1").arg(p.value(kTimeout));
+            *error = QStringLiteral("bad value for --timeout: %1 (seconds, above 0 and at most %2)")
+                         .arg(p.value(kTimeout))
+                         .arg(kMaxTimeoutS);
             return false;
         }
         timeoutMs_ = int(seconds * 1000.0);

@@ -35,7 +35,11 @@ int conductivity(const CliOptions& options) {
     if (off) toWrite = poly::kOff;
     if (!set.isEmpty()) {
         toWrite = poly::parseList(set);
-        if (!toWrite) return usageError(options, QStringLiteral("--set takes six numbers: A,B,C,D,E,F"));
+        if (!toWrite)
+            return usageError(options,
+                              QStringLiteral("--set %1: takes six finite numbers A,B,C,D,E,F, each within a "
+                                             "single-precision float (NaN and infinity are refused)")
+                                  .arg(set));
     }
 
     CliContext context(options);

@@ -77,7 +77,9 @@ int download(const CliOptions& options) {
     for (const QString& n : options.arguments()) {
         bool ok = false;
         const int v = n.toInt(&ok);
-        if (!ok || v < 1) return usageError(options, QStringLiteral("unexpected argument: %1").arg(n));
+        if (!ok || v < 1)
+            return usageError(options,
+                              QStringLiteral("bad file number: %1 (the numbers list prints, from 1)").arg(n));
         numbers << v;
     }
     if (int(!numbers.isEmpty()) + int(all) + int(memory) + int(onlyNew) != 1)

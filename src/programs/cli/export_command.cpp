@@ -2,6 +2,7 @@
 
 #include "cli_context.h"
 
+#include "common/replacing_file.h"
 #include "view/export_job.h"
 
 #include <QFileInfo>
@@ -24,8 +25,10 @@ int exportRawFile(const CliOptions& options) {
     // A path that exists from here is taken as given; otherwise it names a file under bakhyr.
     QString raw = options.arguments().constFirst();
     if (QFileInfo::exists(raw)) raw = QFileInfo(raw).absoluteFilePath();
+    const QString out = options.value(kOut);
+    const bool toStandardOutput = out == QLatin1String(ReplacingFile::kStandardOutput);
     const QString outPath =
-        options.isSet(kOut) ? QFileInfo(options.value(kOut)).absoluteFilePath() : QString();
+        !options.isSet(kOut) || toStandardOutput ? out : QFileInfo(out).absoluteFilePath();
     const ExportOutcome outcome =
         ExportJob::exportFile(context.folder(), context.settings(), context.texts(), raw, outPath);
     if (!outcome.ok) {
@@ -33,7 +36,7 @@ int exportRawFile(const CliOptions& options) {
                  .arg(options.arguments().constFirst(), outcome.errorText));
         return kExitFailed;
     }
-    writeOut(outcome.csvPath.toUtf8() + '\n');
+    if (!toStandardOutput) writeOut(outcome.csvPath.toUtf8() + '\n');
     return kExitOk;
 }
 
@@ -43,7 +46,9 @@ const CliCommand kExport{
     QStringLiteral("Make the data CSV of a raw file, print its path."),
     QStringLiteral(
         "RAWFILE is a path, or SN/name.hyr inside the folder bakhyr. The data CSV goes to H_recoder as the "
-        "window makes it (an existing one is reused), or to FILE, which must not be RAWFILE itself."),
+        "window makes it (an existing one is reused), or to FILE, which must not be RAWFILE itself. A FILE "
+        "that is a symbolic link gets the CSV in the file it "
+        "points to; a device or pipe is written in place; FILE \"-\" is standard output (no path printed)."),
     {{{kOut},
       QStringLiteral("Write the CSV to FILE instead of the data CSV in H_recoder."),
       QStringLiteral("FILE")}},

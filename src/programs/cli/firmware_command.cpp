@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <limits>
 
@@ -24,19 +26,17 @@ namespace {
 using namespace cli;
 using firmware::FirmwareUpdate;
 
-// Puts the image given on the command line, with its signature, where the update looks for it.
+// Copies the image given on the command line, with its signature, into `folder`, a private
+// temporary folder the update then takes it from: the update removes an image it refuses and the
+// images it has streamed, and the user's own file must never be that image.
 bool placeImage(const QString& image, const QString& folder, const QString& serial, QString* error) {
-    const QString sig = image + QLatin1String(signature::kSuffix);
-    const QDir dir(folder);
-    const QString target = dir.filePath(firmware::imageFileName(serial));
-    for (const QString& old : {target, dir.filePath(firmware::imageFileName(serial, true))}) {
-        QFile::remove(old);
-        QFile::remove(old + QLatin1String(signature::kSuffix));
-    }
-    if (!QFile::exists(image)) {
-        *error = QStringLiteral("no image file %1").arg(image);
+    if (!QFileInfo(image).isFile()) {
+        *error = QFileInfo::exists(image) ? QStringLiteral("%1 is not a plain file").arg(image)
+                                          : QStringLiteral("no image file %1").arg(image);
         return false;
     }
+    const QString sig = image + QLatin1String(signature::kSuffix);
+    const QString target = QDir(folder).filePath(firmware::imageFileName(serial));
     // A missing signature is the update's to refuse, like any image that fails its check.
     if (!QFile::copy(image, target) ||
         (QFile::exists(sig) && !QFile::copy(sig, target + QLatin1String(signature::kSuffix)))) {
@@ -63,8 +63,10 @@ int updateFirmware(const CliOptions& options) {
     firmware::FirmwareSource source =
         firmware::readFirmwareSource(context.folder().settingsPath(), context.folder().root());
     const QString image = options.value(QStringLiteral("image"));
+    QTemporaryDir imageFolder;
     if (!image.isEmpty()) {
-        if (!placeImage(image, source.folder, serial, &error)) {
+        source.folder = imageFolder.path();
+        if (!imageFolder.isValid() || !placeImage(image, source.folder, serial, &error)) {
             note(error);
             return kExitFailed;
         }

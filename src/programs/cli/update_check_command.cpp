@@ -2,6 +2,7 @@
 
 #include "cli_context.h"
 
+#include "common/text_codec.h"
 #include "shell/build_profile.h"
 #include "update/update_addresses.h"
 #include "update/update_check.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 #include "cli_output.h"
 
@@ -27,6 +29,7 @@ int checkForUpdate(const CliOptions& options) {
     const update::UpdateAddresses addresses(context.settings().updateBase, context.profile().programName);
 
     update::CheckResult result;
+    bool timedOut = false;
     if (addresses.configured()) {
         QNetworkAccessManager network;
         update::UpdateCheck check(network);
@@ -36,8 +39,13 @@ int checkForUpdate(const CliOptions& options) {
                              result = found;
                              loop.quit();
                          });
+        QTimer::singleShot(options.timeoutMs(), &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
         check.start(addresses, running);
         loop.exec();
+        if (timedOut) result = {};
     }
 
     const bool reached = result.state != update::State::FetchFailed;
@@ -50,24 +58,31 @@ int checkForUpdate(const CliOptions& options) {
             {QStringLiteral("offered"), offered}};
         writeOut(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
     } else {
-        writeOut(QStringLiteral("running: %1\nserver: %2\noffered: %3\n")
-                     .arg(running, hasServerVersion ? result.info.version : QStringLiteral("-"),
-                          offered ? QStringLiteral("yes") : QStringLiteral("no"))
-                     .toUtf8());
+        writeOut(
+            QStringLiteral("running: %1\nserver: %2\noffered: %3\n")
+                .arg(running,
+                     hasServerVersion ? withoutControlCharacters(result.info.version) : QStringLiteral("-"),
+                     offered ? QStringLiteral("yes") : QStringLiteral("no"))
+                .toUtf8());
     }
     if (!addresses.configured()) {
         note(QStringLiteral("no update server: Dororo.ini section SYSTEM has no UPDATEBASE"));
         return kExitFailed;
     }
     if (!reached) {
-        note(QStringLiteral("%1 could not be fetched").arg(addresses.infoFile().toString()));
+        note(timedOut ? QStringLiteral("%1 was not answered within %2 s")
+                            .arg(addresses.infoFile().toString())
+                            .arg(options.timeoutMs() / 1000.0)
+                      : QStringLiteral("%1 could not be fetched").arg(addresses.infoFile().toString()));
         return kExitFailed;
     }
     if (!hasServerVersion) {
         note(QStringLiteral("%1 names no version").arg(addresses.infoFile().toString()));
         return kExitFailed;
     }
-    if (offered && !result.info.note.isEmpty()) note(result.info.note);
+    // The server's text reaches a terminal: no escape sequence of its may act there.
+    const QString serverNote = withoutControlCharacters(result.info.note);
+    if (offered && !serverNote.isEmpty()) note(serverNote);
     return kExitOk;
 }
 
@@ -77,8 +92,8 @@ const CliCommand kUpdateCheck{
     QStringLiteral("Ask the update server whether a later version is offered."),
     QStringLiteral("Prints the running version, the server's version and whether an update is offered "
                    "(--json: \"running\", \"server\", \"offered\"). The server is Dororo.ini section "
-                   "SYSTEM key UPDATEBASE; exit 3 when it is not set, cannot be reached or names no "
-                   "version (\"server\" is null then)."),
+                   "SYSTEM key UPDATEBASE; exit 3 when it is not set, cannot be reached within --timeout or "
+                   "names no version (\"server\" is null then)."),
     {},
     0,
     0,

@@ -7,6 +7,7 @@
 #include "view/line_count_file.h"
 #include "wave/calculator_settings.h"
 #include "wave/wave_calculation.h"
+#include "wave/wave_constant_range.h"
 #include "wave/wave_text.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "cli_output.h"
 
 #include <cstdio>
+#include <tuple>
 
 namespace pelago {
 
@@ -66,13 +68,25 @@ int computeWaves(const CliOptions& options) {
     parameters.offsetKPa = stored.hasOffset ? stored.offset : kDefaultOffset;
     parameters.seaBedM = stored.hasSeaBed ? stored.seaBed : kDefaultSeaBed;
     parameters.intervalSetting = stored.interval;
-    for (const auto& [option, value] : {std::pair{kDensity, &parameters.densityGcm3},
-                                        {kGravity, &parameters.gravity},
-                                        {kOffset, &parameters.offsetKPa},
-                                        {kSeaBed, &parameters.seaBedM}})
-        if (options.isSet(option) && !wave_text::parseReal(options.value(option).toUtf8(), value))
+    const std::tuple<QString, WaveConstant, double*> constants[] = {
+        {kDensity, WaveConstant::Density, &parameters.densityGcm3},
+        {kGravity, WaveConstant::Gravity, &parameters.gravity},
+        {kOffset, WaveConstant::Offset, &parameters.offsetKPa},
+        {kSeaBed, WaveConstant::SeaBed, &parameters.seaBedM}};
+    // An impossible constant would replace good results with zero waves: it is refused before any
+    // file is touched, whether typed or stored in Dororo.ini.
+    for (const auto& [option, constant, value] : constants) {
+        const bool given = options.isSet(option);
+        if (given && !wave_text::parseReal(options.value(option).toUtf8(), value))
             return usageError(options,
                               QStringLiteral("bad value for --%1: %2").arg(option, options.value(option)));
+        if (!isUsableWaveConstant(constant, *value))
+            return usageError(options,
+                              QStringLiteral("bad value for --%1: %2 (%3)%4")
+                                  .arg(option, given ? options.value(option) : QString::number(*value),
+                                       usableWaveConstantRange(constant),
+                                       given ? QString() : QStringLiteral(", from Dororo.ini Cal_WAVE")));
+    }
     if (options.isSet(kInterval)) {
         bool ok = false;
         parameters.intervalSetting = options.value(kInterval).toInt(&ok);

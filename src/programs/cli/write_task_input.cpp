@@ -1,6 +1,7 @@
 #include "write_task_input.h"
 
 #include "lang/language_table.h"
+#include "link/frame_ranges.h"
 #include "link/recording_task.h"
 #include "task/field_change_rules.h"
 #include "task/task_field_filters.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace pelago {
 
@@ -68,6 +70,12 @@ Apply digits(const QString& key, int maxDigits, std::function<void(RecordingTask
 Apply threshold(const QString& key, std::function<void(RecordingTask&, const QString&)> store) {
     return [=](const QJsonValue& v, RecordingTask& task, QString* error) {
         if (!v.isDouble()) return fail(error, key, QStringLiteral("expected a number, got %1").arg(shown(v)));
+        if (!frame_range::fitsFloat(v.toDouble()))
+            return fail(error, key,
+                        QStringLiteral("%1 is beyond the single-precision float the logger keeps (at most "
+                                       "%2 either way)")
+                            .arg(shown(v))
+                            .arg(double(std::numeric_limits<float>::max()), 0, 'g', 3));
         const QString text = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
         if (filterVarField(text, 0).text != text)
             return fail(error, key,
@@ -93,6 +101,11 @@ bool readMoment(const QString& key, const QJsonValue& v, QDateTime* at, QString*
     if (!v.isString() || !at->isValid())
         return fail(error, key,
                     QStringLiteral("expected a time as yyyy-MM-dd HH:mm:ss, got %1").arg(shown(v)));
+    if (!frame_range::fitsClock(*at))
+        return fail(error, key,
+                    QStringLiteral("%1 is outside the logger's clock, which runs from %2 to %3")
+                        .arg(shown(v), frame_range::firstClockTime().toString(kTimeFormat),
+                             frame_range::lastClockTime().toString(kTimeFormat)));
     return true;
 }
 
@@ -117,7 +130,22 @@ const QHash<QString, Apply>& appliers() {
              if (!v.isString())
                  return fail(error, QStringLiteral("name"),
                              QStringLiteral("expected a text, got %1").arg(shown(v)));
-             task.taskName = filterTaskName(v.toString(), 0).text;
+             // Refused rather than cut: the logger would keep another name than the one given.
+             const QString name = v.toString();
+             switch (frame_range::checkPageText(name)) {
+             case frame_range::TextFit::TooLong:
+                 return fail(error, QStringLiteral("name"),
+                             QStringLiteral("%1 bytes of UTF-8; the logger keeps %2")
+                                 .arg(name.toUtf8().size())
+                                 .arg(frame_range::kPageTextBytes));
+             case frame_range::TextFit::ControlCharacter:
+                 return fail(
+                     error, QStringLiteral("name"),
+                     QStringLiteral("holds a control character (line break, tab, NUL, direction mark)"));
+             case frame_range::TextFit::Fits:
+                 break;
+             }
+             task.taskName = filterTaskName(name, 0).text;
              return true;
          }},
         {QStringLiteral("start"),

@@ -66,6 +66,8 @@ class TaskValidationTest : public QObject {
     void initTestCase();
     void checks_data();
     void checks();
+    void wireRanges_data();
+    void wireRanges();
     void passed_givesStartAndStop();
     void emptyCountsAndBurstFieldsAreFilled();
 
@@ -349,6 +351,103 @@ void TaskValidationTest::checks() {
     QCOMPARE(result.message.key, key);
     QCOMPARE(result.kind, kind);
     if (!key.isEmpty()) QVERIFY2(!result.message.text.isEmpty(), qPrintable(key)); // english.lag has them all
+}
+
+// Values a file, a JSON task or the page can hold but a frame field cannot: refused, never cut or
+// wrapped on the wire.
+void TaskValidationTest::wireRanges_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<TaskField>("field");
+    QTest::addColumn<QString>("key");
+    using F = TaskField;
+    using T = RecordingTask;
+    using C = TaskCheckContext;
+    const auto row = [](const char* name, Change change, TaskField field = TaskField::None,
+                        const char* key = "") {
+        QTest::newRow(name) << change << field << QString::fromLatin1(key);
+    };
+    const auto start = [](int year, QTime time = QTime(0, 0)) {
+        return [=](T& t, C&) { t.startDate = QDate(year, 1, 19), t.startTime = time; };
+    };
+    const auto name = [](QString text) { return [=](T& t, C&) { t.taskName = text; }; };
+
+    row("start in 2107", start(2107), F::Start, "info_time_range");
+    row("start in 9999", start(9999), F::Start, "info_time_range");
+    row("start at the clock's last second", start(2068, QTime(3, 14, 7)));
+    row("start a second later", start(2068, QTime(3, 14, 8)), F::Start, "info_time_range");
+    row(
+        "stop in 2107",
+        [](T& t, C&) { t.stopEnabled = true, t.stopDate = QDate(2107, 1, 1), t.stopTime = QTime(0, 0); },
+        F::Stop, "info_time_range");
+    row("start now ignores the pickers",
+        [](T& t, C&) { t.startNow = true, t.startDate = QDate(2107, 1, 1); });
+
+    row(
+        "interval -5 from a task file", [](T& t, C&) { t.interval.recordInterval = S("-5"); },
+        F::IntervalRecordInterval, "info_value_range");
+    row(
+        "interval not a number", [](T& t, C&) { t.interval.recordInterval = S("6O"); },
+        F::IntervalRecordInterval, "info_value_range");
+    row(
+        "mode 8 pause beyond 32 bits",
+        [](T& t, C&) { burstMode(t, 0), t.burst.pauseSeconds = S("4294967296"); }, F::PauseSeconds,
+        "info_value_range");
+    row(
+        "mode 2 count -1",
+        [](T& t, C&) {
+            t.workMode = 1, t.average = {S("600"), S("-1")};
+        },
+        F::AverageCount, "info_value_range");
+    row(
+        "mode 3 event interval -5", [](T& t, C&) { eventMode(t), t.event.eventInterval = S("-5"); },
+        F::EventEventInterval, "info_value_range");
+    // Mode 1 sends the threshold copies too; their low bits travel, as the wire format has it.
+    row("mode 1, unused copy 70000", [](T& t, C&) { t.threshold.recordInterval = S("70000"); });
+    row(
+        "mode 1, unused copy -5", [](T& t, C&) { t.threshold.recordInterval = S("-5"); },
+        F::ThresholdRecordInterval, "info_value_range");
+
+    row(
+        "mode 3 var1 1e300", [](T& t, C&) { eventMode(t), t.event.var1 = S("1e300"); }, F::EventVar1,
+        "info_value_range");
+    row(
+        "mode 3 var1 NaN", [](T& t, C&) { eventMode(t), t.event.var1 = S("nan"); }, F::EventVar1,
+        "info_value_range");
+    row(
+        "mode 3 var2 -inf", [](T& t, C&) { eventMode(t), t.event.var2 = S("-inf"); }, F::EventVar2,
+        "info_value_range");
+    row(
+        "mode 5 var1 inf", [](T& t, C&) { thresholdMode(t, 4), t.threshold.var1 = S("inf"); },
+        F::ThresholdVar1, "info_value_range");
+    row("mode 3 var1 3e38 on temperature",
+        [](T& t, C&) { eventMode(t), t.event.eventChannel = 1, t.event.var1 = S("3e38"); });
+    row("mode 3 var1 unreadable is sent as 0", [](T& t, C&) { eventMode(t), t.event.var1 = S("1-2"); });
+
+    const QString chinese(21, QChar(0x6C34)); // 63 bytes of UTF-8
+    row("name of 21 Chinese characters", name(chinese));
+    row("name of 22 Chinese characters", name(chinese + QChar(0x6C34)), F::TaskName, "info_name_toolong");
+    row("name of 64 Chinese characters", name(QString(64, QChar(0x6C34))), F::TaskName, "info_name_toolong");
+    row("name of 64 ASCII characters", name(QString(64, u'a')));
+    row("name with NUL", name(S("ab") + QChar(0) + S("c")), F::TaskName, "info_name_control");
+    row("name with newline", name(S("ab\ncd")), F::TaskName, "info_name_control");
+    row("name with tab", name(S("ab\tcd")), F::TaskName, "info_name_control");
+    row("name with U+202E", name(S("ab") + QChar(0x202E) + S("cd")), F::TaskName, "info_name_control");
+}
+
+void TaskValidationTest::wireRanges() {
+    QFETCH(Change, change);
+    QFETCH(TaskField, field);
+    QFETCH(QString, key);
+    RecordingTask task;
+    TaskCheckContext context;
+    makeValid(task, context);
+    task.interval.recordInterval = S("60");
+    change(task, context);
+    const TaskCheckResult result = validateTask(task, context, language_);
+    QCOMPARE(result.passed, key.isEmpty());
+    QCOMPARE(result.field, field);
+    QCOMPARE(result.message.key, key);
+    if (!key.isEmpty()) QVERIFY2(!result.message.text.isEmpty(), qPrintable(key));
 }
 
 void TaskValidationTest::passed_givesStartAndStop() {

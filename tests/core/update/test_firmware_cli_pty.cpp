@@ -6,6 +6,7 @@
 #include "test_signer.h"
 
 #include "update/firmware/firmware_image.h"
+#include "update/firmware/firmware_names.h"
 
 #include <QFile>
 #include <QProcess>
@@ -40,6 +41,35 @@ class FirmwareCliPtyTest : public QObject {
         QFile ini(home_.filePath(QStringLiteral("Dororo.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[SYSTEM]\r\nUPDATESIGNER=" + signer_.publicKeyBase64().toLatin1() + "\r\n");
+    }
+
+    // The image given may be the very file the update keeps for this logger: it is used from a
+    // copy, so the refusal that removes a bad image never removes the user's file.
+    void imageInTheApplicationFolder_refusedButKept() {
+        const QString file = home_.filePath(pelago::firmware::imageFileName(QStringLiteral("0212345678")));
+        QVERIFY(signer_.writeSigned(file, image()));
+        QByteArray tampered = image();
+        tampered[5000] = char(tampered[5000] ^ 4);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(tampered) == tampered.size());
+        out.close();
+        const QByteArray signature = [&] {
+            QFile sig(file + QStringLiteral(".sig"));
+            return sig.open(QIODevice::ReadOnly) ? sig.readAll() : QByteArray();
+        }();
+        QVERIFY(!signature.isEmpty());
+
+        const CliRun refused =
+            runCli({"--port", sim_.devicePath(), "firmware", "--image", file, "--yes"}, home_.path());
+        QCOMPARE(refused.exitCode, 3);
+        QFile kept(file);
+        QVERIFY2(kept.open(QIODevice::ReadOnly), refused.err.constData());
+        QCOMPARE(kept.readAll(), tampered);
+        QFile keptSignature(file + QStringLiteral(".sig"));
+        QVERIFY(keptSignature.open(QIODevice::ReadOnly));
+        QCOMPARE(keptSignature.readAll(), signature);
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral(".sig"));
     }
 
     void tamperedImageRefused_thenSignedImageInstalled() {

@@ -65,6 +65,9 @@ void TestUpdateCheckCommand::check_data() {
     QTest::newRow("no version") << QByteArray("note = nothing\r\n")
                                 << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})")
                                 << 3;
+    QTest::newRow("version of letters")
+        << QByteArray("softversion=Vabc.def\r\n")
+        << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
     QTest::newRow("info file missing")
         << QByteArray() << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
 }
