@@ -16,6 +16,7 @@
 #include "virtual_logger.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -205,6 +206,66 @@ class DownloadPtyTest : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
         QCOMPARE(filesUnder(rig.folder.rawFolder()).size(), 1);
+    }
+
+    // A cable pulled during a download: the automatic search finds the logger again by itself once
+    // it is back on the same link, and the download asked again resumes from what was fetched.
+    void cablePulled_automaticSearchReconnects_andTheDownloadResumes() {
+        PtyRig rig(BuildProfile::pelagoB());
+        const QString link = rig.dir.filePath(QStringLiteral("logger"));
+        const QStringList arguments =
+            loggerFor(true, true,
+                      {QStringLiteral("--line-rate"), QStringLiteral("115200"), QStringLiteral("--link"),
+                       link, QStringLiteral("--memory-file"), rig.dir.filePath(QStringLiteral("memory.bin"))})
+                .arguments;
+        sim::VirtualLogger reference(loggerFor(true, true).options);
+        rig.settings.getFileSpeed = 1;
+        // The system lists the port only while its device is there, like a USB adapter.
+        rig.session.portScan().setPortSource(
+            [link] { return QFileInfo::exists(link) ? QStringList{link} : QStringList(); });
+        QTimer second; // the window's one-second timer, sped up
+        second.setInterval(200);
+        QObject::connect(&second, &QTimer::timeout, &rig.session, &Session::secondElapsed);
+        QSignalSpy listed(&rig.controller.scan(), &FileListScan::finished);
+        QSignalSpy lost(&rig.session, &Session::connectionLost);
+
+        auto sim = std::make_unique<test::SimProcess>(arguments);
+        rig.session.setAutomatic(true);
+        rig.session.startPortScan();
+        second.start();
+        QTRY_VERIFY_WITH_TIMEOUT(listed.size() == 1, kListTimeoutMs);
+        const int index = rig.controller.list().count() - 1;
+        QVERIFY(rig.controller.startPaged(index));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller.paged().subPageCounter() >= 20, 30000);
+
+        sim.reset(); // pulled
+        QCOMPARE(rig.waitForDownload(), DownloadOutcome::Failed);
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
+        QVERIFY(!rig.session.connection().isConnected());
+        QVERIFY(rig.session.connection().isScanning());
+        QCOMPARE(rig.session.instrument().clockText(), QString()); // the clock stopped
+        QVERIFY(rig.journal.lines().join(u'\n').contains(
+            rig.language
+                .text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_download_interrupted"))
+                .arg(index + 1)));
+        QTest::qWait(test::scaledMs(2000));
+
+        sim = std::make_unique<test::SimProcess>(arguments); // put back
+        QElapsedTimer back;
+        back.start();
+        QTRY_VERIFY_WITH_TIMEOUT(listed.size() == 2, kListTimeoutMs);
+        qInfo("found again and listed %lld ms after the logger came back", back.elapsed());
+        QVERIFY(rig.session.connection().isConnected());
+
+        QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
+        QSignalSpy notices(&rig.controller, &DownloadController::resumeNotice);
+        QVERIFY(rig.controller.startPaged(index));
+        QCOMPARE(rig.waitForDownload(), DownloadOutcome::Completed);
+        QCOMPARE(notices.size(), 1); // resumed, not started again
+        const InstrumentFileEntry& e = rig.controller.list().at(index);
+        QFile file(written.at(0).at(0).toString());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
     }
 };
 
