@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_download: no file list from %s\n", qPrintable(port));
         return 1;
     }
-    waitFor([&] { return !session.runner().isActive(); }, 5000);
+    waitFor([&] { return !session.isBusy(); }, 5000);
     // Let the list's last work-state read finish before the line is measured.
     auto settle = [](int ms) { waitFor([] { return false; }, ms); };
     settle(500);
@@ -86,24 +86,23 @@ int main(int argc, char** argv) {
         int replies = 0;
         qint64 bytes = 0;
         qint64 endNs = 0;
-        const auto sent =
-            QObject::connect(&session.link(), &LoggerLink::frameSent, [&](const QByteArray& frame) {
-                if (!clock.isValid() && frame.size() == 7 && quint8(frame.at(4)) >= 100) clock.start();
+        const auto sent = QObject::connect(&session, &Session::frameSent, [&](const QByteArray& frame) {
+            if (!clock.isValid() && frame.size() == 7 && quint8(frame.at(4)) >= 100) clock.start();
+        });
+        const auto got =
+            QObject::connect(&session, &Session::replyMatched, [&](ReplyKind kind, const QByteArray& reply) {
+                if (kind != ReplyKind::SubPage || replies >= subPages) return;
+                ++replies;
+                bytes += reply.size();
+                endNs = clock.nsecsElapsed();
             });
-        const auto got = QObject::connect(&session.processor(), &LoggerReplyProcessor::replyMatched,
-                                          [&](ReplyKind kind, const QByteArray& reply) {
-                                              if (kind != ReplyKind::SubPage || replies >= subPages) return;
-                                              ++replies;
-                                              bytes += reply.size();
-                                              endNs = clock.nsecsElapsed();
-                                          });
         controller.startPaged(lastFile);
         waitFor([&] { return replies >= subPages || !controller.isDownloading(); }, 600000);
         const double seconds = endNs / 1e9;
         QObject::disconnect(sent);
         QObject::disconnect(got);
         controller.cancel();
-        waitFor([&] { return !session.runner().isActive(); }, 5000);
+        waitFor([&] { return !session.isBusy(); }, 5000);
         settle(1500); // the reply under way when cancelled still crosses the line
         results << Measurement{name, baud, double(bytes) * kBitsPerByte / (seconds * baud)};
         std::fprintf(stderr, "%s: %d replies, %lld bytes in %.2f s\n", name, replies,
@@ -117,12 +116,11 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         qint64 bytes = 0;
         int done = -1;
-        const auto sent =
-            QObject::connect(&session.link(), &LoggerLink::frameSent, [&](const QByteArray& frame) {
-                if (!clock.isValid() && frame.size() == 7 && quint8(frame.at(4)) == 0xC8) clock.start();
-            });
-        const auto got = QObject::connect(
-            &session.receiver(), &ReplyReceiver::fastStreamReceived, [&](const QByteArray& chunk) {
+        const auto sent = QObject::connect(&session, &Session::frameSent, [&](const QByteArray& frame) {
+            if (!clock.isValid() && frame.size() == 7 && quint8(frame.at(4)) == 0xC8) clock.start();
+        });
+        const auto got =
+            QObject::connect(&session, &Session::fastStreamReceived, [&](const QByteArray& chunk) {
                 bytes += chunk.size();
                 if (done < 0 && (controller.fast().blocksDone() >= 1 || !controller.fast().isDownloading()))
                     done = int(clock.elapsed());

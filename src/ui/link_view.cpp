@@ -61,7 +61,7 @@ LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage
                 clockConfirm_->setLines(line1, line2);
                 session_.clockCheck().answer(clockConfirm_->exec() == QDialog::Accepted);
             });
-    connect(&session.receiver(), &ReplyReceiver::lowBatteryWarning, this, [this](const QString& text) {
+    connect(&session, &Session::lowBatteryWarning, this, [this](const QString& text) {
         QMessageBox::information(page_->window(), QString(), text, QMessageBox::Yes);
     });
     // Double-clicking the clock field sets the logger's clock to the PC's without asking.

@@ -359,7 +359,7 @@ void MainWindow::showPage(int page) {
     for (int i = 0; i < 3; ++i)
         pages_[i]->setVisible(i + 1 == page);
     // Back on the download page the polling goes on from the step it was at.
-    if (page == 1 && session_->connection().isConnected()) session_->runner().resume();
+    if (page == 1 && session_->connection().isConnected()) session_->resumeExchanges();
     download_->showHighSpeedButton(false);
     if (page == 2) fillLocalFileList();
     if (page == 3) task_->clearEstimates();

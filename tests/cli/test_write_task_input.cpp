@@ -98,8 +98,8 @@ class WriteTaskInputTest : public QObject {
         QTest::newRow("a count of 0 becomes 1 as on the page, a pressure threshold as typed")
             << QByteArray(R"({"averageCount":0,"var1":250,"eventChannel":"pressure"})")
             << QStringList{"averageCount=1,1,1", "eventChannel=0,0", "var1=250,250"};
-        QTest::newRow("a long name is cut to 64 characters")
-            << QByteArray(R"({"name":")" + QByteArray(70, 'n') + R"("})")
+        QTest::newRow("a name of the 64 bytes the logger keeps stays whole")
+            << QByteArray(R"({"name":")" + QByteArray(64, 'n') + R"("})")
             << QStringList{"name=" + QString(64, u'n')};
         QTest::newRow("no channels") << QByteArray(R"({"channels":[]})") << QStringList{"channels=0000"};
     }

@@ -151,7 +151,7 @@ class DownloadPtyTest : public QObject {
         QVERIFY(paged.open(QIODevice::ReadOnly));
         QVERIFY(paged.readAll().mid(HeaderBlock::kSize) ==
                 pages(reference.memory(), e.firstPage, e.lastPage));
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.session.runner().isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.session.isBusy(), 5000);
         QCOMPARE(rig.transport.baudRate(), 9600);
 
         if (modelB == large) {

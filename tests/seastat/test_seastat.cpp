@@ -218,8 +218,11 @@ class TestSeastat : public QObject {
                   {QStringLiteral("waves"), QStringLiteral("--home"), home.dir.path(),
                    QStringLiteral("--gravity"), QStringLiteral("0"), base + QStringLiteral(".CSV")});
         QVERIFY(cli.waitForFinished(60000));
-        QCOMPARE(cli.exitCode(), 3);
-        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("计算参数错误")));
+        // An impossible gravity is bad usage, refused before the earlier results are touched.
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError())
+                    .contains(QStringLiteral("bad value for --gravity: 0")));
+        QCOMPARE(readAll(base + QStringLiteral("_wave.csv")), wave);
     }
 
     // While one calculator holds the single-instance lock a second one ends at once.

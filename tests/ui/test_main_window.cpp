@@ -55,7 +55,7 @@ class MainWindowTest : public QObject {
             QVERIFY(!d->isVisible());
         QCOMPARE(w->secondaryWindows()->all().size(), 17);
         // No exchange runs before a logger is found.
-        QVERIFY(!w->session().runner().timer().isActive());
+        QVERIFY(!w->session().isBusy());
         w->close();
         QCOMPARE(QFileInfo(dir_->filePath(QStringLiteral("dororo.d"))).size(), qint64(5300294));
     }

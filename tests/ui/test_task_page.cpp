@@ -346,7 +346,7 @@ void TaskPageTest::write_fromPage_readBackEqualsWritten() {
     QTRY_VERIFY(!rig.window->timers().startup.isActive());
     rig.window->session().portScan().setPorts({QStringLiteral("/dev/ttySIM0")}, 0);
     click(rig.window->connectionGroup()->connectButton());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.task().stopAvailable && !rig.window->session().runner().isActive(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.task().stopAvailable && !rig.window->session().isBusy(), 30000);
 
     page->nameField()->selectAll();
     QTest::keyClicks(page->nameField(), QStringLiteral("Bay 8"));
@@ -380,7 +380,7 @@ void TaskPageTest::write_fromPage_readBackEqualsWritten() {
     QVERIFY(QFileInfo::exists(view->write().taskFilePath()));
 
     // The page forgets, then the logger is read again.
-    QTRY_VERIFY(!rig.window->session().runner().isActive());
+    QTRY_VERIFY(!rig.window->session().isBusy());
     RecordingTask& task = rig.task();
     task.taskName.clear();
     task.workMode = RecordingTask::kNoChoice;
@@ -388,7 +388,7 @@ void TaskPageTest::write_fromPage_readBackEqualsWritten() {
     task.startDate = QDate(2000, 1, 1);
     task.notifyChanged();
     rig.window->session().startConnectionSequence();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->session().runner().isActive(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->session().isBusy(), 30000);
     QCOMPARE(page->nameField()->text(), QStringLiteral("Bay 8"));
     QCOMPARE(page->workModeList()->currentIndex(), 7);
     QVERIFY(page->group(TaskGroup::Burst)->isVisibleTo(page));
@@ -428,7 +428,7 @@ void TaskPageTest::write_cancelled_asksThenGivesUp() {
     QTRY_VERIFY(!rig.window->timers().startup.isActive());
     rig.window->session().portScan().setPorts({QStringLiteral("/dev/ttySIM0")}, 0);
     click(rig.window->connectionGroup()->connectButton());
-    QTRY_VERIFY_WITH_TIMEOUT(rig.task().stopAvailable && !rig.window->session().runner().isActive(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.task().stopAvailable && !rig.window->session().isBusy(), 30000);
     TaskPage* page = rig.page();
     emit page->workModeList()->activated(0);
     page->channelBox(TaskPage::Pressure)->click();

@@ -26,16 +26,16 @@ DownloadController::DownloadController(Session& session, const AppFolder& folder
                                        const AppSettings& settings, const LanguageTable& language,
                                        Journal& journal, QObject* parent)
     : QObject(parent), session_(session), profile_(profile), settings_(settings), language_(language),
-      journal_(journal), scan_(profile, language, session.link(), session.instrument(), list_, journal),
+      journal_(journal), scan_(profile, language, session.instrument(), list_, journal),
       store_(folder, profile, session.instrument(), session.task(), language, journal),
-      paged_(profile, language, session.link(), session.instrument(), list_, store_, journal),
-      fast_(profile, language, session.link(), session.instrument(), list_, store_, journal) {
+      paged_(profile, language, session.instrument(), list_, store_, journal),
+      fast_(profile, language, session.instrument(), list_, store_, journal) {
     closeTimer_.setInterval(kCloseDelayMs);
     closeTimer_.setSingleShot(true);
     connect(&closeTimer_, &QTimer::timeout, this, &DownloadController::progressClosed);
 
-    session.receiver().setFastBlockProbe([this] { return fast_.isDownloading(); });
-    connect(&session.receiver(), &ReplyReceiver::fastStreamReceived, &fast_, &FastDownload::onStream);
+    session.setFastBlockProbe([this] { return fast_.isDownloading(); });
+    connect(&session, &Session::fastStreamReceived, &fast_, &FastDownload::onStream);
     session.setReplyLengthRule([this](const QByteArray& frame) { return replyLength(frame); });
 
     connect(&session, &Session::fileListScanRequested, this, [this] {
@@ -109,7 +109,7 @@ QString DownloadController::stamp() const {
 
 void DownloadController::startScan(bool askPointer) {
     scan_.begin(askPointer);
-    session_.runner().start(scan_);
+    session_.run(scan_);
 }
 
 bool DownloadController::connected() const {
@@ -170,7 +170,7 @@ void DownloadController::stopRecording() {
     journal_.append(info("info_user_stop_mac") + u'(' +
                     now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(")."));
     session_.stopRecording().begin();
-    session_.runner().start(session_.stopRecording());
+    session_.run(session_.stopRecording());
 }
 
 void DownloadController::selectEntry(int index) {
@@ -226,7 +226,7 @@ bool DownloadController::startPaged(int index) {
     emit liveButtonsInactive();
     QString line = info("info_start_download") + u'(' + QString::number(index + 1) + QStringLiteral(").");
     paged_.beginFiles(index, settings_.getFileSpeed == 1);
-    session_.runner().start(paged_);
+    session_.run(paged_);
     if (session_.diagnosticMode())
         line += u' ' + QString::number(list_.at(index).firstPage) + u' ' +
                 QString::number(list_.at(index).lastPage) + u' ' + QString::number(paged_.subPageTotal());
@@ -261,7 +261,7 @@ void DownloadController::startFastFile(int index) {
     journal_.append(info("info_start_download") + stamp());
     emit liveButtonsInactive();
     fast_.beginFile(index, memoryBytes());
-    session_.runner().start(fast_);
+    session_.run(fast_);
     openProgress();
     emit progressChanged(DownloadProgress::of(0.0));
 }
@@ -282,14 +282,14 @@ void DownloadController::getAll() {
     const bool blocksFit = largeMemory || profile_.model == LoggerModel::PelagoA;
     if (memory <= kPagedMemoryLimit || !blocksFit) {
         paged_.beginMemory(false);
-        session_.runner().start(paged_);
+        session_.run(paged_);
         openProgress();
         emit progressChanged({0, QStringLiteral("     ")});
         return;
     }
     if (!confirm_(info("info_confirmate_down"))) return;
     fast_.beginMemory(memory);
-    session_.runner().start(fast_);
+    session_.run(fast_);
     openProgress();
     emit progressChanged(DownloadProgress::of(0.0));
 }

@@ -12,11 +12,11 @@
 
 namespace pelago {
 
-FastDownload::FastDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
+FastDownload::FastDownload(const BuildProfile& profile, const LanguageTable& language,
                            InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
                            Journal& journal, QObject* parent)
-    : QObject(parent), Exchange(link), profile_(profile), language_(language), instrument_(instrument),
-      list_(list), store_(store), journal_(journal) {}
+    : QObject(parent), profile_(profile), language_(language), instrument_(instrument), list_(list),
+      store_(store), journal_(journal) {}
 
 QString FastDownload::stamp() const {
     return QStringLiteral("  (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
@@ -163,7 +163,7 @@ void FastDownload::act() {
 
 void FastDownload::onStream(const QByteArray& chunk) {
     if (block_ < 0) return;
-    const QByteArray& lastCommand = link_.lastCommand();
+    const QByteArray& lastCommand = this->lastCommand();
     if (chunk.size() >= 6 && chunk.size() <= 9 && chunk.contains(lastCommand)) return; // the request's echo
     stream_.append(chunk);
     tickCounter_ = kStreamingTick;

@@ -19,7 +19,6 @@ class InstrumentFileList;
 class InstrumentState;
 class Journal;
 class LanguageTable;
-class LoggerLink;
 
 // The high-speed download: the logger streams whole blocks of pages unframed at 691,200 baud.
 // An exchange of 100 ms ticks: each block is requested at 9,600 baud, the port switches to
@@ -39,9 +38,8 @@ class FastDownload : public QObject, public Exchange {
     static constexpr int kBaseBaud = 9600;
     static constexpr int kIdle = -1;
 
-    FastDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                 InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
-                 Journal& journal, QObject* parent = nullptr);
+    FastDownload(const BuildProfile& profile, const LanguageTable& language, InstrumentState& instrument,
+                 InstrumentFileList& list, DownloadStore& store, Journal& journal, QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }

@@ -22,13 +22,12 @@ QString hex4(int page) {
 }
 } // namespace
 
-FileListScan::FileListScan(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
+FileListScan::FileListScan(const BuildProfile& profile, const LanguageTable& language,
                            InstrumentState& instrument, InstrumentFileList& list, Journal& journal,
                            QObject* parent)
-    : QObject(parent), Exchange(link), profile_(profile), language_(language), instrument_(instrument),
-      list_(list), journal_(journal) {
+    : QObject(parent), profile_(profile), language_(language), instrument_(instrument), list_(list),
+      journal_(journal) {
     // Any command sent restarts the resend count.
-    connect(&link_, &LoggerLink::frameSent, this, [this] { retryTicks_ = 0; });
 }
 
 QString FileListScan::text(const char* section, const char* key) const {
@@ -63,7 +62,7 @@ int FileListScan::wrapLength(int length) const {
 
 void FileListScan::requestHeader(int page) {
     lastRequested_ = page;
-    send(command::readPageHeader(quint16(page)), 0);
+    request(command::readPageHeader(quint16(page)));
 }
 
 void FileListScan::act() {
@@ -72,7 +71,7 @@ void FileListScan::act() {
         end(Ending::Quiet);
     }
     if (pointerWanted_ < 0) {
-        send(command::readWorkState(), 0);
+        request(command::readWorkState());
         return;
     }
     if (phase_ == kStartRequested) {
@@ -93,11 +92,11 @@ void FileListScan::act() {
                 journal_.append(QString::number(e.number) + QStringLiteral(" - ") + e.displayText() +
                                 QStringLiteral("     ") + hex4(e.firstPage) + u'-' + hex4(e.lastPage));
         }
-        send(command::readWorkState(), 0); // refreshes the work state shown on the page
+        request(command::readWorkState()); // refreshes the work state shown on the page
         emit finished();
     }
-    if (++retryTicks_ > kResendTicks && link_.lastCommand().startsWith(char(kLoggerAddress)))
-        send(QByteArray(link_.lastCommand()), 0);
+    if (++retryTicks_ > kResendTicks && lastCommand().startsWith(char(kLoggerAddress)))
+        request(QByteArray(lastCommand()));
 }
 
 void FileListScan::onScanPointer(const QByteArray& reply) {
@@ -190,6 +189,12 @@ void FileListScan::addEntry(qint64 startSeconds, int firstPage) {
     if (diagnosticMode_)
         journal_.append(text("SUB", "sub_get_file_list") + QString::number(list_.count()) + u' ' +
                         QString::number(lengthMinusOne_) + QStringLiteral(" Sec."));
+}
+
+// Every request starts the resend count again.
+void FileListScan::request(const QByteArray& frame) {
+    send(frame, 0);
+    retryTicks_ = 0;
 }
 
 } // namespace pelago

@@ -12,7 +12,6 @@ class InstrumentFileList;
 class InstrumentState;
 class Journal;
 class LanguageTable;
-class LoggerLink;
 
 // Builds the logger's file list from its page headers. The logger keeps no directory: every page
 // header names the first page of its file, so the scan walks backwards from the page pointer, one
@@ -31,9 +30,8 @@ class FileListScan : public QObject, public Exchange {
     static constexpr int kShareOverflow = -10;
     static constexpr int kPointerWanted = -100;
 
-    FileListScan(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                 InstrumentState& instrument, InstrumentFileList& list, Journal& journal,
-                 QObject* parent = nullptr);
+    FileListScan(const BuildProfile& profile, const LanguageTable& language, InstrumentState& instrument,
+                 InstrumentFileList& list, Journal& journal, QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
 
@@ -65,6 +63,7 @@ class FileListScan : public QObject, public Exchange {
     void onPageHeader(const QByteArray& reply);
     void onScanPointer(const QByteArray& reply);
     void requestHeader(int page);
+    void request(const QByteArray& frame);
     void addEntry(qint64 startSeconds, int firstPage);
     int previousPage(int page) const;
     int nextPage(int page) const;

@@ -19,11 +19,11 @@ constexpr int kAfterFastBaudWaitTicks = 3;
 constexpr int kWakeWaitTicks = 10;
 } // namespace
 
-PagedDownload::PagedDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
+PagedDownload::PagedDownload(const BuildProfile& profile, const LanguageTable& language,
                              InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
                              Journal& journal, QObject* parent)
-    : QObject(parent), Exchange(link), profile_(profile), language_(language), instrument_(instrument),
-      list_(list), store_(store), journal_(journal) {}
+    : QObject(parent), profile_(profile), language_(language), instrument_(instrument), list_(list),
+      store_(store), journal_(journal) {}
 
 QString PagedDownload::info(const char* key) const {
     return language_.text(QStringLiteral("SYSTEMINFORMATION"), QString::fromLatin1(key));

@@ -20,7 +20,6 @@ class InstrumentFileList;
 class InstrumentState;
 class Journal;
 class LanguageTable;
-class LoggerLink;
 
 // The normal download: each page is fetched as a series of sub-page requests, on the steps 199
 // (ask for 115,200 baud), 200 (the sub-pages), 201 (the next checked file), 202 (wake the logger,
@@ -43,9 +42,9 @@ class PagedDownload : public QObject, public Exchange {
     static constexpr int kBaseBaud = 9600;
     static constexpr int kFastBaud = 115200;
 
-    PagedDownload(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
-                  InstrumentState& instrument, InstrumentFileList& list, DownloadStore& store,
-                  Journal& journal, QObject* parent = nullptr);
+    PagedDownload(const BuildProfile& profile, const LanguageTable& language, InstrumentState& instrument,
+                  InstrumentFileList& list, DownloadStore& store, Journal& journal,
+                  QObject* parent = nullptr);
 
     void setDiagnosticMode(bool on) { diagnosticMode_ = on; }
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }

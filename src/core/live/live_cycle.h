@@ -21,8 +21,8 @@ class LiveCycle : public QObject, public Exchange {
     static constexpr int kWaitTicks = 10;
 
     // `readsThird` tells, at step 422, whether the third channel is wanted.
-    LiveCycle(LoggerLink& link, std::function<bool()> readsThird, QObject* parent = nullptr)
-        : QObject(parent), Exchange(link), readsThird_(std::move(readsThird)) {}
+    explicit LiveCycle(std::function<bool()> readsThird, QObject* parent = nullptr)
+        : QObject(parent), readsThird_(std::move(readsThird)) {}
 
     void begin(bool combined) { enter(combined ? kCombined : kPressure); }
 

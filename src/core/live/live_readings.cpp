@@ -11,12 +11,9 @@ namespace pelago {
 LiveReadings::LiveReadings(Session& session, const AppSettings& settings, LiveHistory& history,
                            QObject* parent)
     : QObject(parent), session_(session), settings_(settings), ring_(history),
-      cycle_(
-          session.link(), [this] { return thirdValue() == ThirdValue::InternalTemperature; }, this) {
-    connect(&session.processor(), &LoggerReplyProcessor::liveValueReceived, this,
-            &LiveReadings::applyChannel);
-    connect(&session.processor(), &LoggerReplyProcessor::combinedLiveReceived, this,
-            &LiveReadings::applyCombined);
+      cycle_([this] { return thirdValue() == ThirdValue::InternalTemperature; }, this) {
+    connect(&session, &Session::liveValueReceived, this, &LiveReadings::applyChannel);
+    connect(&session, &Session::combinedLiveReceived, this, &LiveReadings::applyCombined);
     connect(&cycle_, &LiveCycle::channelsRead, this, [this] {
         composeTextLine();
         emit readingCompleted();
@@ -54,11 +51,11 @@ void LiveReadings::setDisplayOn(bool on) {
 }
 
 void LiveReadings::secondElapsed() {
-    if (!displayOn_ || session_.connection().heldPort.size() < 2 || session_.runner().isActive() ||
+    if (!displayOn_ || session_.connection().heldPort.size() < 2 || session_.isBusy() ||
         session_.isLineLent() || !gate_())
         return;
     cycle_.begin(session_.instrument().combinedReading());
-    session_.runner().start(cycle_);
+    session_.run(cycle_);
 }
 
 // Depth from the pressure as the field shows it.

@@ -8,13 +8,11 @@ namespace pelago {
 
 ConductivitySetup::ConductivitySetup(Session& session, const LanguageTable& language, QObject* parent)
     : QObject(parent), session_(session), language_(language) {
-    connect(&session_.receiver(), &ReplyReceiver::condCoefficientsReceived, this,
-            [this](const QList<float>& values) {
-                if (!reading_) return;
-                reading_ = false;
-                emit coefficientsRead(cond_polynomial::inUse(values), cond_polynomial::labelTexts(values),
-                                      values);
-            });
+    connect(&session_, &Session::condCoefficientsReceived, this, [this](const QList<float>& values) {
+        if (!reading_) return;
+        reading_ = false;
+        emit coefficientsRead(cond_polynomial::inUse(values), cond_polynomial::labelTexts(values), values);
+    });
     connect(&session_.condCoefficientsWrite(), &CondCoefficientsWrite::finished, this,
             [this](bool acknowledged) {
                 emit writeFinished(acknowledged, acknowledged ? doneText() : giveUpText());

@@ -14,7 +14,7 @@ class LiveValueRequest : public Exchange {
     static constexpr int kDone = 2;
     static constexpr int kWaitTicks = 10;
 
-    explicit LiveValueRequest(LoggerLink& link) : Exchange(link) {}
+    LiveValueRequest() = default;
 
     void begin(LiveChannel channel);
     LiveChannel channel() const { return channel_; }

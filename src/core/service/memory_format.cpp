@@ -7,7 +7,7 @@
 namespace pelago {
 
 MemoryFormat::MemoryFormat(Session& session, Journal& journal, QObject* parent)
-    : QObject(parent), session_(session), journal_(journal), sending_(session.link()) {
+    : QObject(parent), session_(session), journal_(journal) {
     progressTimer_.setInterval(kProgressMs);
     connect(&progressTimer_, &QTimer::timeout, this, &MemoryFormat::progressTick);
     closeTimer_.setSingleShot(true);
@@ -32,7 +32,7 @@ TimedFrames MemoryFormat::formatFrames() {
 
 void MemoryFormat::start() {
     sending_.begin(formatFrames());
-    session_.runner().start(sending_);
+    session_.run(sending_);
     journal_.append(now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  Format Rom."));
     session_.startFormatWait();
     estimate_.restart(session_.instrument().pageMask());

@@ -18,8 +18,7 @@ class ClockCorrection : public AcknowledgedWrite {
     static constexpr int kWriteClock = 500;
     static constexpr int kReadBack = 501;
 
-    ClockCorrection(LoggerLink& link, ExchangeRunner& runner, ClockSetting& readBack)
-        : AcknowledgedWrite(link), runner_(runner), readBack_(readBack) {}
+    ClockCorrection(ExchangeRunner& runner, ClockSetting& readBack) : runner_(runner), readBack_(readBack) {}
 
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
     void start();

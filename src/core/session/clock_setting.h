@@ -18,7 +18,7 @@ class ClockSetting : public Exchange {
     static constexpr int kReadBack = 601;
     static constexpr int kWaitTicks = 10;
 
-    explicit ClockSetting(LoggerLink& link) : Exchange(link) {}
+    ClockSetting() = default;
 
     void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
     void beginSetNow() { enter(kSetClock); }

@@ -12,7 +12,7 @@ class CondCoefficientsRead : public Exchange {
     static constexpr int kRead = 700;
     static constexpr int kWaitTicks = 10;
 
-    explicit CondCoefficientsRead(LoggerLink& link) : Exchange(link) {}
+    CondCoefficientsRead() = default;
 
     void begin() { enter(kRead); }
 

@@ -4,8 +4,7 @@
 
 namespace pelago {
 
-CondCoefficientsWrite::CondCoefficientsWrite(LoggerLink& link, ExchangeRunner& runner)
-    : AcknowledgedWrite(link), runner_(runner) {
+CondCoefficientsWrite::CondCoefficientsWrite(ExchangeRunner& runner) : runner_(runner) {
     // Stopped from outside (a disconnect, a lost port): the write was not acknowledged.
     connect(&runner_, &ExchangeRunner::activeChanged, this, [this](bool active) {
         if (!active && writing_ && !isRunning()) conclude(false);

@@ -17,7 +17,7 @@ class CondCoefficientsWrite : public QObject, public AcknowledgedWrite {
     static constexpr int kWrite = 510;
     static constexpr int kDone = 511;
 
-    CondCoefficientsWrite(LoggerLink& link, ExchangeRunner& runner);
+    explicit CondCoefficientsWrite(ExchangeRunner& runner);
 
     // Sends `frame` (complete with its CRC) unchanged until the logger acknowledges it.
     void start(const QByteArray& frame);

@@ -73,8 +73,8 @@ const Step kSteps[] = {
 static_assert(std::size(kSteps) == ConnectionSequence::kStartScan);
 } // namespace
 
-ConnectionSequence::ConnectionSequence(LoggerLink& link, InstrumentState& instrument, QObject* parent)
-    : QObject(parent), Exchange(link), instrument_(instrument) {}
+ConnectionSequence::ConnectionSequence(InstrumentState& instrument, QObject* parent)
+    : QObject(parent), instrument_(instrument) {}
 
 void ConnectionSequence::react(ReplyKind kind, const QByteArray&) {
     if (step() < kStartScan && kind != ReplyKind::Ignored && kind == kSteps[step()].awaited) {

@@ -30,7 +30,7 @@ class ConnectionSequence : public QObject, public Exchange {
     static constexpr int kWaitTicks = 10; // 10 waiting ticks and the acting one: 275 ms between sends
     static constexpr int kTextBlockWaitTicks = 50; // the information blocks take longer
 
-    ConnectionSequence(LoggerLink& link, InstrumentState& instrument, QObject* parent = nullptr);
+    explicit ConnectionSequence(InstrumentState& instrument, QObject* parent = nullptr);
 
     // Enters step 0; the runner takes it from there.
     void begin() {

@@ -30,6 +30,11 @@ void Exchange::enter(int step) {
     running_ = true;
 }
 
+const QByteArray& Exchange::lastCommand() const {
+    static const QByteArray none;
+    return runner_ ? runner_->lastCommand() : none;
+}
+
 void Exchange::send(const QByteArray& frame, int waitTicks) {
     if (runner_) runner_->write(*this, frame);
     awaitsReply_ = true;

@@ -8,7 +8,6 @@
 namespace pelago {
 
 class ExchangeRunner;
-class LoggerLink;
 
 // One protocol exchange with the logger: a step machine that owns its steps, its waits and its
 // retries. The runner ticks it and hands it the typed replies; a step waits `n` ticks after its
@@ -45,7 +44,7 @@ class Exchange {
     bool awaitsReply() const { return awaitsReply_; }
 
   protected:
-    explicit Exchange(LoggerLink& link) : link_(link) {}
+    Exchange() = default;
 
     // Carries out the current step.
     virtual void act() = 0;
@@ -77,7 +76,9 @@ class Exchange {
     }
     void end(Ending ending);
 
-    LoggerLink& link_;
+    // The command that went out last, whoever sent it (empty before the runner took this exchange).
+    const QByteArray& lastCommand() const;
+
     int retryCounter_ = 0;
 
   private:

@@ -101,6 +101,10 @@ void ExchangeRunner::closePort() {
     emit lineReset();
 }
 
+const QByteArray& ExchangeRunner::lastCommand() const {
+    return link_.lastCommand();
+}
+
 bool ExchangeRunner::isPortOpen() const {
     return transport_.isOpen();
 }

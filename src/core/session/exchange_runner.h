@@ -48,6 +48,7 @@ class ExchangeRunner : public QObject {
         return current_ == &exchange || queue_.contains(&exchange);
     }
     bool lineHeld() const { return lineHeld_; }
+    const QByteArray& lastCommand() const;
     QTimer& timer() { return timer_; }
 
     // The port. Opening or closing it ends every exchange and voids half-received replies.

@@ -14,7 +14,7 @@ class FormatWait : public QObject, public Exchange {
     static constexpr int kAnswered = 501;
     static constexpr int kWaitTicks = 10;
 
-    explicit FormatWait(LoggerLink& link, QObject* parent = nullptr) : QObject(parent), Exchange(link) {}
+    explicit FormatWait(QObject* parent = nullptr) : QObject(parent) {}
 
     void begin() { enter(kIdentify); }
 

@@ -13,7 +13,7 @@ namespace pelago {
 class FrameSequence : public QObject, public Exchange {
     Q_OBJECT
   public:
-    explicit FrameSequence(LoggerLink& link, QObject* parent = nullptr) : QObject(parent), Exchange(link) {}
+    explicit FrameSequence(QObject* parent = nullptr) : QObject(parent) {}
 
     // Enters the first frame; the caller hands the exchange to the runner.
     void begin(const TimedFrames& frames);

@@ -9,10 +9,9 @@
 
 namespace pelago {
 
-PortScan::PortScan(ConnectionState& connection, LoggerLink& link, ExchangeRunner& runner, LinkStatus& status,
+PortScan::PortScan(ConnectionState& connection, ExchangeRunner& runner, LinkStatus& status,
                    const LanguageTable& language, QObject* parent)
-    : QObject(parent), connection_(connection), runner_(runner), status_(status), language_(language),
-      probe_(link) {}
+    : QObject(parent), connection_(connection), runner_(runner), status_(status), language_(language) {}
 
 QString PortScan::comlink(const char* key) const {
     return language_.text(QStringLiteral("COMLINK"), QString::fromLatin1(key));

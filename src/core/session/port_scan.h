@@ -13,7 +13,6 @@ namespace pelago {
 class ExchangeRunner;
 class LanguageTable;
 class LinkStatus;
-class LoggerLink;
 
 // The automatic search for the logger: one port step every 390 ms over the port list, probing each
 // port with Identify, or on every other step (when a Bluetooth adapter is configured) with the
@@ -30,7 +29,7 @@ class PortScan : public QObject {
     // A search this many port steps long without success starts over with a fresh port list.
     static constexpr int kRestartAfterSteps = 21;
 
-    PortScan(ConnectionState& connection, LoggerLink& link, ExchangeRunner& runner, LinkStatus& status,
+    PortScan(ConnectionState& connection, ExchangeRunner& runner, LinkStatus& status,
              const LanguageTable& language, QObject* parent = nullptr);
 
     void setBluetooth(bool on) { bluetooth_ = on; }

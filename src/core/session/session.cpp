@@ -24,15 +24,22 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
     : QObject(parent), profile_(profile), settings_(settings), language_(language), journal_(journal),
       transport_(transport), processor_(profile, language, instrument_, task_, journal),
       receiver_(profile, language, link_, processor_, connection_, instrument_, task_, journal),
-      runner_(link_, transport), sequence_(link_, instrument_), stopRecording_(link_), clockSetting_(link_),
-      clockCorrection_(link_, runner_, clockSetting_), formatWait_(link_), condRead_(link_),
-      condWrite_(link_, runner_), clockCheck_(instrument_, journal, language), extraIdentify_(link_),
-      goodbye_(link_), clockReadBack_(link_), serviceFrames_(link_),
-      portScan_(connection_, link_, runner_, status_, language) {
+      runner_(link_, transport), sequence_(instrument_), clockCorrection_(runner_, clockSetting_),
+      condWrite_(runner_), clockCheck_(instrument_, journal, language),
+      portScan_(connection_, runner_, status_, language) {
     chunker_.attach(&transport_);
     connect(&chunker_, &ReplyChunker::chunkReady, this, &Session::onChunk);
     connect(&runner_, &ExchangeRunner::lineReset, &chunker_, &ReplyChunker::discard);
     connect(&runner_, &ExchangeRunner::lentChanged, this, &Session::lineLentChanged);
+    connect(&runner_, &ExchangeRunner::activeChanged, this, &Session::busyChanged);
+    connect(&link_, &LoggerLink::frameSent, this, &Session::frameSent);
+    connect(&processor_, &LoggerReplyProcessor::replyMatched, this, &Session::replyMatched);
+    connect(&receiver_, &ReplyReceiver::replyMatched, this, &Session::replyMatched);
+    connect(&processor_, &LoggerReplyProcessor::liveValueReceived, this, &Session::liveValueReceived);
+    connect(&processor_, &LoggerReplyProcessor::combinedLiveReceived, this, &Session::combinedLiveReceived);
+    connect(&receiver_, &ReplyReceiver::condCoefficientsReceived, this, &Session::condCoefficientsReceived);
+    connect(&receiver_, &ReplyReceiver::fastStreamReceived, this, &Session::fastStreamReceived);
+    connect(&receiver_, &ReplyReceiver::lowBatteryWarning, this, &Session::lowBatteryWarning);
     connect(&receiver_, &ReplyReceiver::loggerFound, this, &Session::onLoggerFound);
     connect(&receiver_, &ReplyReceiver::adapterTextReceived, &portScan_, &PortScan::onAdapterText);
     connect(&link_, &LoggerLink::frameSent, this, [this](const QByteArray& frame) {

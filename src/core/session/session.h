@@ -81,13 +81,26 @@ class Session : public QObject {
     bool diagnosticMode() const { return diagnosticMode_; }
     void setClock(std::function<QDateTime()> now);
 
-    Transport& transport() { return transport_; }
-    ReplyChunker& chunker() { return chunker_; }
-    LoggerLink& link() { return link_; }
+    // The exchanges on the line: one at a time, never two questions at once (see ExchangeRunner).
+    // run() is refused while the line is lent.
+    bool run(Exchange& exchange) { return runner_.start(exchange); }
+    bool isBusy() const { return runner_.isActive(); }
+    bool isRunning(const Exchange& exchange) const { return runner_.isRunning(exchange); }
+    // An unanswered command still holds the line.
+    bool lineHeld() const { return runner_.lineHeld(); }
+    // Lets the running exchange go on where it paused (the download page shown again).
+    void resumeExchanges() { runner_.resume(); }
+    // One step of the exchanges' clock, and what arrived handed on without the line's quiet time:
+    // for drivers that carry the line themselves instead of waiting on timers.
+    void tick() { runner_.tick(); }
+    void flushReceived() { chunker_.flush(); }
+    // The high-speed download expects raw blocks while this says so.
+    void setFastBlockProbe(std::function<bool()> expected) {
+        receiver_.setFastBlockProbe(std::move(expected));
+    }
     ConnectionState& connection() { return connection_; }
     InstrumentState& instrument() { return instrument_; }
     RecordingTask& task() { return task_; }
-    ExchangeRunner& runner() { return runner_; }
     ConnectionSequence& connectionSequence() { return sequence_; }
     StopRecording& stopRecording() { return stopRecording_; }
     FormatWait& formatWait() { return formatWait_; }
@@ -95,8 +108,6 @@ class Session : public QObject {
     ClockCheck& clockCheck() { return clockCheck_; }
     PortScan& portScan() { return portScan_; }
     LinkStatus& status() { return status_; }
-    ReplyReceiver& receiver() { return receiver_; }
-    LoggerReplyProcessor& processor() { return processor_; }
     int secondsHeld() const { return secondsHeld_; }
 
     // The length of the reply a command brings, when it is known (0 otherwise): such a reply is
@@ -122,6 +133,18 @@ class Session : public QObject {
     void instrumentViewCleared();
     void transientMessageCleared();
     void lineLentChanged(bool lent);
+    // An exchange started or the last one ended.
+    void busyChanged(bool busy);
+    // Every frame that went out, and every reply once typed (for measuring the line).
+    void frameSent(const QByteArray& frame);
+    void replyMatched(pelago::ReplyKind kind, const QByteArray& reply);
+    // Replies that other parts take whoever asked for them.
+    void liveValueReceived(pelago::LiveChannel channel, float value);
+    void combinedLiveReceived(const QByteArray& reply);
+    void condCoefficientsReceived(const QList<float>& coefficients);
+    void fastStreamReceived(const QByteArray& chunk);
+    // Once per connection, after the exchange has taken the supply reply.
+    void lowBatteryWarning(const QString& message);
 
   private:
     void onLoggerFound();

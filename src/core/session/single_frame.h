@@ -11,7 +11,7 @@ class SingleFrame : public Exchange {
   public:
     enum class Answer { Awaited, None };
 
-    explicit SingleFrame(LoggerLink& link) : Exchange(link) {}
+    SingleFrame() = default;
 
     // Enters the step; the caller hands the exchange to the runner.
     void begin(const QByteArray& frame, Answer answer) {

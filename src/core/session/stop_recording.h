@@ -20,7 +20,7 @@ class StopRecording : public QObject, public Exchange {
     static constexpr int kWaitTicks = 10;
     static constexpr int kReadBackWaitTicks = 150;
 
-    explicit StopRecording(LoggerLink& link, QObject* parent = nullptr) : QObject(parent), Exchange(link) {}
+    explicit StopRecording(QObject* parent = nullptr) : QObject(parent) {}
 
     void begin() { enter(kIdentify); }
     void beginReadBack() { enter(kReadBack); }

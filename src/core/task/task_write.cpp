@@ -21,14 +21,13 @@ int progressFor(int step) {
 } // namespace
 
 TaskWrite::TaskWrite(Session& session, const LanguageTable& language, Journal& journal, QObject* parent)
-    : QObject(parent), AcknowledgedWrite(session.link()), session_(session), language_(language),
-      journal_(journal) {
+    : QObject(parent), session_(session), language_(language), journal_(journal) {
     connect(&session_, &Session::connectionLost, this, [this] {
         if (writing_) fail(Outcome::PortLost);
     });
     // Anything else that stops the exchange from outside (a disconnect, a new connection) ends
     // the write as a lost port does.
-    connect(&session_.runner(), &ExchangeRunner::activeChanged, this, [this](bool active) {
+    connect(&session_, &Session::busyChanged, this, [this](bool active) {
         if (!active && writing_ && !isRunning()) fail(Outcome::PortLost);
     });
 }
@@ -42,7 +41,7 @@ void TaskWrite::start() {
         language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_user_writesettom")) + u'(' +
         now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(")."));
     setProgress(0);
-    session_.runner().start(*this);
+    session_.run(*this);
 }
 
 void TaskWrite::cancel() {
@@ -168,7 +167,7 @@ void TaskWrite::finish() {
     end(Ending::Quiet);
     // The page shows what the logger now holds.
     session_.stopRecording().beginReadBack();
-    session_.runner().start(session_.stopRecording());
+    session_.run(session_.stopRecording());
     emit finished(Outcome::Written,
                   language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_write_set_end")));
 }
@@ -180,7 +179,7 @@ void TaskWrite::fail(Outcome outcome) {
     if (outcome != Outcome::PortLost && session_.connection().isConnected()) {
         // Back to watching the logger: its state shows whether it was left stopped.
         session_.stopRecording().beginReadBack();
-        session_.runner().start(session_.stopRecording());
+        session_.run(session_.stopRecording());
     }
     emit finished(outcome,
                   language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_write_set_failed"),

@@ -49,10 +49,10 @@ int calibrate(const CliOptions& options) {
     if (const int status = openServiceSession(service, options); status != kExitOk) return status;
 
     // The logger does not answer calibration frames: they are sent, and the next reading shows them.
-    FrameSequence sending(service.session().link());
+    FrameSequence sending;
     service.waitFor(&sending, &FrameSequence::finished, options.timeoutMs(), [&] {
         sending.begin(frames);
-        service.session().runner().start(sending);
+        service.session().run(sending);
     });
     note(reset ? QStringLiteral("offsets reset") : QStringLiteral("offsets sent"));
 

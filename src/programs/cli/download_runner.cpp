@@ -65,8 +65,8 @@ DownloadOutcome DownloadRunner::download(const std::function<bool()>& start, int
     disconnect(&controller_, nullptr, &stall, nullptr);
     stall.stop();
     // The paged method ends by waking the logger; let that exchange finish before the next start.
-    waitFor([this] { return !session().runner().isActive(); }, kWakeUpMs);
-    session().runner().halt();
+    waitFor([this] { return !session().isBusy(); }, kWakeUpMs);
+    session().quiet();
     return *outcome;
 }
 

@@ -9,26 +9,24 @@ namespace pelago {
 
 std::optional<LiveReading> readLiveReading(ConnectRunner& service, int timeoutMs) {
     Session& session = service.session();
-    LiveValueRequest request(session.link());
+    LiveValueRequest request;
     LiveReading reading;
     bool answered = true;
     for (const LiveChannel channel : {LiveChannel::Pressure, LiveChannel::Temperature}) {
         float value = 0;
         bool got = false;
-        const auto take = QObject::connect(&session.processor(), &LoggerReplyProcessor::liveValueReceived,
-                                           &service, [&](LiveChannel answeredChannel, float v) {
+        const auto take = QObject::connect(&session, &Session::liveValueReceived, &service,
+                                           [&](LiveChannel answeredChannel, float v) {
                                                if (answeredChannel != channel) return;
                                                value = v;
                                                got = true;
                                            });
-        answered = service.waitFor(&session.processor(), &LoggerReplyProcessor::liveValueReceived, timeoutMs,
-                                   [&] {
-                                       request.begin(channel);
-                                       session.runner().start(request);
-                                   }) &&
-                   got;
+        answered = service.waitFor(&session, &Session::liveValueReceived, timeoutMs, [&] {
+            request.begin(channel);
+            session.run(request);
+        }) && got;
         QObject::disconnect(take);
-        session.runner().halt();
+        session.quiet();
         if (!answered) return std::nullopt;
         if (channel == LiveChannel::Pressure)
             reading.pressureKPa = double(value) * SetupReadings::kKPaPerUnit;

@@ -166,7 +166,7 @@ int writeTask(const CliOptions& options) {
     // A question may still be on the line: the file-list scan ends by asking for the work state, whose
     // answer sets the task's circular-memory flag. It must come before the file is loaded, not
     // overwrite it; a second at most.
-    runner.waitFor([&] { return !session.runner().lineHeld(); }, kQuietLineMs);
+    runner.waitFor([&] { return !session.lineHeld(); }, kQuietLineMs);
     RecordingTask& task = session.task();
     if (const int status = loadInput(path, task); status != kExitOk) return status;
     const int chosenMode = task.workMode;

@@ -51,47 +51,47 @@ struct DownloadRig {
     void deliver() {
         while (transport.hasPendingReply()) {
             transport.deliverNext();
-            session.chunker().flush();
+            session.flushReceived();
         }
     }
     // Delivers at most `pieces` reply pieces (each reply to a sub-page sends the next request).
     void deliverSome(int pieces) {
         for (int i = 0; i < pieces && transport.hasPendingReply(); ++i) {
             transport.deliverNext();
-            session.chunker().flush();
+            session.flushReceived();
         }
     }
     // Runs the download up to its first sub-pages at 115,200 baud.
     void startSubPages(int pieces) {
         for (int i = 0; i < 100 && controller.paged().subPageCounter() == 0; ++i) {
-            session.runner().tick();
+            session.tick();
             deliverSome(1);
         }
         deliverSome(pieces);
     }
     // Runs the exchanges until none is left.
     void runExchanges(int maxTicks = 200000) {
-        for (int i = 0; i < maxTicks && session.runner().isActive(); ++i) {
-            session.runner().tick();
+        for (int i = 0; i < maxTicks && session.isBusy(); ++i) {
+            session.tick();
             deliver();
         }
     }
     void runScan(int maxTicks = 100000) {
         for (int i = 0; i < maxTicks && controller.scan().isRunning(); ++i) {
-            session.runner().tick();
+            session.tick();
             deliver();
         }
     }
     void runFast(int maxTicks = 100000) {
         for (int i = 0; i < maxTicks && controller.fast().isDownloading(); ++i) {
-            session.runner().tick();
+            session.tick();
             deliver();
         }
     }
     // Connects, reads the logger and builds the file list.
     void connectAndList() {
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.runner().isActive());
+        QTRY_VERIFY(session.isBusy());
         deliver();
         runExchanges();
     }

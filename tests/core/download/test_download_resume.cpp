@@ -74,7 +74,7 @@ struct Download {
     // Runs until about half has arrived, then the cable is pulled.
     void cutAtHalf() {
         for (int i = 0; i < 1'000'000 && done() < total() / 2; ++i) {
-            rig.session.runner().tick();
+            rig.session.tick();
             rig.deliverSome(1);
         }
         rig.transport.unplug();

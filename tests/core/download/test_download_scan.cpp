@@ -149,7 +149,7 @@ void DownloadScanTest::stopRecording_readsTheListAgain() {
     rig.controller.setConfirm([](const QString&) { return true; });
     rig.controller.stopRecording();
     for (int i = 0; i < 10000 && rig.session.stopRecording().isRunning(); ++i) {
-        rig.session.runner().tick();
+        rig.session.tick();
         rig.deliver();
     }
     QVERIFY(!rig.logger.model().isRunning());

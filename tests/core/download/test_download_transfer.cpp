@@ -87,7 +87,7 @@ void DownloadTransferTest::paged_twoCheckedFiles_writtenInListOrder() {
         QCOMPARE(HeaderBlock::parse(file).dataLength, quint32(expected.size()));
     }
     QCOMPARE(rig.transport.baudRate(), 9600);
-    QVERIFY(!rig.session.runner().isActive());
+    QVERIFY(!rig.session.isBusy());
 }
 
 void DownloadTransferTest::paged_firstRequest_waitsForTheListsLastReply_data() {
@@ -103,9 +103,9 @@ void DownloadTransferTest::paged_firstRequest_waitsForTheListsLastReply() {
     DownloadRig rig(BuildProfile::pelagoB(), loggerFor(BuildProfile::pelagoB(), true));
     QSignalSpy listed(&rig.controller.scan(), &FileListScan::finished);
     rig.session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-    QTRY_VERIFY(rig.session.runner().isActive());
+    QTRY_VERIFY(rig.session.isBusy());
     for (int i = 0; i < 200000 && listed.isEmpty(); ++i) {
-        rig.session.runner().tick();
+        rig.session.tick();
         if (listed.isEmpty()) rig.deliver();
     }
     QCOMPARE(listed.size(), 1);
@@ -123,9 +123,9 @@ void DownloadTransferTest::paged_firstRequest_waitsForTheListsLastReply() {
     } else {
         rig.transport.dropPendingReplies();
         for (int i = 0; i < ExchangeRunner::kLineWaitTicks - 1; ++i)
-            rig.session.runner().tick();
+            rig.session.tick();
         QVERIFY(!rig.transport.written().contains(firstRequest));
-        rig.session.runner().tick();
+        rig.session.tick();
     }
     QCOMPARE(rig.transport.written().last(), firstRequest);
 
@@ -156,7 +156,7 @@ void DownloadTransferTest::paged_lostSubPage_askedAgainWithoutProgress() {
     rig.transport.setSilentFor([](const QByteArray&) { return true; });
     QSignalSpy progress(&rig.controller, &DownloadController::progressChanged);
     for (int i = 0; i < 4 * (PagedDownload::kSubPageWaitTicks + 1); ++i) {
-        rig.session.runner().tick();
+        rig.session.tick();
         rig.deliver();
     }
     QCOMPARE(rig.transport.written().count(next), 5);
@@ -230,7 +230,7 @@ void DownloadTransferTest::paged_cancelNo_keepsRunning_cancelYes_writesNothing()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).value<DownloadOutcome>(), DownloadOutcome::Cancelled);
     QVERIFY(!rig.controller.isDownloading());
-    QVERIFY(!rig.session.runner().isActive());
+    QVERIFY(!rig.session.isBusy());
     QCOMPARE(rig.transport.baudRate(), 9600);
     // No raw file; only the hidden partial stays for a resume.
     QCOMPARE(rig.rawFiles(), rig.partialFiles());
@@ -270,7 +270,7 @@ void DownloadTransferTest::getAll_smallMemory_writesOneImageAndEnds() {
     QCOMPARE(files.size(), 1);
     QVERIFY(files.first().endsWith(QStringLiteral("bakhyr/20261216100000.bak")));
     QVERIFY(readAll(files.first()) == rig.pages(0, 0x01FF));
-    QVERIFY(!rig.session.runner().isActive());
+    QVERIFY(!rig.session.isBusy());
 }
 
 void DownloadTransferTest::highSpeedOffer_comparesTheShownShare_data() {
@@ -372,7 +372,7 @@ void DownloadTransferTest::fast_streamWithOneSurplusByte_isAccepted() {
     QVERIFY(e.lastPage / 128 == e.firstPage / 128); // one block
     QVERIFY(rig.controller.startFast(0));
     FastDownload& fast = rig.controller.fast();
-    rig.session.runner().tick(); // sends the request
+    rig.session.tick(); // sends the request
     rig.transport.dropPendingReplies();
     const int block = e.firstPage / 128;
     QByteArray stream(1, 'a');

@@ -39,18 +39,18 @@ struct Rig {
     void deliver() {
         while (transport.hasPendingReply()) {
             transport.deliverNext();
-            session.chunker().flush();
+            session.flushReceived();
         }
     }
     void runExchanges() {
-        for (int ticks = 0; session.runner().isActive() && ticks < 20000; ++ticks) {
-            session.runner().tick();
+        for (int ticks = 0; session.isBusy() && ticks < 20000; ++ticks) {
+            session.tick();
             deliver();
         }
     }
     void connect() {
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.runner().isActive());
+        QTRY_VERIFY(session.isBusy());
         deliver();
         runExchanges();
     }

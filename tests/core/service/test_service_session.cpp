@@ -33,7 +33,7 @@ struct Rig {
         transport.setPorts({QStringLiteral("/dev/ttySIM0")});
         session.portScan().setPortSource([] { return QStringList{QStringLiteral("/dev/ttySIM0")}; });
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.runner().isActive());
+        QTRY_VERIFY(session.isBusy());
         runExchanges();
         session.quiet();
     }
@@ -45,19 +45,19 @@ struct Rig {
     void deliver() {
         while (transport.hasPendingReply()) {
             transport.deliverNext();
-            session.chunker().flush();
+            session.flushReceived();
         }
     }
     // One runner tick with its replies; returns the frames written during it.
     QList<QByteArray> tick() {
         const qsizetype before = transport.written().size();
-        session.runner().tick();
+        session.tick();
         deliver();
         return transport.written().mid(before);
     }
     int runExchanges(int maxTicks = 20000) {
         int ticks = 0;
-        while (session.runner().isActive() && ticks < maxTicks) {
+        while (session.isBusy() && ticks < maxTicks) {
             tick();
             ++ticks;
         }
@@ -76,7 +76,7 @@ struct Rig {
 // The ticks (counted from 1) at which `frame` went out while `exchange` ran.
 QList<int> ticksSending(Rig& rig, const Exchange& exchange, const QByteArray& frame) {
     QList<int> at;
-    for (int t = 1; rig.session.runner().isRunning(exchange) && t < 1000; ++t)
+    for (int t = 1; rig.session.isRunning(exchange) && t < 1000; ++t)
         if (rig.tick().contains(frame)) at << t;
     return at;
 }
@@ -90,11 +90,11 @@ class ServiceSessionTest : public QObject {
         Rig rig;
         const offset_calibration::Plan plan =
             offset_calibration::planChange(QStringLiteral("101.3"), QStringLiteral("5.5"), true);
-        FrameSequence sending(rig.session.link());
+        FrameSequence sending;
         sending.begin(plan.frames);
-        rig.session.runner().start(sending);
+        rig.session.run(sending);
         QList<int> sentAt;
-        for (int t = 1; rig.session.runner().isActive() && t < 100; ++t)
+        for (int t = 1; rig.session.isBusy() && t < 100; ++t)
             for (const QByteArray& frame : rig.tick())
                 if (frame == plan.frames[0].frame || frame == plan.frames[1].frame) sentAt << t;
         QCOMPARE(sentAt, (QList<int>{1, 11})); // 10 ticks of 25 ms apart
@@ -109,7 +109,7 @@ class ServiceSessionTest : public QObject {
         QCOMPARE(readings.temperatureText(), QStringLiteral("5.50"));
 
         sending.begin(offset_calibration::resetFrames());
-        rig.session.runner().start(sending);
+        rig.session.run(sending);
         rig.runExchanges();
         QCOMPARE(rig.logger.model().pressureOffsetKPa(), 0.0);
         QCOMPARE(rig.logger.model().temperatureOffsetC(), 0.0);
@@ -127,7 +127,7 @@ class ServiceSessionTest : public QObject {
         QCOMPARE(read[0][1].toStringList(), QStringList(6, QString()));
 
         QVERIFY(!setup.submit(true, {"1", "2", "3", "4", "5", ""}));
-        QCOMPARE(rig.session.runner().isActive(), false); // nothing sent
+        QCOMPARE(rig.session.isBusy(), false); // nothing sent
         QVERIFY(setup.submit(true, {"0.5", "-2", "0.25", "0", "3", "1e-3"}));
         rig.runExchanges();
         QCOMPARE(written.size(), 1);
@@ -173,7 +173,7 @@ class ServiceSessionTest : public QObject {
         for (int i = 0; i < 50; ++i)
             rig.tick();
         QCOMPARE(closeRequested.size(), 0);
-        QVERIFY(rig.session.runner().isRunning(rig.session.formatWait()));
+        QVERIFY(rig.session.isRunning(rig.session.formatWait()));
         QVERIFY(rig.transport.written().count(command::identify()) > 3);
 
         rig.now = rig.now.addSecs(3);

@@ -16,7 +16,7 @@ namespace {
 // a third unanswered send.
 class ScriptedExchange : public Exchange {
   public:
-    ScriptedExchange(LoggerLink& link, QByteArray frame) : Exchange(link), frame_(std::move(frame)) {}
+    explicit ScriptedExchange(QByteArray frame) : frame_(std::move(frame)) {}
     void begin() { enter(0); }
     // A send outside the runner's turn: what a stray caller would do.
     void sendOutOfTurn() { send(frame_, 2); }
@@ -58,7 +58,7 @@ class ExchangeRunnerTest : public QObject {
   private slots:
     void exchanges_runOneAtATimeInOrder() {
         Rig rig;
-        ScriptedExchange a(rig.link, kA), b(rig.link, kB);
+        ScriptedExchange a(kA), b(kB);
         a.begin();
         b.begin();
         rig.runner.start(a);
@@ -76,7 +76,7 @@ class ExchangeRunnerTest : public QObject {
     // Only the running exchange reaches the line: a queued one or one never started sends nothing.
     void frames_onlyFromTheRunningExchange() {
         Rig rig;
-        ScriptedExchange a(rig.link, kA), b(rig.link, kB), stray(rig.link, "stray");
+        ScriptedExchange a(kA), b(kB), stray("stray");
         a.begin();
         b.begin();
         rig.runner.start(a);
@@ -92,7 +92,7 @@ class ExchangeRunnerTest : public QObject {
     // An exchange that ends with its question unanswered holds the line for the line's wait.
     void unansweredCommand_holdsTheLineForItsWait() {
         Rig rig;
-        ScriptedExchange a(rig.link, kA), b(rig.link, kB);
+        ScriptedExchange a(kA), b(kB);
         a.begin();
         rig.runner.start(a);
         rig.ticks(1);
@@ -107,7 +107,7 @@ class ExchangeRunnerTest : public QObject {
 
     void exchangeBaudChange_undoneWhenItEnds() {
         Rig rig;
-        ScriptedExchange a(rig.link, kA);
+        ScriptedExchange a(kA);
         a.begin();
         rig.runner.start(a);
         rig.ticks(1);
@@ -121,7 +121,7 @@ class ExchangeRunnerTest : public QObject {
     void lease_refusesOthers_andItsReturnRestoresTheLine() {
         Rig rig;
         QSignalSpy lent(&rig.runner, &ExchangeRunner::lentChanged);
-        ScriptedExchange a(rig.link, kA), b(rig.link, kB);
+        ScriptedExchange a(kA), b(kB);
         a.begin();
         rig.runner.start(a);
         rig.ticks(1);

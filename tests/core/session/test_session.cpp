@@ -35,14 +35,14 @@ struct Rig {
     void deliver() {
         while (transport.hasPendingReply()) {
             transport.deliverNext();
-            session.chunker().flush();
+            session.flushReceived();
         }
     }
     // Runs the exchanges tick by tick until none is left (or `maxTicks` pass).
     int runExchanges(int maxTicks = 20000) {
         int ticks = 0;
-        while (session.runner().isActive() && ticks < maxTicks) {
-            session.runner().tick();
+        while (session.isBusy() && ticks < maxTicks) {
+            session.tick();
             deliver();
             ++ticks;
         }
@@ -51,7 +51,7 @@ struct Rig {
     // Connects by hand and runs the connection sequence to its end.
     void connect() {
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.runner().isActive());
+        QTRY_VERIFY(session.isBusy());
         deliver();
         runExchanges();
     }
@@ -135,7 +135,7 @@ class SessionTest : public QObject {
         QVERIFY(rig.journal.lines().contains(
             rig.language.text(QStringLiteral("SUB"), QStringLiteral("sub_bat_left")) +
             QStringLiteral(" 75%")));
-        QVERIFY(!rig.session.runner().isActive());
+        QVERIFY(!rig.session.isBusy());
     }
 
     // Replies that trickle in byte by byte take longer than a step's wait; the wait counts from
@@ -146,12 +146,12 @@ class SessionTest : public QObject {
         Rig rig(BuildProfile::pelagoB(), options);
         QSignalSpy scanRequested(&rig.session, &Session::fileListScanRequested);
         rig.session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(rig.session.runner().isActive());
-        for (int tick = 1; tick < 100000 && rig.session.runner().isActive(); ++tick) {
-            rig.session.runner().tick();
+        QTRY_VERIFY(rig.session.isBusy());
+        for (int tick = 1; tick < 100000 && rig.session.isBusy(); ++tick) {
+            rig.session.tick();
             if (tick % 4 == 0 && rig.transport.hasPendingReply()) { // a byte every 100 ms
                 rig.transport.deliverNext();
-                rig.session.chunker().flush();
+                rig.session.flushReceived();
             }
         }
         QCOMPARE(scanRequested.count(), 1);
@@ -186,7 +186,7 @@ class SessionTest : public QObject {
         QTRY_COMPARE(asked, 1); // 300 ms after the polling ended
         QCOMPARE(rig.session.clockCheck().correctionCountdownS(), 600);
         // The correction sets the clock, reads it back and sets the clock registers.
-        QTRY_VERIFY(rig.session.runner().isActive());
+        QTRY_VERIFY(rig.session.isBusy());
         rig.runExchanges();
         QCOMPARE(rig.countSent(command::setClock(kNow)), 1);
         QVERIFY(rig.sent(command::setClockRegisters(kNow)));
@@ -271,7 +271,7 @@ class SessionTest : public QObject {
         QCOMPARE(rig.session.connection().heldPort, QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(rig.session.status().linkStateText(),
                  rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_ok")));
-        QVERIFY(rig.session.runner().isActive());
+        QVERIFY(rig.session.isBusy());
     }
 
     void portScan_noPortsShowsNoneFound() {
@@ -338,7 +338,7 @@ class SessionTest : public QObject {
         rig.transport.setPorts({device});
         rig.ports.clear();
         rig.session.connectManual(device, QStringLiteral("9600"));
-        QTRY_VERIFY(rig.session.runner().isActive());
+        QTRY_VERIFY(rig.session.isBusy());
         rig.deliver();
         rig.runExchanges();
         QSignalSpy lost(&rig.session, &Session::connectionLost);
@@ -355,7 +355,7 @@ class SessionTest : public QObject {
         Rig rig(BuildProfile::pelagoB());
         rig.transport.setSilentFor([](const QByteArray&) { return true; });
         rig.session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(rig.session.runner().isActive());
+        QTRY_VERIFY(rig.session.isBusy());
         rig.runExchanges(20 * 11);
         QCOMPARE(rig.countSent(command::adapterInquire()), 1);
         QCOMPARE(rig.countSent(command::adapterConnect()), 1);

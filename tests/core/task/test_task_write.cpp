@@ -72,20 +72,20 @@ struct TaskRig {
     void deliver() {
         while (transport.hasPendingReply()) {
             transport.deliverNext();
-            session.chunker().flush();
+            session.flushReceived();
         }
     }
     void tick() {
-        session.runner().tick();
+        session.tick();
         deliver();
     }
     void runExchanges(int maxTicks = 100000) {
-        for (int i = 0; i < maxTicks && session.runner().isActive(); ++i)
+        for (int i = 0; i < maxTicks && session.isBusy(); ++i)
             tick();
     }
     void connectLogger() {
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.runner().isActive());
+        QTRY_VERIFY(session.isBusy());
         deliver();
         runExchanges();
     }
@@ -474,7 +474,8 @@ void TestTaskWrite::silentLogger_givesUpAfterTwentySeconds() {
     QVERIFY(!rig.write.isWriting());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<TaskWrite::Outcome>(), TaskWrite::Outcome::TimedOut);
-    QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("任务未完整写入。仪器可能已停止记录，请重新写入任务。"));
+    QCOMPARE(finished.at(0).at(1).toString(),
+             QStringLiteral("任务未完整写入。仪器可能已停止记录，请重新写入任务。"));
     QCOMPARE(rig.writtenStarting(timing).size(), 42);
     QVERIFY(!rig.logger.model().isRunning()); // left stopped, as the message says
 }

@@ -55,7 +55,7 @@ struct Rig {
         update.setSource({folder.path(), QString(), signer.publicKeyBase64()});
         transport.setPorts({QStringLiteral("/dev/ttySIM0")});
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.runner().isActive());
+        QTRY_VERIFY(session.isBusy());
         runExchanges();
         session.quiet();
         QObject::connect(&update, &FirmwareUpdate::questionAsked, &update, [this] {
@@ -82,14 +82,14 @@ struct Rig {
             const bool replies = transport.hasPendingReply();
             while (transport.hasPendingReply()) {
                 transport.deliverNext();
-                session.chunker().flush();
+                session.flushReceived();
             }
             if (!replies && transport.written().size() == before) return;
         }
     }
     void runExchanges() {
-        for (int t = 0; session.runner().isActive() && t < 20000; ++t) {
-            session.runner().tick();
+        for (int t = 0; session.isBusy() && t < 20000; ++t) {
+            session.tick();
             settle();
         }
     }

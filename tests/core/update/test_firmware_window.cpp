@@ -42,9 +42,9 @@ struct Rig {
     }
     void connect() {
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.runner().isActive());
-        for (int t = 0; session.runner().isActive() && t < 20000; ++t) {
-            session.runner().tick();
+        QTRY_VERIFY(session.isBusy());
+        for (int t = 0; session.isBusy() && t < 20000; ++t) {
+            session.tick();
             settle();
         }
         session.quiet();
@@ -56,7 +56,7 @@ struct Rig {
             const bool replies = transport.hasPendingReply();
             while (transport.hasPendingReply()) {
                 transport.deliverNext();
-                session.chunker().flush();
+                session.flushReceived();
             }
             if (!replies && transport.written().size() == before) return;
         }
@@ -118,8 +118,8 @@ class TestFirmwareWindow : public QObject {
         QTRY_VERIFY(!waiting->isVisible());
         QCOMPARE(rig.logger.model().firmwareVersionText(), QStringLiteral("2.0.0.0"));
         // The window reads the logger again and shows the new version.
-        for (int t = 0; rig.session.runner().isActive() && t < 20000; ++t) {
-            rig.session.runner().tick();
+        for (int t = 0; rig.session.isBusy() && t < 20000; ++t) {
+            rig.session.tick();
             rig.settle();
         }
         QCOMPARE(rig.session.instrument().firmwareVersion(), QStringLiteral("2.0.0.0"));

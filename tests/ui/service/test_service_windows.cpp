@@ -61,16 +61,16 @@ struct Rig {
     }
     void connect() {
         session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.runner().isActive());
+        QTRY_VERIFY(session.isBusy());
         runExchanges();
         session.quiet();
     }
     void runExchanges() {
-        for (int ticks = 0; session.runner().isActive() && ticks < 20000; ++ticks) {
-            session.runner().tick();
+        for (int ticks = 0; session.isBusy() && ticks < 20000; ++ticks) {
+            session.tick();
             while (transport.hasPendingReply()) {
                 transport.deliverNext();
-                session.chunker().flush();
+                session.flushReceived();
             }
         }
     }
