@@ -275,10 +275,25 @@ void MainWindow::applyWindowRectangle() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (restoredFrameSize_.isEmpty()) return;
+    fitToRestoredFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitToRestoredFrame();
+}
+
+// A window manager adds its frame some time after the window is shown (the window then moves into
+// it); until then the frame is as large as the client. The client shrinks by the frame once it is
+// known, so that the frame is what was stored. Without a window manager there is never a frame and
+// the client keeps the stored size.
+void MainWindow::fitToRestoredFrame() {
+    if (restoredFrameSize_.isEmpty() || !isVisible()) return;
     const QSize frameExtra = frameGeometry().size() - size();
-    resize(restoredFrameSize_ - frameExtra);
+    if (frameExtra.isNull()) return;
+    const QSize target = restoredFrameSize_ - frameExtra;
     restoredFrameSize_ = QSize();
+    resize(target);
 }
 
 void MainWindow::loadHeaderPicture() {
@@ -405,6 +420,7 @@ void MainWindow::applyLanguage() {
 }
 
 void MainWindow::resizeEvent(QResizeEvent*) {
+    fitToRestoredFrame();
     layoutTicks_ = 0;
     timers_.layout.start();
 }
