@@ -11,6 +11,7 @@
 #include "view/table_page_model.h"
 #include "view/view_page_controller.h"
 #include "view/wait_dialog.h"
+#include "view/water_constant_fields.h"
 #include "widgets/image_button.h"
 
 #include <QCheckBox>
@@ -274,33 +275,41 @@ class ViewPageTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("refused");
         QTest::newRow("density, second point dropped") << "densityField"
                                                        << "1..03"
-                                                       << "1.03" << 1.03;
+                                                       << "1.03" << 1.03 << false;
         QTest::newRow("gravity, letters dropped") << "gravityField"
                                                   << "g"
-                                                  << "" << 9.8;
+                                                  << "" << 9.8 << true;
+        QTest::newRow("gravity, comma as point") << "gravityField"
+                                                 << "abc9,8x"
+                                                 << "9.8" << 9.8 << false;
         QTest::newRow("gravity below zero") << "gravityField"
                                             << "-9.8"
-                                            << "-9.8" << 9.8;
+                                            << "-9.8" << 9.8 << true;
         QTest::newRow("correction") << "correctionField"
                                     << "-90.5"
-                                    << "-90.5" << -90.5;
+                                    << "-90.5" << -90.5 << false;
         QTest::newRow("correction unreadable") << "correctionField"
                                                << "1e"
-                                               << "1e" << -100.0;
+                                               << "1e" << -100.0 << true;
         QTest::newRow("distance, leading point") << "probeDistanceField"
                                                  << ".9"
-                                                 << "0.9" << 0.9;
+                                                 << "0.9" << 0.9 << false;
         QTest::newRow("distance unreadable") << "probeDistanceField"
                                              << "-"
-                                             << "-" << 0.8;
+                                             << "-" << 0.85 << true;
+        QTest::newRow("distance below zero") << "probeDistanceField"
+                                             << "-1"
+                                             << "-1" << 0.85 << true;
     }
     void waterConstantField_filtersAndFallsBack() {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(double, value);
+        QFETCH(bool, refused);
         makeWindow(1);
         auto* edit = window_->viewPage()->findChild<QLineEdit*>(field);
         QVERIFY(edit);
@@ -317,6 +326,18 @@ class ViewPageTest : public QObject {
             QCOMPARE(float(stored.value(field)), float(value)); // kept in single precision
         else
             QCOMPARE(stored.value(field), value);
+        QCOMPARE(edit->property(WaterConstantFields::kRefusedProperty).toBool(), refused);
+    }
+
+    // A new folder starts with the distance the wave calculation of pelago-cli assumes too.
+    void probeDistance_newFolderStartsAtDefault() {
+        makeWindow(1);
+        QCOMPARE(window_->viewPage()->probeDistanceField()->text(), QStringLiteral("0.850"));
+        QCOMPARE(window_->shell().settings().probeToSeabed, 0.85f);
+        QVERIFY(!window_->viewPage()
+                     ->probeDistanceField()
+                     ->property(WaterConstantFields::kRefusedProperty)
+                     .toBool());
     }
 
     void waterConstants_editedGravityDecodesTheNextFileAndIsSaved() {

@@ -26,7 +26,7 @@ using namespace cli;
 constexpr double kDefaultDensity = AppSettings::kDefaultDensity;
 constexpr double kDefaultGravity = AppSettings::kDefaultGravity;
 constexpr double kDefaultOffset = AppSettings::kDefaultCorrection;
-constexpr double kDefaultSeaBed = 0.85;
+constexpr double kDefaultSeaBed = AppSettings::kDefaultProbeToSeabed;
 
 // Progress on stderr as the calculator would write it into the settings file.
 class PrintedStatus : public CalculationStatus {
@@ -70,7 +70,9 @@ int computeWaves(const CliOptions& options) {
                                         {kGravity, &parameters.gravity},
                                         {kOffset, &parameters.offsetKPa},
                                         {kSeaBed, &parameters.seaBedM}})
-        if (options.isSet(option) && !wave_text::parseReal(options.value(option).toUtf8(), value))
+        // A sensor cannot sit below the sea bed.
+        if (options.isSet(option) && (!wave_text::parseReal(options.value(option).toUtf8(), value) ||
+                                      (value == &parameters.seaBedM && *value < 0.0)))
             return usageError(options,
                               QStringLiteral("bad value for --%1: %2").arg(option, options.value(option)));
     if (options.isSet(kInterval)) {
