@@ -6,6 +6,7 @@
 #include "shell/build_profile.h"
 #include "shell/persisted_state.h"
 #include "view/chart_window.h"
+#include "view/csv_constants_file.h"
 #include "view/line_count_file.h"
 #include "view/local_file_delegate.h"
 #include "view/table_page_model.h"
@@ -95,6 +96,8 @@ class ViewPageTest : public QObject {
         s.tableRows = 20;
         s.temperatureDecimals = 2;
         s.pressureDecimals = 3;
+        // The CSV above stands for one decoded with the window's constants.
+        QVERIFY(CsvConstantsFile::write(csvPath(), s));
         window_->showPage(2);
     }
 

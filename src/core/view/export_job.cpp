@@ -1,6 +1,7 @@
 #include "export_job.h"
 
 #include "common/replacing_file.h"
+#include "csv_constants_file.h"
 #include "csv_export_pipeline.h"
 #include "data_csv_writer.h"
 #include "data_line_format.h"
@@ -115,9 +116,10 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         return outcome;
     }
     QDir().mkpath(QFileInfo(csvPath).absolutePath());
-    if (toCache && QFileInfo(csvPath).size() > 0) {
+    if (toCache && QFileInfo(csvPath).size() > 0 && CsvConstantsFile::matches(csvPath, settings)) {
         // Complete by construction: a data CSV only ever appears under its name when fully written.
-        // An empty one is what a power cut right after an export can leave: it is made again.
+        // An empty one is what a power cut right after an export can leave: it is made again, as is
+        // one made with other water constants.
         outcome.ok = true;
         outcome.reused = true;
         outcome.csvPath = csvPath;
@@ -160,9 +162,13 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         file.cancelWriting();
         return failure(why);
     }
+    // The old CSV's constants go before it is replaced, so that they never describe the new one.
+    if (toCache) CsvConstantsFile::remove(csvPath);
     if (!file.commit()) return failure(file.errorString());
-    if (toCache) // a count left from an earlier CSV of the same name would be stale now
+    if (toCache) { // a count left from an earlier CSV of the same name would be stale now
         LineCountFile::write(csvPath, writer.linesWritten());
+        CsvConstantsFile::write(csvPath, settings);
+    }
     outcome.ok = true;
     outcome.csvPath = csvPath;
     outcome.recordCount = decoded.recordCount;
