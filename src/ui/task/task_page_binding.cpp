@@ -311,7 +311,7 @@ void TaskPageBinding::showEstimate() {
         break;
     case TaskEstimate::Outcome::Computed:
         page_.recordingEstimate()->setText(estimate.recordingLine);
-        page_.batteryEstimate()->setText(estimate.batteryLine);
+        if (estimate.batteryKnown) page_.batteryEstimate()->setText(estimate.batteryLine);
         break;
     }
 }

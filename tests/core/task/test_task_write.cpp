@@ -289,6 +289,23 @@ void TestTaskWrite::frames_byteExact_data() {
         t.threshold.var1 = QStringLiteral("250");
         return task_frames::var1(t);
     }) << hex("FA1F60 40200000");
+    // A threshold value that does not read leaves the event group's, scaled for each group's channel.
+    QTest::newRow("106 mode 5 unreadable threshold: divided twice") << FrameOf([](RecordingTask& t) {
+        t.workMode = 4;
+        t.event.eventChannel = 0;
+        t.event.var1 = QStringLiteral("250");
+        t.threshold.eventChannel = 0;
+        t.threshold.var1 = QStringLiteral("-");
+        return task_frames::var1(t);
+    }) << hex("FA1F60 3CCCCCCD");
+    QTest::newRow("106 mode 6 temperature threshold unreadable") << FrameOf([](RecordingTask& t) {
+        t.workMode = 5;
+        t.event.eventChannel = 0;
+        t.event.var1 = QStringLiteral("250");
+        t.threshold.eventChannel = 1;
+        t.threshold.var1 = QString();
+        return task_frames::var1(t);
+    }) << hex("FA1F60 40200000");
     QTest::newRow("107 mode 3 pressure 500 kPa") << FrameOf([](RecordingTask& t) {
         t.workMode = 2;
         t.event.eventChannel = 0;
@@ -474,7 +491,8 @@ void TestTaskWrite::silentLogger_givesUpAfterTwentySeconds() {
     QVERIFY(!rig.write.isWriting());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<TaskWrite::Outcome>(), TaskWrite::Outcome::TimedOut);
-    QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("任务未完整写入。仪器可能已停止记录，请重新写入任务。"));
+    QCOMPARE(finished.at(0).at(1).toString(),
+             QStringLiteral("任务未完整写入。仪器可能已停止记录，请重新写入任务。"));
     QCOMPARE(rig.writtenStarting(timing).size(), 42);
     QVERIFY(!rig.logger.model().isRunning()); // left stopped, as the message says
 }
