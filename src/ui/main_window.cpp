@@ -377,7 +377,7 @@ void MainWindow::showPage(int page) {
     if (page == 1 && session_->connection().isConnected()) session_->runner().resume();
     download_->showHighSpeedButton(false);
     if (page == 2) fillLocalFileList();
-    if (page == 3) task_->clearEstimates();
+    if (page == 3) taskBinding_->showEstimate();
     header_->markPage(page);
 }
 
