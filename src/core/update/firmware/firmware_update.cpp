@@ -136,7 +136,6 @@ void FirmwareUpdate::step() {
             log(text("info_check_fwma", "超时."));
             outcome_ = Outcome::LoaderSilent;
             outcomeMessage_ = text("info_check_fwma", "超时.");
-            deleteImages();
             state_ = Cleanup;
         }
         growWaitingText();
@@ -159,21 +158,19 @@ void FirmwareUpdate::step() {
 }
 
 void FirmwareUpdate::readImage() {
-    const QDir folder(source_.folder);
-    const QString second = folder.filePath(imageFileName(instrument_.serialText(), true));
-    imagePath_ = QFile::exists(second) ? second : folder.filePath(imageFileName(instrument_.serialText()));
-    QFile file(imagePath_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const KeptImage kept = readKeptImage(source_, instrument_.serialText());
+    imagePath_ = kept.path;
+    if (!kept.found) {
         stop(Outcome::NoImage, text("info_check_fwm4", "未找到最新版本的 firmware."));
         return;
     }
-    // One byte more than fits, so that an oversized file is recognised as such.
-    image_ = file.read(kMaxBytes + 1);
+    image_ = kept.bytes;
+    imageSignature_ = kept.signature;
 }
 
 void FirmwareUpdate::verifyImage() {
-    // Only a file signed by the configured signer is ever streamed; anything else is removed.
-    if (signature::verifyFile(imagePath_, source_.signerKey) != signature::Verdict::Valid) {
+    // Only bytes signed by the configured signer are ever streamed; an unsigned file is removed.
+    if (imageSignature_ != signature::Verdict::Valid) {
         QFile::remove(imagePath_);
         QFile::remove(imagePath_ + QLatin1String(signature::kSuffix));
         return;
@@ -199,7 +196,6 @@ void FirmwareUpdate::answer(bool yes) {
     log(text("info_check_fwm8", "取消升级."));
     outcome_ = Outcome::Cancelled;
     outcomeMessage_ = text("info_check_fwm8", "取消升级.");
-    deleteImages();
     state_ = Cleanup;
 }
 
@@ -280,7 +276,9 @@ void FirmwareUpdate::cleanUp() {
     ticks_ = 0;
     silentTicks_ = 0;
     transport_.setBaudRate(kLineBaud);
-    deleteImages();
+    // A verified image stays until it is in the logger, so that a failed update can be tried again
+    // without the update server.
+    if (succeeded) deleteImages();
     image_.clear();
     stream_.clear();
     emit stopped();
