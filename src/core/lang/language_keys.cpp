@@ -228,6 +228,12 @@ std::vector<LanguageKey> buildKeys() {
                             "up_info_updover", "up_info_usecancle"})
         add(key);
     add("ud_autocheck", QStringLiteral("3秒钟后将检查是否有更新文件."));
+    // The one line a check logs with its verdict on the info file.
+    add("ud_verdict_offered", QStringLiteral("Update: signed info file, %1 offered (running %2)"));
+    add("ud_verdict_not_later",
+        QStringLiteral("Update: signed info file, %1 is not newer than %2: not offered"));
+    add("ud_verdict_no_version", QStringLiteral("Update: signed info file names no version"));
+    add("ud_verdict_unsigned", QStringLiteral("Update: info file ignored, its signature does not verify"));
 
     // System setup window. btn_ok and btn_cancle are read a second time for the clock-correction
     // dialog, whose cancel button must never be blank: hence the default of btn_cancle.

@@ -36,12 +36,13 @@ int checkForUpdate(const CliOptions& options) {
                              result = found;
                              loop.quit();
                          });
-        check.start(addresses, running);
+        check.start(addresses, running, context.settings().updateSigner);
         loop.exec();
     }
 
     const bool reached = result.state != update::State::FetchFailed;
-    const bool hasServerVersion = reached && result.state != update::State::NoVersion;
+    const bool hasServerVersion =
+        result.state == update::State::Offered || result.state == update::State::NotLater;
     const bool offered = result.state == update::State::Offered;
     if (options.json()) {
         const QJsonObject object{
@@ -63,8 +64,8 @@ int checkForUpdate(const CliOptions& options) {
         note(QStringLiteral("%1 could not be fetched").arg(addresses.infoFile().toString()));
         return kExitFailed;
     }
+    note(update::verdictLine(result, context.texts()));
     if (!hasServerVersion) {
-        note(QStringLiteral("%1 names no version").arg(addresses.infoFile().toString()));
         return kExitFailed;
     }
     if (offered && !result.info.note.isEmpty()) note(result.info.note);

@@ -79,7 +79,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("ITEM") << "ITEM" << 8 << 0;
     QTest::newRow("KV520") << "KV520" << 3 << 9;
     QTest::newRow("MENU") << "MENU" << 11 << 0;
-    QTest::newRow("UPDATE") << "UPDATE" << 8 << 0;
+    QTest::newRow("UPDATE") << "UPDATE" << 12 << 0; // with the check's four verdicts
     QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 15;
 }
 
@@ -110,7 +110,8 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
         QCOMPARE(findLanguageKey(QString(entry.section).toLower(), QString(entry.key).toUpper()), &entry);
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
-    QCOMPARE(languageKeys().size(), std::size_t(257));
+    // 257 read by the first builds; the update check's verdicts add 4.
+    QCOMPARE(languageKeys().size(), std::size_t(261));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
 }
