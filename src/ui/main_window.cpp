@@ -158,6 +158,12 @@ void MainWindow::build(Transport* transport) {
     connect(service, &ServiceController::getAllRequested, &downloads->controller(),
             &DownloadController::getAll);
     connect(service, &ServiceController::statusMessage, this, &MainWindow::setStatusMessage);
+    // A format erases the listed files: the list is read again, and the question names what would be lost.
+    service->setNotDownloadedSource(
+        [downloads] { return downloads->controller().list().notDownloadedTexts(); });
+    connect(&service->memoryFormat(), &MemoryFormat::finished, &downloads->controller(),
+            &DownloadController::refresh);
+    connect(&service->memoryFormat(), &MemoryFormat::finished, this, &MainWindow::setStatusMessage);
     updates_ = new UpdateController(shell_, language_, QCoreApplication::applicationFilePath(), this);
     updates_->setHooks(
         {[this](const QString& question) {

@@ -204,6 +204,7 @@ std::vector<LanguageKey> buildKeys() {
     section = QLatin1StringView("KV520");
     add("kv520_del_allfile1");
     add("kv520_del_allfile2");
+    add("kv520_del_notdownloaded", QStringLiteral("这些文件还没有下载："));
     add("kv520_about");
     for (const char* key : {"kv520_cpt_online", "kv520_temp", "kv520_pres", "kv520_cond", "kv520_line_temp",
                             "kv520_line_pres", "kv520_line_intemp", "kv520_line_cond", "kv520_graphdis"})

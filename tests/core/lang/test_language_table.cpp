@@ -77,7 +77,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("BUTTON") << "BUTTON" << 2 << 0;
     QTest::newRow("SUB") << "SUB" << 31 << 1; // sub_format_wait belongs to the second list
     QTest::newRow("ITEM") << "ITEM" << 8 << 0;
-    QTest::newRow("KV520") << "KV520" << 3 << 9;
+    QTest::newRow("KV520") << "KV520" << 4 << 9; // with the format question's list of files
     QTest::newRow("MENU") << "MENU" << 11 << 0;
     QTest::newRow("UPDATE") << "UPDATE" << 12 << 0; // with the check's four verdicts
     QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 15;
@@ -110,8 +110,8 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
         QCOMPARE(findLanguageKey(QString(entry.section).toLower(), QString(entry.key).toUpper()), &entry);
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
-    // 257 read by the first builds; the update check's verdicts add 4.
-    QCOMPARE(languageKeys().size(), std::size_t(261));
+    // 257 read by the first builds; the format question and the update check's verdicts add 5.
+    QCOMPARE(languageKeys().size(), std::size_t(262));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
 }
