@@ -72,6 +72,10 @@ void LinkView::followLive(LiveReadings& live) {
     page_->showLiveDisplayOn(live.isDisplayOn());
     connect(&live, &LiveReadings::displayChanged, page_, &DownloadPage::showLiveDisplayOn);
     connect(&live, &LiveReadings::fieldsChanged, this, [this, &live] { showLiveFields(live); });
+    // Values that stopped coming (a download, a lost logger) fade, so that they are not taken as live.
+    staleCheck_.setInterval(kStaleCheckMs);
+    connect(&staleCheck_, &QTimer::timeout, this, [this, &live] { showLiveAge(live); });
+    staleCheck_.start();
     connect(page_, &DownloadPage::liveDisplayRequested, this, [this, &live] {
         if (!live.show())
             emit statusMessage(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
@@ -88,6 +92,13 @@ void LinkView::showLiveFields(const LiveReadings& live) {
     page_->liveValue(DownloadPage::LivePressure)->setText(f.pressure);
     page_->liveValue(DownloadPage::LiveThird)->setText(f.third);
     page_->liveValue(DownloadPage::LiveTurbidity)->setText(f.turbidity);
+}
+
+void LinkView::showLiveAge(const LiveReadings& live) {
+    const QString style = live.isStale() ? QStringLiteral("color: #a0a0a0;") : QString();
+    for (DownloadPage::LiveField v : {DownloadPage::LiveTemperature, DownloadPage::LivePressure,
+                                      DownloadPage::LiveThird, DownloadPage::LiveTurbidity})
+        page_->liveValue(v)->setStyleSheet(style);
 }
 
 void LinkView::fillPortList() {

@@ -11,6 +11,7 @@
 #include "link/serial_transport.h"
 #include "link_view.h"
 #include "live/data_display_window.h"
+#include "live/live_format.h"
 #include "live/live_readings.h"
 #include "live/monitor_window.h"
 #include "pages/download_page.h"
@@ -255,6 +256,8 @@ void MainWindow::create(const QString& executableName) {
         live_->setDisplayOn(s.autoDisplay == 1);
         view_->showProbeDistance(s.showsProbeDistance());
         download_->bindCaptions(binder_, s.disThird, shell_.profile().readsHighSpeedCaptions);
+        windows_->liveText->setHeader(liveTextHeader(thirdValueFor(s.disThird)));
+        windows_->liveMonitor->nameThirdValue(thirdValueNames(thirdValueFor(s.disThird)));
 
         languages_->addItems(shell_.folder().languageNames());
         applyLanguage();
@@ -480,6 +483,8 @@ void MainWindow::followLiveInMonitors() {
         text->show();
     });
     connect(download_, &DownloadPage::curveDisplayRequested, curve, [this, curve] {
+        curve->nameThirdSeries(thirdValueNames(thirdSeriesValue(session_->instrument().combinedReading(),
+                                                                thirdValueFor(shell_.settings().disThird))));
         curve->openFor(this);
         curve->setModal(true);
         curve->show();
