@@ -29,7 +29,7 @@ LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage
     connect(&instrument, &InstrumentState::batteryChanged, this, &LinkView::showBattery);
 
     LinkStatus& linkStatus = session.status();
-    connect(&linkStatus, &LinkStatus::connectionTextChanged, status_->connectionField(), &QLabel::setText);
+    connect(&linkStatus, &LinkStatus::connectionTextChanged, status_, &StatusLine::setConnectionText);
     connect(&linkStatus, &LinkStatus::linkStateTextChanged, status_, &StatusLine::setLinkStateText);
 
     connect(&session.portScan(), &PortScan::portsChanged, this, &LinkView::showPorts);

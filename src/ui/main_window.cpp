@@ -17,6 +17,7 @@
 #include "pages/download_page.h"
 #include "pages/task_page.h"
 #include "pages/view_page.h"
+#include "qt_translation.h"
 #include "secondary_windows.h"
 #include "service/firmware_controller.h"
 #include "service/service_controller.h"
@@ -340,6 +341,8 @@ void MainWindow::onStartupTimer() {
     }
     binder_.apply(language_, CaptionBinder::List::Second);
     session_->startPortScan();
+    if (resumeAutomatic_) connection_->automaticBox()->setChecked(true);
+    resumeAutomatic_ = false;
     const bool automatic = connection_->automaticBox()->isChecked();
     if (automatic != session_->isAutomatic()) session_->setAutomatic(automatic);
     connection_->portList()->setEnabled(!automatic);
@@ -399,14 +402,19 @@ void MainWindow::chooseLanguage(const QString& name) {
     languages_->setEnabled(false);
     if (name == shell_.settings().languageName) return;
     session_->transport().close();
-    session_->status().setLinkStateText(
-        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
-    session_->status().setConnectionText(
-        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+    // The search stops while the language changes; the start-up timer resumes it.
+    resumeAutomatic_ = connection_->automaticBox()->isChecked();
     connection_->automaticBox()->setChecked(false);
     download_->showHighSpeedButton(false);
     shell_.settings().languageName = name;
     applyLanguage();
+    // In the new language: the link is closed and the logger's state is no longer known.
+    session_->status().setLinkStateText(
+        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+    session_->status().setConnectionText(
+        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+    status_->showWorkState(QString(), QColor());
+    taskBinding_->requestEstimate(); // its unit words
     timers_.startup.start();
 }
 
@@ -421,6 +429,7 @@ void MainWindow::applyLanguage() {
         f.setFamily(QStringLiteral("calibri"));
     setFont(f);
     language_.load(languageFilePath(root, s.languageName));
+    followLanguageInQtTexts(s.languageName);
     setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) +
                    QStringLiteral("  ") + shell_.profile().versionText);
     binder_.apply(language_, CaptionBinder::List::First);

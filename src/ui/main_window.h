@@ -137,7 +137,8 @@ class MainWindow : public QWidget {
     int layoutTicks_ = 0;
     int layoutPasses_ = 0;
     int languageLockS_ = kStartLanguageLockS;
-    int messageAgeS_ = -1; // seconds since the transient status text was set; -1: none
+    bool resumeAutomatic_ = false; // the automatic search was on when the language changed
+    int messageAgeS_ = -1;         // seconds since the transient status text was set; -1: none
 };
 
 } // namespace pelago

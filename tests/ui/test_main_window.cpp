@@ -228,6 +228,23 @@ class MainWindowTest : public QObject {
         QVERIFY(!w->languageList()->isEnabled()); // locked for six seconds
         QVERIFY(w->windowTitle().startsWith(
             w->language().text(QStringLiteral("MAIN"), QStringLiteral("main_name"))));
+        // The status line speaks the new language; the logger's state is no longer known.
+        QCOMPARE(w->statusLine()->linkStateField()->text(), QStringLiteral("Not connected"));
+        QCOMPARE(w->statusLine()->connectionField()->text(), QStringLiteral("No logger connected"));
+        QCOMPARE(w->statusLine()->workStateField()->text(), QString());
+        // The search the user had resumes once the language is in place.
+        QTRY_VERIFY(w->connectionGroup()->automaticBox()->isChecked());
+        QVERIFY(w->session().isAutomatic());
+    }
+
+    // Qt's own buttons and dialogs follow the chosen language.
+    void language_qtDialogTextsFollow() {
+        auto w = makeWindow();
+        QTRY_VERIFY(!w->timers().startup.isActive());
+        const QString chineseYes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+        QVERIFY2(chineseYes != QStringLiteral("&Yes"), qPrintable(chineseYes));
+        w->chooseLanguage(QStringLiteral("english"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
     }
 
     void language_fileWithOnlyOneKeyEmptiesOtherCaptions() {

@@ -246,6 +246,7 @@ std::vector<LanguageKey> buildKeys() {
     for (const char* key : {"cpt_temp_dis_point", "cpt_pres_dis_point", "cpt_bit", "cpt_mac_id",
                             "cpt_grid_row", "cpt_del_all", "btn_del_all"})
         second(key);
+    second("cpt_wave_interval", QStringLiteral("计算波浪时间间隔(分钟)： "));
     second("btn_high_set");
     notInPelagoA();
 

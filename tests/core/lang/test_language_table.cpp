@@ -80,7 +80,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("KV520") << "KV520" << 4 << 9; // with the format question's list of files
     QTest::newRow("MENU") << "MENU" << 11 << 0;
     QTest::newRow("UPDATE") << "UPDATE" << 12 << 0; // with the check's four verdicts
-    QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 15;
+    QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 16; // with the wave interval's caption
 }
 
 void TestLanguageTable::keyTable_countsPerSection() {
@@ -110,8 +110,8 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
         QCOMPARE(findLanguageKey(QString(entry.section).toLower(), QString(entry.key).toUpper()), &entry);
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
-    // 257 read by the first builds; the format question and the update check's verdicts add 5.
-    QCOMPARE(languageKeys().size(), std::size_t(262));
+    // 257 read by the first builds; the format question, the update verdicts and the wave interval add 6.
+    QCOMPARE(languageKeys().size(), std::size_t(263));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
 }
