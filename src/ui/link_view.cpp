@@ -1,6 +1,7 @@
 #include "link_view.h"
 
 #include "clock_confirm_dialog.h"
+#include "common/byte_size_text.h"
 #include "connection_group.h"
 #include "lang/language_table.h"
 #include "link/port_list.h"
@@ -120,7 +121,7 @@ void LinkView::showInstrument() {
     page_->field(DownloadPage::Model)->setText(s.modelText());
     page_->field(DownloadPage::Hardware)->setText(s.hardwareVersion());
     page_->field(DownloadPage::Firmware)->setText(s.firmwareVersion());
-    page_->field(DownloadPage::Memory)->setText(s.memoryText());
+    page_->field(DownloadPage::Memory)->setText(byteSizeText(s.memoryText()));
     page_->field(DownloadPage::Memory)
         ->setStyleSheet(s.memoryFault() ? QStringLiteral("color: red;") : QString());
     page_->field(DownloadPage::Circular)->setText(s.circularText());
