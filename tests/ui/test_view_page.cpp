@@ -246,6 +246,8 @@ class ViewPageTest : public QObject {
         QVERIFY(!chart->seriesBox(0)->isChecked() && chart->seriesBox(1)->isChecked());
         QCOMPARE(chart->seriesBox(1)->text(), QStringLiteral("压力"));
         QCOMPARE(chart->seriesBox(0)->text(), QStringLiteral("温度"));
+        // The data CSV names no third column: the legend names it as the title does.
+        QCOMPARE(chart->series(2)->name(), QStringLiteral("电导率"));
         QCOMPARE(chart->series(1)->at(0).y(), 201.456);
         // Ticking the other boxes rebuilds the curves; column 4 is empty, so C stays empty.
         chart->seriesBox(0)->click();
