@@ -388,12 +388,13 @@ class ViewPageTest : public QObject {
         QCOMPARE(done.first().at(1).toString(), chosen);
         QFile copy(chosen);
         QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), dataCsv(30));
+        QCOMPARE(copy.readAll(), "\xEF\xBB\xBF" + dataCsv(30));
         QFile kept(existing);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
         const QString logged = window_->shell().journal().lines().last();
         QVERIFY(logged.startsWith(QStringLiteral("数据已导出到文件：") + chosen + QStringLiteral("(")));
+        QCOMPARE(window_->viewPage()->exportNote()->text(), logged); // said on the data page too
         QVERIFY(logged.endsWith(QStringLiteral(").")));
     }
 };

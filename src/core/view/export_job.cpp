@@ -186,6 +186,15 @@ bool ExportJob::copyCsvTo(const QString& csvPath, const QString& targetPath, QSt
         if (errorText) *errorText = target.errorString();
         return false;
     }
+    // A spreadsheet reads the Chinese header as UTF-8 only after a byte-order mark; the data CSV
+    // itself stays without one, as the wave calculation and the line count read it.
+    static const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+    if (source.peek(kByteOrderMark.size()) != kByteOrderMark &&
+        target.write(kByteOrderMark) != kByteOrderMark.size()) {
+        if (errorText) *errorText = target.errorString();
+        target.cancelWriting();
+        return false;
+    }
     constexpr qint64 kChunkBytes = 1 << 20;
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     for (;;) {

@@ -55,7 +55,8 @@ class ExportJob : public QObject {
                                     const std::atomic_bool* cancelRequested);
 
     // The export button's last step: copies a data CSV over `targetPath` (through a temporary file
-    // and a rename, so a failed copy leaves the target as it was). `errorText` says why on failure.
+    // and a rename, so a failed copy leaves the target as it was), starting it with a UTF-8
+    // byte-order mark for spreadsheets. `errorText` says why on failure.
     static bool copyCsvTo(const QString& csvPath, const QString& targetPath, QString* errorText = nullptr);
 
     // The absolute raw-file path: a relative path is a local-list text under bakhyr.

@@ -207,6 +207,11 @@ QByteArray filePages(const sim::FlashMemory& memory, const sim::BuiltFile& file)
     return data;
 }
 
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 QStringList readLines(const QString& path, QByteArray* raw = nullptr) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -497,11 +502,12 @@ void CsvExportTest::export_toChosenFile_andCopy() {
             old.write("old content that is longer than the CSV itself......"));
     old.close();
     QVERIFY(ExportJob::copyCsvTo(cached.csvPath, target));
-    QCOMPARE(readLines(target), readLines(cached.csvPath));
+    QCOMPARE(readBytes(target), "\xEF\xBB\xBF" + readBytes(cached.csvPath)); // for spreadsheets
+    QVERIFY(!readBytes(cached.csvPath).startsWith("\xEF\xBB\xBF"));
     QString error;
     QVERIFY(!ExportJob::copyCsvTo(root_->filePath("none.CSV"), target, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(readLines(target), readLines(cached.csvPath));
+    QCOMPARE(readBytes(target), "\xEF\xBB\xBF" + readBytes(cached.csvPath));
 }
 
 void CsvExportTest::job_runsOffTheWindowThread_reportsProgressAndResult() {
