@@ -323,7 +323,7 @@ void DownloadController::cancel(bool keepPartial) {
     paged_.cancel(keepPartial);
     fast_.cancel(keepPartial); // emits finished(Cancelled) itself
     session_.transport().setBaudRate(Transport::kDefaultBaudRate);
-    journal_.append(QStringLiteral("Cancle. (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+    journal_.append(QStringLiteral("Cancel. (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                     QStringLiteral(")."));
     closeTimer_.stop();
     emit progressClosed();

@@ -242,7 +242,7 @@ std::vector<LanguageKey> buildKeys() {
     for (const char* key :
          {"change_offset", "display_now", "change_this", "btn_reset", "btn_change", "btn_ok"})
         second(key);
-    second("btn_cancle", QStringLiteral("Cancle"));
+    second("btn_cancle", QStringLiteral("Cancel"));
     for (const char* key : {"cpt_temp_dis_point", "cpt_pres_dis_point", "cpt_bit", "cpt_mac_id",
                             "cpt_grid_row", "cpt_del_all", "btn_del_all"})
         second(key);

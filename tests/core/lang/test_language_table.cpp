@@ -79,7 +79,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("ITEM") << "ITEM" << 8 << 0;
     QTest::newRow("KV520") << "KV520" << 4 << 9; // with the format question's list of files
     QTest::newRow("MENU") << "MENU" << 11 << 0;
-    QTest::newRow("UPDATE") << "UPDATE" << 12 << 0; // with the check's four verdicts
+    QTest::newRow("UPDATE") << "UPDATE" << 12 << 0;       // with the check's four verdicts
     QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 16; // with the wave interval's caption
 }
 
@@ -162,7 +162,7 @@ void TestLanguageTable::keyTable_defaults_data() {
                           << "info_check_fwma" << QStringLiteral("超时.");
     QTest::newRow("dialog cancel") << "SYSTEMSET"
                                    << "btn_cancle"
-                                   << "Cancle";
+                                   << "Cancel";
     QTest::newRow("progress cancel") << "BUTTON"
                                      << "btn_cancle"
                                      << "";
