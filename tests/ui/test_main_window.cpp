@@ -16,6 +16,7 @@
 #include "status_line.h"
 #include "widgets/image_button.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -235,6 +236,13 @@ class MainWindowTest : public QObject {
         // The search the user had resumes once the language is in place.
         QTRY_VERIFY(w->connectionGroup()->automaticBox()->isChecked());
         QVERIFY(w->session().isAutomatic());
+        // The secondary windows' captions followed with the start-up timer, the setup window's wave
+        // interval among them.
+        QStringList setupCaptions;
+        for (const QLabel* label : w->secondaryWindows()->systemSetup->findChildren<QLabel*>())
+            setupCaptions << label->text();
+        QVERIFY2(setupCaptions.contains(QStringLiteral("Wave calculation interval (minutes):")),
+                 qPrintable(setupCaptions.join(u'|')));
     }
 
     // Qt's own buttons and dialogs follow the chosen language.
