@@ -91,10 +91,9 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   run_program "$demo/Pelago2" "$@" || status=$?
 else
   echo "no display: reading the logger with pelago-cli" >&2
-  args=("$@")
-  has_command=0
-  for a in "$@"; do case "$a" in ports | info) has_command=1 ;; esac; done
-  ((has_command)) || args+=(info)
-  run_program "$app/pelago-cli" --home "$demo" "${args[@]}" || status=$?
+  # shellcheck source=scripts/cli-args.sh
+  source "$root/scripts/cli-args.sh"
+  cli_args "$@"
+  run_program "$app/pelago-cli" --home "$demo" "${cli_args_out[@]}" || status=$?
 fi
 exit "$status"

@@ -3,8 +3,11 @@
 # those missing, so that a machine that has them all is left alone.
 set -euo pipefail
 # fonts-wqy-microhei: the captions are Chinese by default, and a bare Debian has no CJK font.
+# qt6-translations-l10n: Qt's own dialogs (Yes/No, Save As) in the program's language.
+# openbox, x11-utils: the window test runs the program under a real window manager and asks it (xprop)
+# which windows it manages.
 packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
-  fonts-wqy-microhei libssl-dev "$@")
+  fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #include "link_view.h"
 
 #include "clock_confirm_dialog.h"
+#include "common/byte_size_text.h"
 #include "connection_group.h"
 #include "lang/language_table.h"
 #include "link/port_list.h"
@@ -29,7 +30,7 @@ LinkView::LinkView(Session& session, const LanguageTable& language, DownloadPage
     connect(&instrument, &InstrumentState::batteryChanged, this, &LinkView::showBattery);
 
     LinkStatus& linkStatus = session.status();
-    connect(&linkStatus, &LinkStatus::connectionTextChanged, status_->connectionField(), &QLabel::setText);
+    connect(&linkStatus, &LinkStatus::connectionTextChanged, status_, &StatusLine::setConnectionText);
     connect(&linkStatus, &LinkStatus::linkStateTextChanged, status_, &StatusLine::setLinkStateText);
 
     connect(&session.portScan(), &PortScan::portsChanged, this, &LinkView::showPorts);
@@ -72,6 +73,10 @@ void LinkView::followLive(LiveReadings& live) {
     page_->showLiveDisplayOn(live.isDisplayOn());
     connect(&live, &LiveReadings::displayChanged, page_, &DownloadPage::showLiveDisplayOn);
     connect(&live, &LiveReadings::fieldsChanged, this, [this, &live] { showLiveFields(live); });
+    // Values that stopped coming (a download, a lost logger) fade, so that they are not taken as live.
+    staleCheck_.setInterval(kStaleCheckMs);
+    connect(&staleCheck_, &QTimer::timeout, this, [this, &live] { showLiveAge(live); });
+    staleCheck_.start();
     connect(page_, &DownloadPage::liveDisplayRequested, this, [this, &live] {
         if (!live.show())
             emit statusMessage(language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
@@ -98,6 +103,13 @@ void LinkView::showLiveFields(const LiveReadings& live) {
     page_->liveValue(DownloadPage::LiveTurbidity)->setText(f.turbidity);
 }
 
+void LinkView::showLiveAge(const LiveReadings& live) {
+    const QString style = live.isStale() ? QStringLiteral("color: #a0a0a0;") : QString();
+    for (DownloadPage::LiveField v : {DownloadPage::LiveTemperature, DownloadPage::LivePressure,
+                                      DownloadPage::LiveThird, DownloadPage::LiveTurbidity})
+        page_->liveValue(v)->setStyleSheet(style);
+}
+
 void LinkView::fillPortList() {
     session_.portScan().setPorts(listPorts(settingsPath_), 0);
 }
@@ -117,7 +129,7 @@ void LinkView::showInstrument() {
     page_->field(DownloadPage::Model)->setText(s.modelText());
     page_->field(DownloadPage::Hardware)->setText(s.hardwareVersion());
     page_->field(DownloadPage::Firmware)->setText(s.firmwareVersion());
-    page_->field(DownloadPage::Memory)->setText(s.memoryText());
+    page_->field(DownloadPage::Memory)->setText(byteSizeText(s.memoryText()));
     page_->field(DownloadPage::Memory)
         ->setStyleSheet(s.memoryFault() ? QStringLiteral("color: red;") : QString());
     page_->field(DownloadPage::Circular)->setText(s.circularText());

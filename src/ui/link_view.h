@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QTimer>
 
 namespace pelago {
 
@@ -43,6 +44,7 @@ class LinkView : public QObject {
     void showBattery();
     void showPorts();
     void showLiveFields(const LiveReadings& live);
+    void showLiveAge(const LiveReadings& live);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Session& session_;
@@ -53,6 +55,8 @@ class LinkView : public QObject {
     ClockConfirmDialog* clockConfirm_;
     const Skin& skin_;
     QString settingsPath_;
+    static constexpr int kStaleCheckMs = 500;
+    QTimer staleCheck_;
 };
 
 } // namespace pelago

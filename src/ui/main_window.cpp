@@ -11,11 +11,13 @@
 #include "link/serial_transport.h"
 #include "link_view.h"
 #include "live/data_display_window.h"
+#include "live/live_format.h"
 #include "live/live_readings.h"
 #include "live/monitor_window.h"
 #include "pages/download_page.h"
 #include "pages/task_page.h"
 #include "pages/view_page.h"
+#include "qt_translation.h"
 #include "secondary_windows.h"
 #include "service/firmware_controller.h"
 #include "service/service_controller.h"
@@ -158,6 +160,12 @@ void MainWindow::build(Transport* transport) {
     connect(service, &ServiceController::getAllRequested, &downloads->controller(),
             &DownloadController::getAll);
     connect(service, &ServiceController::statusMessage, this, &MainWindow::setStatusMessage);
+    // A format erases the listed files: the list is read again, and the question names what would be lost.
+    service->setNotDownloadedSource(
+        [downloads] { return downloads->controller().list().notDownloadedTexts(); });
+    connect(&service->memoryFormat(), &MemoryFormat::finished, &downloads->controller(),
+            &DownloadController::refresh);
+    connect(&service->memoryFormat(), &MemoryFormat::finished, this, &MainWindow::setStatusMessage);
     updates_ = new UpdateController(shell_, language_, QCoreApplication::applicationFilePath(), this);
     updates_->setHooks(
         {[this](const QString& question) {
@@ -249,6 +257,8 @@ void MainWindow::create(const QString& executableName) {
         live_->setDisplayOn(s.autoDisplay == 1);
         view_->showProbeDistance(s.showsProbeDistance());
         download_->bindCaptions(binder_, s.disThird, shell_.profile().readsHighSpeedCaptions);
+        windows_->liveText->setHeader(liveTextHeader(thirdValueFor(s.disThird)));
+        windows_->liveMonitor->nameThirdValue(thirdValueNames(thirdValueFor(s.disThird)));
 
         languages_->addItems(shell_.folder().languageNames());
         applyLanguage();
@@ -275,10 +285,25 @@ void MainWindow::applyWindowRectangle() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (restoredFrameSize_.isEmpty()) return;
+    fitToRestoredFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitToRestoredFrame();
+}
+
+// A window manager adds its frame some time after the window is shown (the window then moves into
+// it); until then the frame is as large as the client. The client shrinks by the frame once it is
+// known, so that the frame is what was stored. Without a window manager there is never a frame and
+// the client keeps the stored size.
+void MainWindow::fitToRestoredFrame() {
+    if (restoredFrameSize_.isEmpty() || !isVisible()) return;
     const QSize frameExtra = frameGeometry().size() - size();
-    resize(restoredFrameSize_ - frameExtra);
+    if (frameExtra.isNull()) return;
+    const QSize target = restoredFrameSize_ - frameExtra;
     restoredFrameSize_ = QSize();
+    resize(target);
 }
 
 void MainWindow::loadHeaderPicture() {
@@ -316,6 +341,8 @@ void MainWindow::onStartupTimer() {
     }
     binder_.apply(language_, CaptionBinder::List::Second);
     session_->startPortScan();
+    if (resumeAutomatic_) connection_->automaticBox()->setChecked(true);
+    resumeAutomatic_ = false;
     const bool automatic = connection_->automaticBox()->isChecked();
     if (automatic != session_->isAutomatic()) session_->setAutomatic(automatic);
     connection_->portList()->setEnabled(!automatic);
@@ -362,7 +389,7 @@ void MainWindow::showPage(int page) {
     if (page == 1 && session_->connection().isConnected()) session_->resumeExchanges();
     download_->showHighSpeedButton(false);
     if (page == 2) fillLocalFileList();
-    if (page == 3) task_->clearEstimates();
+    if (page == 3) taskBinding_->showEstimate();
     header_->markPage(page);
 }
 
@@ -375,14 +402,19 @@ void MainWindow::chooseLanguage(const QString& name) {
     languages_->setEnabled(false);
     if (name == shell_.settings().languageName) return;
     session_->closePort();
-    session_->status().setLinkStateText(
-        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
-    session_->status().setConnectionText(
-        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+    // The search stops while the language changes; the start-up timer resumes it.
+    resumeAutomatic_ = connection_->automaticBox()->isChecked();
     connection_->automaticBox()->setChecked(false);
     download_->showHighSpeedButton(false);
     shell_.settings().languageName = name;
     applyLanguage();
+    // In the new language: the link is closed and the logger's state is no longer known.
+    session_->status().setLinkStateText(
+        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+    session_->status().setConnectionText(
+        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
+    status_->showWorkState(QString(), QColor());
+    taskBinding_->requestEstimate(); // its unit words
     timers_.startup.start();
 }
 
@@ -397,6 +429,7 @@ void MainWindow::applyLanguage() {
         f.setFamily(QStringLiteral("calibri"));
     setFont(f);
     language_.load(languageFilePath(root, s.languageName));
+    followLanguageInQtTexts(s.languageName);
     setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) +
                    QStringLiteral("  ") + shell_.profile().versionText);
     binder_.apply(language_, CaptionBinder::List::First);
@@ -405,6 +438,7 @@ void MainWindow::applyLanguage() {
 }
 
 void MainWindow::resizeEvent(QResizeEvent*) {
+    fitToRestoredFrame();
     layoutTicks_ = 0;
     timers_.layout.start();
 }
@@ -458,6 +492,8 @@ void MainWindow::followLiveInMonitors() {
         text->show();
     });
     connect(download_, &DownloadPage::curveDisplayRequested, curve, [this, curve] {
+        curve->nameThirdSeries(thirdValueNames(thirdSeriesValue(session_->instrument().combinedReading(),
+                                                                thirdValueFor(shell_.settings().disThird))));
         curve->openFor(this);
         curve->setModal(true);
         curve->show();

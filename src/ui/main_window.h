@@ -89,6 +89,7 @@ class MainWindow : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -102,6 +103,7 @@ class MainWindow : public QWidget {
     void scaleFonts();
     void loadHeaderPicture();
     void applyWindowRectangle();
+    void fitToRestoredFrame();
     void fillLocalFileList();
     void showFailureAndClose();
 
@@ -130,12 +132,13 @@ class MainWindow : public QWidget {
     LinkView* linkView_ = nullptr;
     LiveReadings* live_ = nullptr;
     QFont designedFont_;
-    QSize restoredFrameSize_; // the stored frame size, until the first showing sizes the client to it
+    QSize restoredFrameSize_; // the stored frame size, until the window manager's frame is known
     int currentPage_ = 1;
     int layoutTicks_ = 0;
     int layoutPasses_ = 0;
     int languageLockS_ = kStartLanguageLockS;
-    int messageAgeS_ = -1; // seconds since the transient status text was set; -1: none
+    bool resumeAutomatic_ = false; // the automatic search was on when the language changed
+    int messageAgeS_ = -1;         // seconds since the transient status text was set; -1: none
 };
 
 } // namespace pelago

@@ -34,6 +34,11 @@ QColor StatusLine::workStateColour() const {
     return workState_->autoFillBackground() ? workState_->palette().color(QPalette::Window) : QColor();
 }
 
+void StatusLine::setConnectionText(const QString& text) {
+    connection_->setText(text);
+    arrange(clientWidth_);
+}
+
 void StatusLine::setLinkStateText(const QString& text) {
     linkState_->setText(text);
     arrange(clientWidth_);
@@ -53,9 +58,12 @@ void StatusLine::arrange(int clientWidth) {
     const int workLeft = linkLeft - kGap - workWidth;
     const int captionWidth = qMax(56, caption_->sizeHint().width());
     const int connectionLeft = kMargin + captionWidth + 2;
-    // The transient message starts 660 pixels before the window's right edge, 436 on a narrow window.
-    const int messageLeft = qBound(connectionLeft, clientWidth - (clientWidth <= 1200 ? 436 : 660),
-                                   qMax(connectionLeft, workLeft - 6));
+    // The transient message starts 660 pixels before the window's right edge, 436 on a narrow window,
+    // or further right when the connection text (a long port path, a longer language) needs it.
+    const int designedMessageLeft = clientWidth - (clientWidth <= 1200 ? 436 : 660);
+    const int connectionEnd = connectionLeft + connection_->sizeHint().width() + 6;
+    const int messageLeft =
+        qBound(connectionLeft, qMax(designedMessageLeft, connectionEnd), qMax(connectionLeft, workLeft - 6));
     caption_->setGeometry(kMargin, kTop, captionWidth, height);
     connection_->setGeometry(connectionLeft, kTop, qMax(0, messageLeft - connectionLeft - 6), height);
     message_->setGeometry(messageLeft, kTop, qMax(0, workLeft - messageLeft - 6), height);

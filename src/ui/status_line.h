@@ -23,6 +23,8 @@ class StatusLine : public QGroupBox {
     void showWorkState(const QString& text, const QColor& colour);
     QColor workStateColour() const;
     void setLinkStateText(const QString& text);
+    // The connection text takes the room it needs, before the transient message.
+    void setConnectionText(const QString& text);
     // Places the fields for the group's width and the window's (the main window's layout pass calls
     // this; a new link or work state places them again).
     void arrange(int clientWidth);

@@ -109,7 +109,7 @@ class CaptionFitTest : public QObject {
             longest("COMLINK", {"com_link_ok", "com_link_not", "com_link_busy"}));
         session.status().setConnectionText(
             texts.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_find1")) +
-            QStringLiteral(" /dev/ttyUSB0, ") +
+            QStringLiteral(" /dev/serial/by-id/usb-logger-if00, ") + // a port named by its adapter
             texts.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_find2")) +
             QStringLiteral(" 115200 bps"));
         session.instrument().setWorkState(

@@ -78,7 +78,7 @@ class LinkViewTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!page->field(DownloadPage::MaxPressure)->text().isEmpty(), 10000);
         QCOMPARE(page->field(DownloadPage::Hardware)->text(), QStringLiteral("3.2.0.1"));
         QCOMPARE(page->field(DownloadPage::Firmware)->text(), QStringLiteral("1.8.0.4"));
-        QVERIFY(!page->field(DownloadPage::Memory)->text().isEmpty());
+        QCOMPARE(page->field(DownloadPage::Memory)->text(), QStringLiteral("256 MiB"));
         QVERIFY(!page->field(DownloadPage::Clock)->text().isEmpty());
         QTRY_COMPARE(page->batteryLabel()->text(), QStringLiteral("75%"));
         QVERIFY(!page->batteryIcon()->pixmap().isNull());

@@ -2,15 +2,19 @@
 // colours, and the readings of a connected logger.
 #include "app_fixture.h"
 #include "connection_group.h"
+#include "live/data_display_window.h"
 #include "live/live_readings.h"
+#include "live/monitor_window.h"
 #include "main_window.h"
 #include "pages/download_page.h"
+#include "secondary_windows.h"
 #include "session/session.h"
 #include "shell/build_profile.h"
 #include "simulated_transport.h"
 #include "status_line.h"
 #include "widgets/image_button.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,12 +60,17 @@ class LiveGroupTest : public QObject {
         QTest::addColumn<QString>("thirdCaption");
         QTest::addColumn<QString>("thirdUnit");
         QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("column");  // the scrolling display's fourth column
+        QTest::addColumn<QString>("monitor"); // the curve window's fourth box and curve
         QTest::newRow("conductivity") << QByteArray("DIS_THIRD=1\r\n") << "电导率："
-                                      << "ms/cm" << true;
+                                      << "ms/cm" << true << "COND"
+                                      << "电导率";
         QTest::newRow("depth") << QByteArray("DIS_THIRD=2\r\n[SAVE]\r\nAUTODISPLAY=0\r\n") << "深度："
-                               << "m" << false;
+                               << "m" << false << "Depth"
+                               << "深度";
         QTest::newRow("internal temperature") << QByteArray("DIS_THIRD=3\r\n") << "内部温度："
-                                              << "℃" << true;
+                                              << "℃" << true << "INT.TEMP"
+                                              << "内部温度";
     }
     void captions_byThirdValueAndAutoDisplay() {
         QFETCH(QByteArray, settings);
@@ -80,6 +89,13 @@ class LiveGroupTest : public QObject {
         QCOMPARE(rig.shownOn(), on);
         QCOMPARE(page->scrollingDisplayAction()->text(), QStringLiteral("滚动显示"));
         QCOMPARE(page->curveDisplayAction()->text(), QStringLiteral("曲线显示"));
+        // The monitor windows label the third value by what it holds.
+        QFETCH(QString, column);
+        QFETCH(QString, monitor);
+        const QString header = rig.window->secondaryWindows()->liveText->header()->text();
+        QVERIFY2(header.startsWith(QStringLiteral("  PRES")) && header.endsWith(QStringLiteral(" ") + column),
+                 qPrintable(header));
+        QCOMPARE(rig.window->secondaryWindows()->liveMonitor->thirdCaption()->text(), monitor);
     }
 
     void displayButtons_switchAndShowReadings() {
@@ -105,6 +121,14 @@ class LiveGroupTest : public QObject {
         QCOMPARE(page->liveValue(DownloadPage::LiveThird)->text(), f.third);
         QCOMPARE(page->liveValue(DownloadPage::LiveTurbidity)->text(), f.turbidity);
         QCOMPARE(f.third, QString::number((f.pressure.toDouble() - 100.0) / 1.025 / 9.8, 'f', 3));
+        QCOMPARE(page->liveValue(DownloadPage::LivePressure)->styleSheet(), QString());
+        // Readings that stopped coming three seconds ago fade.
+        const QDateTime later = rig.window->live().readingTime().addMSecs(LiveReadings::kStaleAfterMs + 1000);
+        rig.window->live().setClock([later] { return later; });
+        rig.window->live().stop();
+        QTRY_VERIFY(
+            page->liveValue(DownloadPage::LivePressure)->styleSheet().contains(QLatin1String("#a0a0a0")));
+        QVERIFY(page->liveValue(DownloadPage::LiveThird)->styleSheet().contains(QLatin1String("#a0a0a0")));
 
         Rig::click(page->stopDisplayCaption());
         QVERIFY(!rig.window->live().isDisplayOn());

@@ -16,6 +16,7 @@
 #include "status_line.h"
 #include "widgets/image_button.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -228,6 +229,30 @@ class MainWindowTest : public QObject {
         QVERIFY(!w->languageList()->isEnabled()); // locked for six seconds
         QVERIFY(w->windowTitle().startsWith(
             w->language().text(QStringLiteral("MAIN"), QStringLiteral("main_name"))));
+        // The status line speaks the new language; the logger's state is no longer known.
+        QCOMPARE(w->statusLine()->linkStateField()->text(), QStringLiteral("Not connected"));
+        QCOMPARE(w->statusLine()->connectionField()->text(), QStringLiteral("No logger connected"));
+        QCOMPARE(w->statusLine()->workStateField()->text(), QString());
+        // The search the user had resumes once the language is in place.
+        QTRY_VERIFY(w->connectionGroup()->automaticBox()->isChecked());
+        QVERIFY(w->session().isAutomatic());
+        // The secondary windows' captions followed with the start-up timer, the setup window's wave
+        // interval among them.
+        QStringList setupCaptions;
+        for (const QLabel* label : w->secondaryWindows()->systemSetup->findChildren<QLabel*>())
+            setupCaptions << label->text();
+        QVERIFY2(setupCaptions.contains(QStringLiteral("Wave calculation interval (minutes):")),
+                 qPrintable(setupCaptions.join(u'|')));
+    }
+
+    // Qt's own buttons and dialogs follow the chosen language.
+    void language_qtDialogTextsFollow() {
+        auto w = makeWindow();
+        QTRY_VERIFY(!w->timers().startup.isActive());
+        const QString chineseYes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+        QVERIFY2(chineseYes != QStringLiteral("&Yes"), qPrintable(chineseYes));
+        w->chooseLanguage(QStringLiteral("english"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
     }
 
     void language_fileWithOnlyOneKeyEmptiesOtherCaptions() {

@@ -86,6 +86,7 @@ class TaskPageTest : public QObject {
     void fieldRules_durationAndMessage();
     void estimate_afterChange_matchesWorkedExample_data();
     void estimate_afterChange_matchesWorkedExample();
+    void estimate_filledOnOpeningAndOnTaskFromLogger();
     void write_fromPage_readBackEqualsWritten();
     void write_failedCheck_showsMessageAsksNothing();
     void write_cancelled_asksThenGivesUp();
@@ -329,6 +330,36 @@ void TaskPageTest::estimate_afterChange_matchesWorkedExample() {
     page->channelBox(TaskPage::Temperature)->click();
     QTRY_COMPARE(page->recordingEstimate()->text(), QString());
     QCOMPARE(page->batteryEstimate()->text(), QString());
+}
+
+// The estimates show as soon as the page opens and follow a task that arrives without typing; each
+// line carries its caption once.
+void TaskPageTest::estimate_filledOnOpeningAndOnTaskFromLogger() {
+    Rig rig;
+    rig.window->showPage(1);
+    rig.window->session().instrument().setMemory(8192, 8192, QStringLiteral("33554432"));
+    RecordingTask& task = rig.task();
+    task.channels = {true, true, false, false};
+    task.workMode = 0;
+    task.interval.recordInterval = QStringLiteral("60");
+    rig.window->showPage(3);
+    TaskPage* page = rig.page();
+    const QString recordingLine = QStringLiteral("可以记录时间： 1934 天 5 小时 20 分 0 秒");
+    QCOMPARE(page->recordingEstimate()->text(), recordingLine);
+    QCOMPARE(page->batteryEstimate()->text(), QStringLiteral("电池使用时间： 6250 天 0 小时"));
+    int captions = 0;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        captions += label->text().contains(QStringLiteral("可以记录时间")) ? 1 : 0;
+    QCOMPARE(captions, 1);
+
+    // A task read from the logger (no field typed): mode 2 averaging 0 samples every 30 s. The
+    // battery line has no rate to go by and keeps its text.
+    task.workMode = 1;
+    task.average = {QStringLiteral("30"), QStringLiteral("0")};
+    task.notifyChanged();
+    QTRY_COMPARE(page->recordingEstimate()->text(),
+                 QStringLiteral("可以记录时间： 967 天 2 小时 40 分 0 秒"));
+    QCOMPARE(page->batteryEstimate()->text(), QStringLiteral("电池使用时间： 6250 天 0 小时"));
 }
 
 // A burst task composed on the page (preset, proposed start) goes to the logger with progress,

@@ -6,11 +6,13 @@
 #include "shell/build_profile.h"
 #include "shell/persisted_state.h"
 #include "view/chart_window.h"
+#include "view/csv_constants_file.h"
 #include "view/line_count_file.h"
 #include "view/local_file_delegate.h"
 #include "view/table_page_model.h"
 #include "view/view_page_controller.h"
 #include "view/wait_dialog.h"
+#include "view/water_constant_fields.h"
 #include "widgets/image_button.h"
 
 #include <QCheckBox>
@@ -94,6 +96,8 @@ class ViewPageTest : public QObject {
         s.tableRows = 20;
         s.temperatureDecimals = 2;
         s.pressureDecimals = 3;
+        // The CSV above stands for one decoded with the window's constants.
+        QVERIFY(CsvConstantsFile::write(csvPath(), s));
         window_->showPage(2);
     }
 
@@ -242,6 +246,8 @@ class ViewPageTest : public QObject {
         QVERIFY(!chart->seriesBox(0)->isChecked() && chart->seriesBox(1)->isChecked());
         QCOMPARE(chart->seriesBox(1)->text(), QStringLiteral("压力"));
         QCOMPARE(chart->seriesBox(0)->text(), QStringLiteral("温度"));
+        // The data CSV names no third column: the legend names it as the title does.
+        QCOMPARE(chart->series(2)->name(), QStringLiteral("电导率"));
         QCOMPARE(chart->series(1)->at(0).y(), 201.456);
         // Ticking the other boxes rebuilds the curves; column 4 is empty, so C stays empty.
         chart->seriesBox(0)->click();
@@ -274,33 +280,41 @@ class ViewPageTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("refused");
         QTest::newRow("density, second point dropped") << "densityField"
                                                        << "1..03"
-                                                       << "1.03" << 1.03;
+                                                       << "1.03" << 1.03 << false;
         QTest::newRow("gravity, letters dropped") << "gravityField"
                                                   << "g"
-                                                  << "" << 9.8;
+                                                  << "" << 9.8 << true;
+        QTest::newRow("gravity, comma as point") << "gravityField"
+                                                 << "abc9,8x"
+                                                 << "9.8" << 9.8 << false;
         QTest::newRow("gravity below zero") << "gravityField"
                                             << "-9.8"
-                                            << "-9.8" << 9.8;
+                                            << "-9.8" << 9.8 << true;
         QTest::newRow("correction") << "correctionField"
                                     << "-90.5"
-                                    << "-90.5" << -90.5;
+                                    << "-90.5" << -90.5 << false;
         QTest::newRow("correction unreadable") << "correctionField"
                                                << "1e"
-                                               << "1e" << -100.0;
+                                               << "1e" << -100.0 << true;
         QTest::newRow("distance, leading point") << "probeDistanceField"
                                                  << ".9"
-                                                 << "0.9" << 0.9;
+                                                 << "0.9" << 0.9 << false;
         QTest::newRow("distance unreadable") << "probeDistanceField"
                                              << "-"
-                                             << "-" << 0.8;
+                                             << "-" << 0.85 << true;
+        QTest::newRow("distance below zero") << "probeDistanceField"
+                                             << "-1"
+                                             << "-1" << 0.85 << true;
     }
     void waterConstantField_filtersAndFallsBack() {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(double, value);
+        QFETCH(bool, refused);
         makeWindow(1);
         auto* edit = window_->viewPage()->findChild<QLineEdit*>(field);
         QVERIFY(edit);
@@ -317,6 +331,18 @@ class ViewPageTest : public QObject {
             QCOMPARE(float(stored.value(field)), float(value)); // kept in single precision
         else
             QCOMPARE(stored.value(field), value);
+        QCOMPARE(edit->property(WaterConstantFields::kRefusedProperty).toBool(), refused);
+    }
+
+    // A new folder starts with the distance the wave calculation of pelago-cli assumes too.
+    void probeDistance_newFolderStartsAtDefault() {
+        makeWindow(1);
+        QCOMPARE(window_->viewPage()->probeDistanceField()->text(), QStringLiteral("0.850"));
+        QCOMPARE(window_->shell().settings().probeToSeabed, 0.85f);
+        QVERIFY(!window_->viewPage()
+                     ->probeDistanceField()
+                     ->property(WaterConstantFields::kRefusedProperty)
+                     .toBool());
     }
 
     void waterConstants_editedGravityDecodesTheNextFileAndIsSaved() {
@@ -362,12 +388,13 @@ class ViewPageTest : public QObject {
         QCOMPARE(done.first().at(1).toString(), chosen);
         QFile copy(chosen);
         QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), dataCsv(30));
+        QCOMPARE(copy.readAll(), "\xEF\xBB\xBF" + dataCsv(30));
         QFile kept(existing);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
         const QString logged = window_->shell().journal().lines().last();
         QVERIFY(logged.startsWith(QStringLiteral("数据已导出到文件：") + chosen + QStringLiteral("(")));
+        QCOMPARE(window_->viewPage()->exportNote()->text(), logged); // said on the data page too
         QVERIFY(logged.endsWith(QStringLiteral(").")));
     }
 };

@@ -316,7 +316,7 @@ void DownloadController::cancel(bool keepPartial) {
     const bool wasDownloading = isDownloading();
     paged_.cancel(keepPartial);
     fast_.cancel(keepPartial); // emits finished(Cancelled) itself
-    journal_.append(QStringLiteral("Cancle. (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+    journal_.append(QStringLiteral("Cancel. (") + now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                     QStringLiteral(")."));
     closeTimer_.stop();
     emit progressClosed();

@@ -64,4 +64,11 @@ void InstrumentFileList::setHighlighted(int index) {
     emit highlightChanged(index);
 }
 
+QStringList InstrumentFileList::notDownloadedTexts() const {
+    QStringList texts;
+    for (int i = 0; i < count(); ++i)
+        if (!isDownloaded(i)) texts << entries_.at(i).displayText().trimmed();
+    return texts;
+}
+
 } // namespace pelago

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 namespace pelago {
 
@@ -39,6 +40,8 @@ class InstrumentFileList : public QObject {
     // The entry's raw file is already in the logger's folder.
     bool isDownloaded(int index) const { return downloaded_.value(index, false); }
     void setDownloaded(const QList<bool>& downloaded);
+    // The list texts of the entries whose raw file is not in the logger's folder.
+    QStringList notDownloadedTexts() const;
     // "Only new files": exactly the entries not downloaded yet are checked.
     void checkOnlyNew();
 

@@ -215,6 +215,7 @@ std::vector<LanguageKey> buildKeys() {
     section = QLatin1StringView("KV520");
     add("kv520_del_allfile1");
     add("kv520_del_allfile2");
+    add("kv520_del_notdownloaded", QStringLiteral("这些文件还没有下载："));
     add("kv520_about");
     for (const char* key : {"kv520_cpt_online", "kv520_temp", "kv520_pres", "kv520_cond", "kv520_line_temp",
                             "kv520_line_pres", "kv520_line_intemp", "kv520_line_cond", "kv520_graphdis"})
@@ -239,6 +240,12 @@ std::vector<LanguageKey> buildKeys() {
                             "up_info_updover", "up_info_usecancle"})
         add(key);
     add("ud_autocheck", QStringLiteral("3秒钟后将检查是否有更新文件."));
+    // The one line a check logs with its verdict on the info file.
+    add("ud_verdict_offered", QStringLiteral("Update: signed info file, %1 offered (running %2)"));
+    add("ud_verdict_not_later",
+        QStringLiteral("Update: signed info file, %1 is not newer than %2: not offered"));
+    add("ud_verdict_no_version", QStringLiteral("Update: signed info file names no version"));
+    add("ud_verdict_unsigned", QStringLiteral("Update: info file ignored, its signature does not verify"));
 
     // System setup window. btn_ok and btn_cancle are read a second time for the clock-correction
     // dialog, whose cancel button must never be blank: hence the default of btn_cancle.
@@ -246,10 +253,11 @@ std::vector<LanguageKey> buildKeys() {
     for (const char* key :
          {"change_offset", "display_now", "change_this", "btn_reset", "btn_change", "btn_ok"})
         second(key);
-    second("btn_cancle", QStringLiteral("Cancle"));
+    second("btn_cancle", QStringLiteral("Cancel"));
     for (const char* key : {"cpt_temp_dis_point", "cpt_pres_dis_point", "cpt_bit", "cpt_mac_id",
                             "cpt_grid_row", "cpt_del_all", "btn_del_all"})
         second(key);
+    second("cpt_wave_interval", QStringLiteral("计算波浪时间间隔(分钟)： "));
     second("btn_high_set");
     notInPelagoA();
 

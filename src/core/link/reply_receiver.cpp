@@ -230,7 +230,7 @@ bool ReplyReceiver::applySupply(const QByteArray& reply) {
         log(QStringLiteral("Voltage Battery: ") + QString::number(v, 'f', 3) + QStringLiteral(" V"));
         log(QStringLiteral("Internal Temperature: ") +
             QString::number(double(readFloat32BE(reply, 7)), 'f', 2) + QStringLiteral(" ℃"));
-        log(QStringLiteral("Internal Hudimity: ") +
+        log(QStringLiteral("Internal Humidity: ") +
             QString::number(double(readFloat32BE(reply, 11)), 'f', 1) + QStringLiteral(" %RH"));
     }
     if (reportsBatteryByVoltage(instrument_.sensorConfig())) reportBattery(batteryPercentFromVolts(v));

@@ -21,9 +21,14 @@ QString LiveFormat::fourDecimals(double value) {
     return number_text::fixedText(value, kFixedDecimals);
 }
 
+QString liveTextHeader(ThirdValue third) {
+    return QStringLiteral("  PRES            Depth                 TEMP                ") +
+           QString::fromUtf8(thirdValueNames(third).column);
+}
+
 QString liveTextLine(const QString& pressure, const QString& depth, const QString& temperature,
                      const QString& third) {
-    // The blanks line the values up under the window's header "  PRES   Depth   TEMP   TEMP".
+    // The blanks line the values up under the window's header (liveTextHeader()).
     return u' ' + pressure + QString(11, u' ') + depth + QString(18, u' ') + temperature + QString(15, u' ') +
            third;
 }

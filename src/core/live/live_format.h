@@ -1,5 +1,7 @@
 #pragma once
 
+#include "third_value.h"
+
 #include <QString>
 
 namespace pelago {
@@ -22,6 +24,8 @@ struct LiveFormat {
 };
 
 // The text line of the scrolling monitor: pressure, depth, temperature and third value in columns.
+// The scrolling display's header over liveTextLine()'s four columns, the last named for `third`.
+QString liveTextHeader(ThirdValue third);
 QString liveTextLine(const QString& pressure, const QString& depth, const QString& temperature,
                      const QString& third);
 

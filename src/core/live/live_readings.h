@@ -56,6 +56,10 @@ class LiveReadings : public QObject {
     QString textLine() const { return textLine_; }
     // When the newest complete reading arrived.
     QDateTime readingTime() const { return readingTime_; }
+    // The shown values are older than kStaleAfterMs (the readings stopped, e.g. for a download): they
+    // are no longer what the logger measures.
+    static constexpr int kStaleAfterMs = 3000;
+    bool isStale() const { return readingTime_.isValid() && readingTime_.msecsTo(now_()) > kStaleAfterMs; }
     LiveRing& ring() { return ring_; }
     LiveCycle& cycle() { return cycle_; }
 

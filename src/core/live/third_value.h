@@ -12,6 +12,33 @@ constexpr ThirdValue thirdValueFor(int disThird) {
                            : ThirdValue::Depth;
 }
 
+// What the monitor windows call the third value: its value box and unit, its curve and its column
+// in the scrolling display.
+struct ThirdValueNames {
+    const char* caption;
+    const char* unit;
+    const char* curve;
+    const char* column;
+};
+
+constexpr ThirdValueNames thirdValueNames(ThirdValue value) {
+    switch (value) {
+    case ThirdValue::Conductivity:
+        return {"电导率", "(mS/cm)", "电导率曲线", "COND"};
+    case ThirdValue::InternalTemperature:
+        return {"内部温度", "( C)", "内部温度曲线", "INT.TEMP"};
+    case ThirdValue::Depth:
+        break;
+    }
+    return {"深度", "(m)", "深度曲线", "Depth"};
+}
+
+// What the fourth curve series holds: a combined reading always puts the conductivity there, the
+// channel readings the third value (the internal temperature, the only one they send there).
+constexpr ThirdValue thirdSeriesValue(bool combinedReadings, ThirdValue shown) {
+    return combinedReadings ? ThirdValue::Conductivity : shown;
+}
+
 // The unit label beside the third value.
 constexpr const char* thirdValueUnit(ThirdValue value) {
     switch (value) {

@@ -16,6 +16,11 @@ MemoryFormat::MemoryFormat(Session& session, Journal& journal, QObject* parent)
         progressTimer_.stop();
         emit progressChanged(estimate_.percentText(), 0);
         emit closed();
+        const QDateTime now = now_();
+        const QString message = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                QStringLiteral("  Format Rom done (%1 s).").arg(startedAt_.secsTo(now));
+        journal_.append(message);
+        emit finished(message);
     });
     // The logger answers again: it has finished.
     connect(&session_.formatWait(), &FormatWait::loggerAnswered, this, [this] {
@@ -33,7 +38,9 @@ TimedFrames MemoryFormat::formatFrames() {
 void MemoryFormat::start() {
     sending_.begin(formatFrames());
     session_.run(sending_);
-    journal_.append(now_().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  Format Rom."));
+    startedAt_ = now_();
+    journal_.append(startedAt_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                    QStringLiteral("  Format Rom."));
     session_.startFormatWait();
     estimate_.restart(session_.instrument().pageMask());
     lastPressure_.clear();
@@ -58,6 +65,11 @@ void MemoryFormat::requestClose() {
     if (closeTimer_.isActive()) return;
     closeTimer_.start();
     emit closeRequested();
+}
+
+QString formatQuestion(const QString& question, const QStringList& notDownloaded, const QString& caption) {
+    if (notDownloaded.isEmpty()) return question;
+    return question + QStringLiteral("\n\n") + caption + u'\n' + notDownloaded.join(u'\n');
 }
 
 } // namespace pelago

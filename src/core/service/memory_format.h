@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -50,6 +51,9 @@ class MemoryFormat : public QObject {
     // The wait is over; the window closes 200 ms later (closed()).
     void closeRequested();
     void closed();
+    // The format is over (after closed()): `message` says when and how long it took, and the file
+    // list is to be read again, as the erased files are gone.
+    void finished(const QString& message);
 
   private:
     void requestClose();
@@ -62,6 +66,11 @@ class MemoryFormat : public QObject {
     QTimer progressTimer_;
     QTimer closeTimer_;
     QString lastPressure_;
+    QDateTime startedAt_;
 };
+
+// The format question naming the listed files that were never downloaded (their list texts), so
+// that nobody erases data that exists nowhere else without seeing it.
+QString formatQuestion(const QString& question, const QStringList& notDownloaded, const QString& caption);
 
 } // namespace pelago

@@ -8,9 +8,10 @@ namespace pelago {
 
 // The values of Dororo.ini and dororo.d that every page reads.
 struct AppSettings {
-    static constexpr double kDefaultDensity = 1.025;     // g/cm³
-    static constexpr double kDefaultGravity = 9.8;       // m/s²
-    static constexpr double kDefaultCorrection = -100.0; // kPa
+    static constexpr double kDefaultDensity = 1.025;      // g/cm³
+    static constexpr double kDefaultGravity = 9.8;        // m/s²
+    static constexpr double kDefaultCorrection = -100.0;  // kPa
+    static constexpr float kDefaultProbeToSeabed = 0.85f; // m
     static constexpr int kDefaultTableRows = 10000;
     // The diagnostic switch answers one digit key per weekday (an access code for service staff).
     static constexpr const char* kDefaultDiagnosticDays = "3917254";
@@ -40,7 +41,7 @@ struct AppSettings {
     int temperatureDecimals = 0;
     int pressureDecimals = 0;
     int tableRows = kDefaultTableRows;
-    float probeToSeabed = 0.0f; // metres
+    float probeToSeabed = kDefaultProbeToSeabed; // metres
     QString languageName;
     int windowLeft = 0;
     int windowTop = 0;

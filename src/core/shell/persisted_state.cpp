@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 namespace pelago {
@@ -75,7 +76,9 @@ void readHead(const QByteArray& b, AppSettings& s) {
 void readTail(const QByteArray& b, qsizetype at, AppSettings& s) {
     const qint32 rows = readLE<qint32>(b, at);
     s.tableRows = rows > 0 ? rows : AppSettings::kDefaultTableRows;
-    s.probeToSeabed = readLE<float>(b, at + (kProbeToSeabed - kTableRows));
+    const float distance = readLE<float>(b, at + (kProbeToSeabed - kTableRows));
+    s.probeToSeabed =
+        std::isfinite(distance) && distance >= 0.0f ? distance : AppSettings::kDefaultProbeToSeabed;
 }
 
 } // namespace

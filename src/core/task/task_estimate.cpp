@@ -140,6 +140,8 @@ TaskEstimate estimateTask(const RecordingTask& task, const EstimateLogger& logge
     estimate.recordingLine = taskMessage(language, QStringLiteral("info_can_use_time")).text +
                              QLatin1Char(' ') + durationText(seconds, language);
     const double samplesPerHour = double(pace->samplesPerRecord) * 3600.0 / x;
+    if (!(samplesPerHour > 0)) return estimate;
+    estimate.batteryKnown = true;
     estimate.batteryHours = batteryHours(task, samplesPerHour, logger.sensorConfig, profile);
     estimate.batteryLine = QStringLiteral("%1 %2 %3 %4 %5")
                                .arg(taskMessage(language, QStringLiteral("info_bat_time")).text)

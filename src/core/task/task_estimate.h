@@ -27,10 +27,12 @@ struct TaskEstimate {
     Outcome outcome = Outcome::Unchanged;
     qint64 recordingSeconds = 0;
     qint64 batteryHours = 0;
+    // No samples at all (an averaging count of 0): the battery line keeps what it shows.
+    bool batteryKnown = false;
     QString recordingLine; // "<info_can_use_time> d day h hour m minute s second"
-    QString batteryLine;   // "<info_bat_time> d day h hour"
+    QString batteryLine;   // "<info_bat_time> d day h hour"; empty when the battery is not known
 
-    static TaskEstimate cleared() { return {Outcome::Cleared, 0, 0, {}, {}}; }
+    static TaskEstimate cleared() { return {Outcome::Cleared, 0, 0, false, {}, {}}; }
 };
 
 // Bytes one record takes: 4 per ticked channel.

@@ -1,5 +1,6 @@
 #include "update_download.h"
 
+#include "replaceable_files.h"
 #include "signature_check.h"
 #include "update_fetch.h"
 
@@ -39,7 +40,8 @@ QString UpdateDownload::temporaryOf(const NewFile& file) const {
 void UpdateDownload::start(const QList<NewFile>& files) {
     files_.clear();
     for (const NewFile& file : files)
-        if (isPlainFileName(file.name) && !baseNameOf(file.name).isEmpty()) files_.append(file);
+        if (isReplaceableFileName(file.name, file.number) && !baseNameOf(file.name).isEmpty())
+            files_.append(file);
     next_ = 0;
     fetchNext();
 }

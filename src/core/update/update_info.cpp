@@ -1,5 +1,7 @@
 #include "update_info.h"
 
+#include "replaceable_files.h"
+
 namespace pelago::update {
 
 namespace {
@@ -50,7 +52,7 @@ UpdateInfo UpdateInfo::parse(const QString& text) {
         const qsizetype at = text.indexOf(word);
         if (at < 0) continue;
         const QString name = assignedValue(text, at + word.size());
-        if (isPlainFileName(name)) info.files.append({n, name});
+        if (isReplaceableFileName(name, n)) info.files.append({n, name});
     }
     return info;
 }

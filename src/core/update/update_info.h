@@ -20,7 +20,7 @@ struct UpdateInfo {
     QString version; // upper-cased, blanks removed
     bool hasNote = false;
     QString note;
-    QList<NewFile> files; // in entry order; names that are not plain file names are left out
+    QList<NewFile> files; // in entry order; names an update may not replace are left out
 
     static UpdateInfo parse(const QString& text);
 };

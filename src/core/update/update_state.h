@@ -12,6 +12,7 @@ enum class State {
     Downloading = 202,    // the program files are being fetched
     Downloaded = 210,     // all files are in place: the hand-over starts
     FetchFailed = 10001,  // the info file could not be fetched
+    Unsigned = 10002,     // the info file carries no valid signature of the signer: ignored
     NotLater = 100000,    // the server's version is not later than the running one
     NoVersion = 100003,   // the info file names no version
 };

@@ -1,6 +1,7 @@
 #include "export_job.h"
 
 #include "common/replacing_file.h"
+#include "csv_constants_file.h"
 #include "csv_export_pipeline.h"
 #include "data_csv_writer.h"
 #include "data_line_format.h"
@@ -115,9 +116,10 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     }
     const bool toStandardOutput = csvPath == QLatin1String(ReplacingFile::kStandardOutput);
     if (!toStandardOutput) QDir().mkpath(QFileInfo(csvPath).absolutePath());
-    if (toCache && QFileInfo(csvPath).size() > 0) {
+    if (toCache && QFileInfo(csvPath).size() > 0 && CsvConstantsFile::matches(csvPath, settings)) {
         // Complete by construction: a data CSV only ever appears under its name when fully written.
-        // An empty one is what a power cut right after an export can leave: it is made again.
+        // An empty one is what a power cut right after an export can leave: it is made again, as is
+        // one made with other water constants.
         outcome.ok = true;
         outcome.reused = true;
         outcome.csvPath = csvPath;
@@ -160,9 +162,13 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         file.cancelWriting();
         return failure(why);
     }
+    // The old CSV's constants go before it is replaced, so that they never describe the new one.
+    if (toCache) CsvConstantsFile::remove(csvPath);
     if (!file.commit()) return failure(file.errorString());
-    if (toCache) // a count left from an earlier CSV of the same name would be stale now
+    if (toCache) { // a count left from an earlier CSV of the same name would be stale now
         LineCountFile::write(csvPath, writer.linesWritten());
+        CsvConstantsFile::write(csvPath, settings);
+    }
     outcome.ok = true;
     outcome.csvPath = csvPath;
     outcome.recordCount = decoded.recordCount;
@@ -178,6 +184,15 @@ bool ExportJob::copyCsvTo(const QString& csvPath, const QString& targetPath, QSt
     ReplacingFile target(targetPath, ReplacingFile::Flush::ToDisk);
     if (!target.open()) {
         if (errorText) *errorText = target.errorString();
+        return false;
+    }
+    // A spreadsheet reads the Chinese header as UTF-8 only after a byte-order mark; the data CSV
+    // itself stays without one, as the wave calculation and the line count read it.
+    static const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+    if (source.peek(kByteOrderMark.size()) != kByteOrderMark &&
+        target.device().write(kByteOrderMark) != kByteOrderMark.size()) {
+        if (errorText) *errorText = target.errorString();
+        target.cancelWriting();
         return false;
     }
     constexpr qint64 kChunkBytes = 1 << 20;

@@ -56,8 +56,8 @@ class ExportJob : public QObject {
                                     const std::atomic_bool* cancelRequested);
 
     // The export button's last step: copies a data CSV over `targetPath` (as ReplacingFile writes:
-    // a failed copy leaves a plain target as it was, a link keeps pointing where it did). `errorText` says
-    // why on failure.
+    // a failed copy leaves a plain target as it was, a link keeps pointing where it did), starting it
+    // with a UTF-8 byte-order mark for spreadsheets. `errorText` says why on failure.
     static bool copyCsvTo(const QString& csvPath, const QString& targetPath, QString* errorText = nullptr);
 
     // The absolute raw-file path: a relative path is a local-list text under bakhyr.

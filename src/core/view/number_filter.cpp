@@ -19,12 +19,17 @@ QString keepFirst(const QString& text, QChar c) {
 QString NumberFilter::apply(const QString& text) {
     QString kept;
     kept.reserve(text.size());
+    bool separatorKept = false;
     for (const QChar c : text) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
-            c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('E') || c == QLatin1Char('e'))
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            // A comma is the decimal point of many keyboards; only the first separator counts.
+            if (!separatorKept) kept.append(QLatin1Char('.'));
+            separatorKept = true;
+        } else if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+                   c == QLatin1Char('-') || c == QLatin1Char('E') || c == QLatin1Char('e')) {
             kept.append(c);
+        }
     }
-    kept = keepFirst(kept, QLatin1Char('.'));
     if (kept.startsWith(QLatin1Char('.'))) kept.prepend(QLatin1Char('0'));
     return keepFirst(kept, QLatin1Char('+'));
 }

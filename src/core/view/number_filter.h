@@ -5,8 +5,9 @@
 namespace pelago {
 
 // The filter of the decimal number fields (water parameters, event thresholds), applied on every
-// change: keeps only 0-9, "+", "-", ".", "E" and "e"; keeps one "." at the place of the first; puts
-// "0" in front of a leading "."; keeps one "+" at the place of the first. The caret stays at its
+// change: keeps only 0-9, "+", "-", ".", "E" and "e"; the first "." or "," becomes the decimal point
+// and any later one is dropped; puts "0" in front of a leading "."; keeps one "+" at the place of the
+// first. The caret stays at its
 // position (clamped to the new length).
 class NumberFilter {
   public:

@@ -11,12 +11,16 @@ bool mustBePositive(WaveConstant constant) {
 } // namespace
 
 bool isUsableWaveConstant(WaveConstant constant, double value) {
-    return std::isfinite(value) && (!mustBePositive(constant) || value > 0);
+    if (!std::isfinite(value)) return false;
+    if (mustBePositive(constant)) return value > 0;
+    // A sensor cannot sit below the sea bed.
+    return constant != WaveConstant::SeaBed || value >= 0;
 }
 
 QString usableWaveConstantRange(WaveConstant constant) {
-    return mustBePositive(constant) ? QStringLiteral("a finite number above 0")
-                                    : QStringLiteral("a finite number");
+    if (mustBePositive(constant)) return QStringLiteral("a finite number above 0");
+    return constant == WaveConstant::SeaBed ? QStringLiteral("a finite number from 0")
+                                            : QStringLiteral("a finite number");
 }
 
 } // namespace pelago

@@ -105,8 +105,9 @@ QJsonObject TaskReport::object() const {
     const bool estimated = estimate_ && estimate_->outcome == TaskEstimate::Outcome::Computed;
     o.insert(QStringLiteral("recordingSeconds"),
              estimated ? QJsonValue(double(estimate_->recordingSeconds)) : QJsonValue());
-    o.insert(QStringLiteral("batteryHours"),
-             estimated ? QJsonValue(double(estimate_->batteryHours)) : QJsonValue());
+    o.insert(QStringLiteral("batteryHours"), estimated && estimate_->batteryKnown
+                                                 ? QJsonValue(double(estimate_->batteryHours))
+                                                 : QJsonValue());
     return o;
 }
 

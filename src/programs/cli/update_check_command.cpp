@@ -43,13 +43,14 @@ int checkForUpdate(const CliOptions& options) {
             timedOut = true;
             loop.quit();
         });
-        check.start(addresses, running);
+        check.start(addresses, running, context.settings().updateSigner);
         loop.exec();
         if (timedOut) result = {};
     }
 
     const bool reached = result.state != update::State::FetchFailed;
-    const bool hasServerVersion = reached && result.state != update::State::NoVersion;
+    const bool hasServerVersion =
+        result.state == update::State::Offered || result.state == update::State::NotLater;
     const bool offered = result.state == update::State::Offered;
     if (options.json()) {
         const QJsonObject object{
@@ -76,8 +77,8 @@ int checkForUpdate(const CliOptions& options) {
                       : QStringLiteral("%1 could not be fetched").arg(addresses.infoFile().toString()));
         return kExitFailed;
     }
+    note(update::verdictLine(result, context.texts()));
     if (!hasServerVersion) {
-        note(QStringLiteral("%1 names no version").arg(addresses.infoFile().toString()));
         return kExitFailed;
     }
     // The server's text reaches a terminal: no escape sequence of its may act there.

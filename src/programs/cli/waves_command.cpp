@@ -28,7 +28,7 @@ using namespace cli;
 constexpr double kDefaultDensity = AppSettings::kDefaultDensity;
 constexpr double kDefaultGravity = AppSettings::kDefaultGravity;
 constexpr double kDefaultOffset = AppSettings::kDefaultCorrection;
-constexpr double kDefaultSeaBed = 0.85;
+constexpr double kDefaultSeaBed = AppSettings::kDefaultProbeToSeabed;
 
 // Progress on stderr as the calculator would write it into the settings file.
 class PrintedStatus : public CalculationStatus {

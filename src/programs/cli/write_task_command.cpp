@@ -137,8 +137,9 @@ int writeAndReadBack(DownloadRunner& runner, const CliContext& context, int time
     return kExitOk;
 }
 
-QJsonValue estimated(const TaskEstimate& estimate, qint64 value) {
-    return estimate.outcome == TaskEstimate::Outcome::Computed ? QJsonValue(double(value)) : QJsonValue();
+QJsonValue estimated(const TaskEstimate& estimate, qint64 value, bool known = true) {
+    return estimate.outcome == TaskEstimate::Outcome::Computed && known ? QJsonValue(double(value))
+                                                                        : QJsonValue();
 }
 
 QByteArray line(const char* key, const QJsonValue& value) {
@@ -192,7 +193,7 @@ int writeTask(const CliOptions& options) {
     const TaskEstimate estimate =
         estimateTask(task, estimateLoggerOf(session.instrument()), context.profile(), context.texts());
     const QJsonValue recordingSeconds = estimated(estimate, estimate.recordingSeconds);
-    const QJsonValue batteryHours = estimated(estimate, estimate.batteryHours);
+    const QJsonValue batteryHours = estimated(estimate, estimate.batteryHours, estimate.batteryKnown);
     if (!options.json())
         writeOut(line("recordingSeconds", recordingSeconds) + line("batteryHours", batteryHours));
 

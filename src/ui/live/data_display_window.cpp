@@ -1,5 +1,7 @@
 #include "data_display_window.h"
 
+#include "live/live_format.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,9 +13,8 @@ DataDisplayWindow::DataDisplayWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("liveText"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    auto* header =
-        new QLabel(QStringLiteral("  PRES            Depth                 TEMP                TEMP"), this);
-    header->setFont(fixed);
+    header_ = new QLabel(liveTextHeader(ThirdValue::Depth), this);
+    header_->setFont(fixed);
     auto* panel = new QWidget(this);
     panel->setAttribute(Qt::WA_OpaquePaintEvent, false);
     panel->setFixedHeight(kLines * kLineHeight);
@@ -28,11 +29,15 @@ DataDisplayWindow::DataDisplayWindow(QWidget* parent) : QDialog(parent) {
     panel->setMinimumWidth(width);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(header);
+    layout->addWidget(header_);
     layout->addWidget(panel);
 
     scrollTimer_.setInterval(kScrollMs);
     connect(&scrollTimer_, &QTimer::timeout, this, &DataDisplayWindow::scrollStep);
+}
+
+void DataDisplayWindow::setHeader(const QString& text) {
+    header_->setText(text);
 }
 
 void DataDisplayWindow::scrollStep() {

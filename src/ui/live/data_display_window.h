@@ -24,12 +24,16 @@ class DataDisplayWindow : public QDialog {
     // One scroll step (the timer's tick).
     void scrollStep();
     const QList<QLabel*>& lines() const { return lines_; }
+    // The column names over the lines (liveTextHeader()).
+    void setHeader(const QString& text);
+    QLabel* header() const { return header_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
+    QLabel* header_;
     QList<QLabel*> lines_;
     QString newest_;
     QTimer scrollTimer_;

@@ -32,7 +32,9 @@ MonitorWindow::MonitorWindow(LiveHistory& history, QWidget* parent)
     conductivityBox_ = valueBox(QStringLiteral("电导率"), QStringLiteral("(mS/cm)"), conductivity_);
     conductivityBox_->hide();
     strip->addWidget(conductivityBox_, 1);
-    strip->addWidget(valueBox(QStringLiteral("内部温度"), QStringLiteral("( C)"), internalTemperature_), 1);
+    strip->addWidget(valueBox(QStringLiteral("内部温度"), QStringLiteral("( C)"), internalTemperature_,
+                              &thirdCaption_, &thirdUnit_),
+                     1);
 
     auto* choices = new QVBoxLayout;
     const std::pair<const char16_t*, CurveSeries> entries[] = {
@@ -70,19 +72,34 @@ MonitorWindow::MonitorWindow(LiveHistory& history, QWidget* parent)
             [this](int x, const QPoint& globalPos) { QToolTip::showText(globalPos, hintAt(x), canvas_); });
 }
 
-QWidget* MonitorWindow::valueBox(const QString& caption, const QString& unit, QLabel*& value) {
+QWidget* MonitorWindow::valueBox(const QString& caption, const QString& unit, QLabel*& value,
+                                 QLabel** captionLabel, QLabel** unitLabel) {
     auto* box = new QWidget(this);
     box->setMinimumWidth(kMinBoxWidth);
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(box);
-    row->addWidget(new QLabel(caption, box));
+    auto* captionText = new QLabel(caption, box);
+    if (captionLabel) *captionLabel = captionText;
+    row->addWidget(captionText);
     value = new QLabel(QStringLiteral("0"), box);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setFrameShape(QFrame::Panel);
     value->setFrameShadow(QFrame::Sunken);
     row->addWidget(value, 1);
-    row->addWidget(new QLabel(unit, box));
+    auto* unitText = new QLabel(unit, box);
+    if (unitLabel) *unitLabel = unitText;
+    row->addWidget(unitText);
     return box;
+}
+
+void MonitorWindow::nameThirdValue(const ThirdValueNames& names) {
+    thirdCaption_->setText(QString::fromUtf8(names.caption));
+    thirdUnit_->setText(QString::fromUtf8(names.unit));
+}
+
+void MonitorWindow::nameThirdSeries(const ThirdValueNames& names) {
+    internalChoice_->setText(QString::fromUtf8(names.curve));
+    thirdSeriesCaption_ = QString::fromUtf8(names.caption);
 }
 
 void MonitorWindow::setValues(const QString& temperature, const QString& pressure,
@@ -121,8 +138,8 @@ QString MonitorWindow::hintAt(int x) const {
     const CurvePoint* point = canvas_->pointAt(x);
     if (!point) return {};
     return history_.stamps[point->slot] + QStringLiteral("\n压力： ") +
-           QString::number(history_.pressure[point->slot], 'f', 3) + QStringLiteral("\n电导率： ") +
-           QString::number(history_.third[point->slot], 'f', 3);
+           QString::number(history_.pressure[point->slot], 'f', 3) + QStringLiteral("\n") +
+           thirdSeriesCaption_ + QStringLiteral("： ") + QString::number(history_.third[point->slot], 'f', 3);
 }
 
 void MonitorWindow::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "live/curve_hold.h"
 #include "live/monitor_curve.h"
+#include "live/third_value.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -29,6 +30,11 @@ class MonitorWindow : public QDialog {
     // The values the live readings show now (texts as the download page shows them).
     void setValues(const QString& temperature, const QString& pressure, const QString& conductivity,
                    const QString& internalTemperature);
+    // Names the fourth box after the third value it shows.
+    void nameThirdValue(const ThirdValueNames& names);
+    // Names the fourth curve (its choice and hint) after what its series holds.
+    void nameThirdSeries(const ThirdValueNames& names);
+    QLabel* thirdCaption() const { return thirdCaption_; }
     // Opens on the temperature curve, sized from the main window.
     void openFor(const QWidget* mainWindow);
     void selectSeries(CurveSeries series);
@@ -49,7 +55,8 @@ class MonitorWindow : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    QWidget* valueBox(const QString& caption, const QString& unit, QLabel*& value);
+    QWidget* valueBox(const QString& caption, const QString& unit, QLabel*& value,
+                      QLabel** captionLabel = nullptr, QLabel** unitLabel = nullptr);
     void redraw();
 
     LiveHistory& history_;
@@ -60,7 +67,10 @@ class MonitorWindow : public QDialog {
     QLabel* temperature_ = nullptr;
     QLabel* pressure_ = nullptr;
     QLabel* conductivity_ = nullptr;
-    QLabel* internalTemperature_ = nullptr;
+    QLabel* internalTemperature_ = nullptr; // the third value
+    QLabel* thirdCaption_ = nullptr;
+    QLabel* thirdUnit_ = nullptr;
+    QString thirdSeriesCaption_ = QStringLiteral("电导率");
     QWidget* conductivityBox_ = nullptr;
     QButtonGroup* choice_;
     QRadioButton* internalChoice_ = nullptr;

@@ -127,21 +127,18 @@ TaskPage::TaskPage(QWidget* parent) : QWidget(parent) {
     picture_->setFixedSize(kPictureSize);
     picture_->setScaledContents(true);
     pictureLayout->addWidget(picture_, 0, 0, 1, 2, Qt::AlignHCenter);
-    recordingCaption_ = new QLabel(pictureGroup_);
+    // Each estimate line starts with its own caption, so the lines stand without caption labels.
     recordingEstimate_ = new QLabel(pictureGroup_);
     recordingEstimate_->setObjectName(QStringLiteral("recordingEstimate"));
-    batteryCaption_ = new QLabel(pictureGroup_);
     batteryEstimate_ = new QLabel(pictureGroup_);
     batteryEstimate_->setObjectName(QStringLiteral("batteryEstimate"));
     // The start-time button sits beside the estimates, on the row of the first caption.
     proposeStart_ = new ImageButton(pictureGroup_);
     proposeStart_->setObjectName(QStringLiteral("proposeStartButton"));
     proposeStart_->setFixedSize(110, 30);
-    pictureLayout->addWidget(recordingCaption_, 1, 0);
     pictureLayout->addWidget(proposeStart_, 1, 1, Qt::AlignRight);
     pictureLayout->addWidget(recordingEstimate_, 2, 0, 1, 2);
-    pictureLayout->addWidget(batteryCaption_, 3, 0, 1, 2);
-    pictureLayout->addWidget(batteryEstimate_, 4, 0, 1, 2);
+    pictureLayout->addWidget(batteryEstimate_, 3, 0, 1, 2);
     pictureLayout->setVerticalSpacing(2);
 
     channelGroup_ = new QGroupBox(this);
@@ -305,8 +302,6 @@ void TaskPage::bindCaptions(CaptionBinder& binder) {
     group("TASK", "task_recommend", presetGroup_);
     button("TASK", "task_preset1", presets_[0]);
     button("TASK", "task_preset2", presets_[1]);
-    label("TASK", "task_can_record", recordingCaption_);
-    label("TASK", "task_battery_time", batteryCaption_);
     for (TaskField f : {TaskField::EventVar1, TaskField::ThresholdVar1})
         fieldCaption(f)->setText(QStringLiteral("Var1:"));
     fieldCaption(TaskField::EventVar2)->setText(QStringLiteral("Var2:"));

@@ -123,9 +123,7 @@ class TaskPage : public QWidget {
     QGroupBox* pictureGroup_;
     QLabel* picture_;
     std::array<QPixmap, 8> pictures_;
-    QLabel* recordingCaption_;
     QLabel* recordingEstimate_;
-    QLabel* batteryCaption_;
     QLabel* batteryEstimate_;
     ImageButton* proposeStart_;
 

@@ -79,7 +79,11 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
         b->setSizePolicy(policy);
         buttons->addWidget(b);
     }
-    buttons->addStretch(1);
+    exportNote_ = new QLabel(this);
+    exportNote_->setObjectName(QStringLiteral("exportNote"));
+    exportNote_->setTextInteractionFlags(Qt::TextSelectableByMouse); // the path can be copied
+    exportNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    buttons->addWidget(exportNote_, 1);
     buttons->addWidget(lines_);
     showNavigation(false, false);
 

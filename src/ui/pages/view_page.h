@@ -36,6 +36,8 @@ class ViewPage : public QWidget {
     QTableView* table() const { return table_; }
     TablePageModel* tableModel() const { return model_; }
     QLabel* linesLabel() const { return lines_; }
+    // Where the last export went, beside the export button.
+    QLabel* exportNote() const { return exportNote_; }
     void showNavigation(bool previousShown, bool nextShown);
     ImageButton* previousPageButton() const { return previous_; }
     ImageButton* nextPageButton() const { return next_; }
@@ -58,6 +60,7 @@ class ViewPage : public QWidget {
     QTableView* table_;
     TablePageModel* model_;
     QLabel* lines_; // "Lines: " and the number of records
+    QLabel* exportNote_;
     ImageButton* previous_;
     ImageButton* next_;
     ImageButton* export_;

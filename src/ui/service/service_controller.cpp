@@ -45,6 +45,7 @@ ServiceController::Dialogs boxesOn(QWidget* owner) {
     d.ask = [owner](const QString& text) {
         QMessageBox box(QMessageBox::Question, owner->windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
                         owner);
+        box.setDefaultButton(QMessageBox::No); // the questions guard writes and erasures
         return box.exec() == QMessageBox::Yes;
     };
     d.tell = [owner](const QString& text) {
@@ -190,7 +191,10 @@ void ServiceController::resetOffsets() {
 }
 
 void ServiceController::startFormat() {
-    if (!dialogs_.ask(text("KV520", "kv520_del_allfile1"))) return;
+    const QStringList notDownloaded = notDownloaded_ ? notDownloaded_() : QStringList();
+    if (!dialogs_.ask(formatQuestion(text("KV520", "kv520_del_allfile1"), notDownloaded,
+                                     text("KV520", "kv520_del_notdownloaded"))))
+        return;
     if (!dialogs_.ask(text("KV520", "kv520_del_allfile2"))) return;
     format_.start();
 }

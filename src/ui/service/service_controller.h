@@ -51,6 +51,8 @@ class ServiceController : public QObject {
     void setDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
     // The task page's sampling interval, saved with the persisted state.
     void setSamplingIntervalSource(std::function<qint32()> source) { samplingInterval_ = std::move(source); }
+    // The logger's listed files that were never downloaded, named by the format question.
+    void setNotDownloadedSource(std::function<QStringList()> source) { notDownloaded_ = std::move(source); }
 
     ServiceMenu* menu() const { return menu_; }
     SystemSetupWindow* setupWindow() const { return setup_; }
@@ -87,6 +89,7 @@ class ServiceController : public QObject {
     const LanguageTable& language_;
     QWidget* owner_;
     Dialogs dialogs_;
+    std::function<QStringList()> notDownloaded_;
     std::function<qint32()> samplingInterval_ = [] { return 0; };
     ServiceMenu* menu_;
     SystemSetupWindow* setup_;

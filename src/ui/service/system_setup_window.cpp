@@ -69,8 +69,8 @@ SystemSetupWindow::SystemSetupWindow(QDialog* window) : QObject(window), window_
     values->addWidget(rows_, 2, 1, 1, 2);
     values->addWidget(identifierCaption_, 3, 0);
     values->addWidget(identifier_, 3, 1, 1, 2);
-    // The interval's caption has no language key.
-    values->addWidget(new QLabel(QStringLiteral("计算波浪时间间隔(分钟)： "), window_), 4, 0);
+    waveIntervalCaption_ = new QLabel(QStringLiteral("计算波浪时间间隔(分钟)： "), window_);
+    values->addWidget(waveIntervalCaption_, 4, 0);
     values->addWidget(waveInterval_, 4, 1, 1, 2);
 
     offsetGroup_ = new QGroupBox(QStringLiteral("修改压力偏移校准常数(KPa)："), window_);
@@ -141,6 +141,7 @@ void SystemSetupWindow::bindCaptions(CaptionBinder& binder) {
     });
     bind("cpt_mac_id", label(identifierCaption_));
     bind("cpt_grid_row", label(rowsCaption_));
+    bind("cpt_wave_interval", label(waveIntervalCaption_));
     bind("cpt_del_all", [this](const QString& t) { formatGroup_->setTitle(t); });
     bind("btn_del_all", push(format_));
     bind("btn_high_set", push(advanced_));

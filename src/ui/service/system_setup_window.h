@@ -51,6 +51,7 @@ class SystemSetupWindow : public QObject {
     QLabel* rowsCaption_;
     QLineEdit* rows_;
     QLabel* identifierCaption_;
+    QLabel* waveIntervalCaption_;
     QLineEdit* identifier_;
     QComboBox* waveInterval_;
     QGroupBox* offsetGroup_;

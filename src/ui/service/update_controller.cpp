@@ -73,12 +73,13 @@ void UpdateController::requestCheck(const QString& caption) {
     }
     setState(State::CheckRequested);
     updateTimer_.start();
-    check_.start(addresses, shell_.profile().versionText);
+    check_.start(addresses, shell_.profile().versionText, shell_.settings().updateSigner);
 }
 
 void UpdateController::checkFinished(const update::CheckResult& result) {
     found_ = result;
     setState(result.state);
+    if (const QString verdict = update::verdictLine(result, language_); !verdict.isEmpty()) log(verdict);
     switch (result.state) {
     case State::Offered:
         log(text("ud_newvery") + u' ' + result.info.version);

@@ -107,6 +107,12 @@ TaskPageBinding::TaskPageBinding(TaskPage& page, Session& session, const BuildPr
     }
 
     connect(&task_, &RecordingTask::changed, this, &TaskPageBinding::showTask);
+    // Any change of the task (typed, loaded or read from the logger) or of the memory it goes into
+    // renews the estimate.
+    connect(&task_, &RecordingTask::changed, this, &TaskPageBinding::requestEstimate);
+    connect(&session_.instrument(), &InstrumentState::memoryChanged, this, &TaskPageBinding::requestEstimate);
+    connect(&session_.instrument(), &InstrumentState::identityChanged, this,
+            &TaskPageBinding::requestEstimate);
     connect(&task_, &RecordingTask::workModeReadBack, this, &TaskPageBinding::changeMode);
     connectEdits();
     changeMode(); // no mode yet: every group hidden
@@ -311,7 +317,7 @@ void TaskPageBinding::showEstimate() {
         break;
     case TaskEstimate::Outcome::Computed:
         page_.recordingEstimate()->setText(estimate.recordingLine);
-        page_.batteryEstimate()->setText(estimate.batteryLine);
+        if (estimate.batteryKnown) page_.batteryEstimate()->setText(estimate.batteryLine);
         break;
     }
 }

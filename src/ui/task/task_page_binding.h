@@ -33,6 +33,8 @@ class TaskPageBinding : public QObject {
 
     // Several requests inside 150 ms give one estimate.
     void requestEstimate() { estimateTimer_.start(); }
+    // Computes the estimate at once (the page is being opened).
+    void showEstimate();
     QTimer& estimateTimer() { return estimateTimer_; }
     // Puts the keyboard focus on the input a validation failure points at.
     void focusField(TaskField field);
@@ -47,7 +49,6 @@ class TaskPageBinding : public QObject {
     void changeMode();
     // Runs the change rule of a number field: status message, duration text, estimate.
     void applyRule(TaskField field);
-    void showEstimate();
     void taskEdited();
 
     TaskPage& page_;

@@ -124,17 +124,26 @@ void ChartWindow::bindCaptions(CaptionBinder& binder) {
     for (size_t i = 0; i < keys.size(); ++i) {
         binder.bind(sub, QString::fromLatin1(keys[i]), [this, title, i](const QString& t) {
             (*title)[i] = t;
+            quantityNames_[i] = t;
             chart_->setTitle((*title)[0] + QStringLiteral("  ") + (*title)[1] + QStringLiteral("  ") +
                              (*title)[2]);
         });
     }
+    // The stand-in titles of the temperature and conductivity columns (the pressure column is always
+    // named), as the table shows them.
+    const std::array<std::pair<size_t, const char*>, 2> standIns{{{0, "gridst5"}, {2, "gridst6"}}};
+    for (const auto& [series, key] : standIns)
+        binder.bind(QStringLiteral("GRID"), QString::fromLatin1(key),
+                    [this, series](const QString& t) { unnamedColumnTitles_[series] = t; });
 }
 
 void ChartWindow::openFor(const TablePageModel& source, int column) {
     source_ = &source;
     const std::array<bool, ChartFill::kSeries> shown = ChartFill::seriesForColumn(column);
     for (size_t s = 0; s < size_t(ChartFill::kSeries); ++s) {
-        const QString caption = ChartFill::caption(source.headerTitle(ChartFill::kSourceColumns[s]));
+        const QString columnTitle = source.headerTitle(ChartFill::kSourceColumns[s]);
+        const bool unnamed = columnTitle.isEmpty() || columnTitle == unnamedColumnTitles_[s];
+        const QString caption = ChartFill::caption(unnamed ? quantityNames_[s] : columnTitle);
         boxes_[s]->setText(caption);
         boxes_[s]->setChecked(shown[s]);
         series_[s]->setName(caption);

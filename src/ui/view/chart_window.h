@@ -65,6 +65,10 @@ class ChartWindow : public QDialog {
     ChartHintView* view_;
     std::array<QLineSeries*, ChartFill::kSeries> series_{};
     std::array<QCheckBox*, ChartFill::kSeries> boxes_{};
+    // Per series: the quantity the title names, and the table's stand-in title of a column the
+    // data CSV leaves unnamed (which then gets the quantity's name).
+    std::array<QString, ChartFill::kSeries> quantityNames_;
+    std::array<QString, ChartFill::kSeries> unnamedColumnTitles_;
     QCheckBox* hint_;
     QLabel* hintPanel_;
     QValueAxis* leftAxis_;

@@ -294,10 +294,12 @@ void ViewPageController::exportHighlightedFile() {
             emit exportFinished(false, target);
             return;
         }
-        shell_.journal().append(language_.text(kSystemInformation, QStringLiteral("info_excel_file")) +
-                                target + QStringLiteral("(") +
-                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                                QStringLiteral(")."));
+        const QString note = language_.text(kSystemInformation, QStringLiteral("info_excel_file")) + target +
+                             QStringLiteral("(") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                             QStringLiteral(").");
+        shell_.journal().append(note);
+        page_.exportNote()->setText(note); // the log is on the download page
         emit exportFinished(true, target);
     });
 }

@@ -42,6 +42,11 @@ void WaterConstantFields::watch(QLineEdit* field, WaterConstant constant, std::f
                     field->setCursorPosition(caret);
                     return;
                 }
+                // A refused text stays for the user to mend, marked; the default counts meanwhile.
+                const bool refused = !waterConstantUsable(constant, text);
+                field->setProperty(kRefusedProperty, refused);
+                field->setStyleSheet(refused ? QStringLiteral("QLineEdit { background: #ffd0d0; }")
+                                             : QString());
                 store(waterConstantValue(constant, text));
             });
 }

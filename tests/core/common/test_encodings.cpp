@@ -1,4 +1,5 @@
 #include "common/byte_codec.h"
+#include "common/byte_size_text.h"
 #include "common/crc16.h"
 #include "common/hex_dump.h"
 #include "common/logger_time.h"
@@ -28,6 +29,26 @@ QByteArray registerFrame(const QByteArray& body) {
 class EncodingsTest : public QObject {
     Q_OBJECT
   private slots:
+    void byteSizeText_data() {
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole MiB") << "268435456"
+                                   << "256 MiB";
+        QTest::newRow("whole KiB") << "12288"
+                                   << "12 KiB";
+        QTest::newRow("bytes") << "100"
+                               << "100 B";
+        QTest::newRow("zero") << "0"
+                              << "0 B";
+        QTest::newRow("not a number") << ""
+                                      << "";
+    }
+    void byteSizeText() {
+        QFETCH(QString, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(pelago::byteSizeText(bytes), shown);
+    }
+
     void crc16_checkValues_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("registerForm");

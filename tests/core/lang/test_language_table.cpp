@@ -77,10 +77,10 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("BUTTON") << "BUTTON" << 2 << 0;
     QTest::newRow("SUB") << "SUB" << 31 << 1; // sub_format_wait belongs to the second list
     QTest::newRow("ITEM") << "ITEM" << 8 << 0;
-    QTest::newRow("KV520") << "KV520" << 3 << 9;
+    QTest::newRow("KV520") << "KV520" << 4 << 9; // with the format question's list of files
     QTest::newRow("MENU") << "MENU" << 11 << 0;
-    QTest::newRow("UPDATE") << "UPDATE" << 8 << 0;
-    QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 15;
+    QTest::newRow("UPDATE") << "UPDATE" << 12 << 0;       // with the check's four verdicts
+    QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 16; // with the wave interval's caption
 }
 
 void TestLanguageTable::keyTable_countsPerSection() {
@@ -110,7 +110,9 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
         QCOMPARE(findLanguageKey(QString(entry.section).toLower(), QString(entry.key).toUpper()), &entry);
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
-    QCOMPARE(languageKeys().size(), std::size_t(263));
+    // 257 read by the first builds; the format question, the update verdicts and the wave interval add 6,
+    // the line lent and the interrupted download 2, the task checks 4.
+    QCOMPARE(languageKeys().size(), std::size_t(269));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
 }
@@ -161,7 +163,7 @@ void TestLanguageTable::keyTable_defaults_data() {
                           << "info_check_fwma" << QStringLiteral("超时.");
     QTest::newRow("dialog cancel") << "SYSTEMSET"
                                    << "btn_cancle"
-                                   << "Cancle";
+                                   << "Cancel";
     QTest::newRow("progress cancel") << "BUTTON"
                                      << "btn_cancle"
                                      << "";

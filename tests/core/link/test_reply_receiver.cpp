@@ -246,7 +246,7 @@ class ReplyReceiverTest : public QObject {
         const QString volts = rig.language.text("SYSTEMINFORMATION", "info_vol_work");
         QCOMPARE(rig.journal.lines(), (QStringList{volts + " 5.010 V", "Voltage Battery: 3.600 V",
                                                    QStringLiteral("Internal Temperature: 21.50 ℃"),
-                                                   "Internal Hudimity: 40.3 %RH"}));
+                                                   "Internal Humidity: 40.3 %RH"}));
     }
 
     void versions_fourDecimalNumbers() {

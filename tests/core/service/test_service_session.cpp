@@ -186,6 +186,15 @@ class ServiceSessionTest : public QObject {
         QCOMPARE(rig.session.formatWait().step(), FormatWait::kAnswered);
         QTRY_VERIFY(!format.isWaiting()); // closed 200 ms later
         QCOMPARE(closeRequested.size(), 1);
+        QCOMPARE(rig.journal.lines().last(), QStringLiteral("2026-12-16 10:00:03  Format Rom done (3 s)."));
+    }
+
+    void formatQuestion_namesFilesNeverDownloaded() {
+        const QString question = QStringLiteral("Format?");
+        QCOMPARE(formatQuestion(question, {}, QStringLiteral("Never downloaded:")), question);
+        QCOMPARE(formatQuestion(question, {QStringLiteral("1   a"), QStringLiteral("3   c")},
+                                QStringLiteral("Never downloaded:")),
+                 QStringLiteral("Format?\n\nNever downloaded:\n1   a\n3   c"));
     }
 
     void format_pressureChangeClosesOnlyAbove10Percent() {

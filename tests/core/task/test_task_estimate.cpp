@@ -154,6 +154,21 @@ void TaskEstimateTest::estimate_data() {
             workedExample(t), t.workMode = 7, t.burst = {0, S("512"), S("")};
         },
         kMemory32M, 0, true, Outcome::Unchanged, 0, 0);
+    // A count of 0 (as a task file of another mode leaves it) gives no samples: the recording time
+    // follows the interval, the battery line keeps its text (hours -1 here).
+    row(
+        "mode 2 count 0",
+        [](T& t) {
+            workedExample(t), t.workMode = 1, t.average = {S("30"), S("0")};
+        },
+        kMemory32M, 0, true, Outcome::Computed, 30 * 2785280, -1);
+    row(
+        "mode 5 count 0",
+        [](T& t) {
+            workedExample(t), t.workMode = 4, t.threshold.recordInterval = S("30"),
+                              t.threshold.averageCount = S("0");
+        },
+        kMemory32M, 0, true, Outcome::Computed, 30 * 2785280, -1);
     // Fewer than one sample an hour: the battery lasts for the actual rate.
     row(
         "one sample in two hours", [](T& t) { workedExample(t), t.interval.recordInterval = S("7200"); },
@@ -177,7 +192,9 @@ void TaskEstimateTest::estimate() {
     const TaskEstimate estimate = estimateTask(task, {memory, sensorConfig}, profileOf(pelagoB), language_);
     QCOMPARE(estimate.outcome, outcome);
     QCOMPARE(estimate.recordingSeconds, seconds);
-    QCOMPARE(estimate.batteryHours, hours);
+    const bool batteryKept = outcome == Outcome::Computed && !estimate.batteryKnown;
+    QCOMPARE(batteryKept ? -1 : estimate.batteryHours, hours);
+    QCOMPARE(estimate.batteryLine.isEmpty(), !estimate.batteryKnown);
 }
 
 void TaskEstimateTest::workedExample_lines() {

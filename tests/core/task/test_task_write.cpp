@@ -289,6 +289,23 @@ void TestTaskWrite::frames_byteExact_data() {
         t.threshold.var1 = QStringLiteral("250");
         return task_frames::var1(t);
     }) << hex("FA1F60 40200000");
+    // A threshold value that does not read leaves the event group's, scaled for each group's channel.
+    QTest::newRow("106 mode 5 unreadable threshold: divided twice") << FrameOf([](RecordingTask& t) {
+        t.workMode = 4;
+        t.event.eventChannel = 0;
+        t.event.var1 = QStringLiteral("250");
+        t.threshold.eventChannel = 0;
+        t.threshold.var1 = QStringLiteral("-");
+        return task_frames::var1(t);
+    }) << hex("FA1F60 3CCCCCCD");
+    QTest::newRow("106 mode 6 temperature threshold unreadable") << FrameOf([](RecordingTask& t) {
+        t.workMode = 5;
+        t.event.eventChannel = 0;
+        t.event.var1 = QStringLiteral("250");
+        t.threshold.eventChannel = 1;
+        t.threshold.var1 = QString();
+        return task_frames::var1(t);
+    }) << hex("FA1F60 40200000");
     QTest::newRow("107 mode 3 pressure 500 kPa") << FrameOf([](RecordingTask& t) {
         t.workMode = 2;
         t.event.eventChannel = 0;

@@ -259,7 +259,39 @@ class TestFirmwareUpdate : public QObject {
         // 60 ticks of 200 ms for the server, then file, check and question.
         QVERIFY2(rig.questionTick > FirmwareUpdate::kFetchWaitTicks,
                  qPrintable(QString::number(rig.questionTick)));
-        QCOMPARE(rig.imagesLeft(), QStringList());
+        // Declining keeps the verified image for a later update.
+        QCOMPARE(rig.imagesLeft(), (QStringList{kSerial + ".obt", kSerial + ".obt.sig"}));
+    }
+
+    // The signature is checked on the bytes that were read, not on the file as it is later: an
+    // unsigned image swapped in for a signed one after the signature file was made is never sent.
+    void imageReplacedAfterReading_signatureCheckedOnReadBytes() {
+        Rig rig;
+        const QByteArray signedImage = newImage();
+        const QByteArray unsignedImage = buildImage(kSerial, kNewVersion, payloadOf(3001));
+        QVERIFY(rig.signer.writeSigned(rig.imagePath(), signedImage));
+        QFile image(rig.imagePath());
+        QVERIFY(image.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        image.write(unsignedImage);
+        image.close();
+        rig.update.start();
+        int t = 0;
+        for (; rig.update.state() != FirmwareUpdate::Verify && t < 500; ++t) {
+            rig.update.tick();
+            rig.settle();
+        }
+        QCOMPARE(rig.update.state(), int(FirmwareUpdate::Verify));
+        // The signed image takes the file's place between reading and checking.
+        QVERIFY(image.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        image.write(signedImage);
+        image.close();
+        for (; !rig.outcome && t < 3000; ++t) {
+            rig.update.tick();
+            rig.settle();
+        }
+        QCOMPARE(rig.outcome, std::optional<Outcome>(Outcome::Damaged));
+        QCOMPARE(rig.questionTick, -1);
+        QVERIFY(rig.writtenAfter(QByteArray("\x01\x09uploadiap")).isEmpty());
     }
 
     void loaderFaults_data() {
@@ -285,10 +317,20 @@ class TestFirmwareUpdate : public QObject {
         QVERIFY(rig.logged(logStart));
         QCOMPARE(closed.count(), 1);
         QCOMPARE(rig.transport.baudRate(), 9600);
-        QCOMPARE(rig.imagesLeft(), QStringList());
         QVERIFY(!rig.update.isRunning());
         QCOMPARE(rig.logger.model().firmwareVersionText(),
                  expected == Outcome::Updated ? kNewVersion : QStringLiteral("1.8.0.4"));
+        if (expected == Outcome::Updated) {
+            QCOMPARE(rig.imagesLeft(), QStringList());
+            return;
+        }
+        // A failed update keeps the verified image: it can be tried again without the server.
+        QCOMPARE(rig.imagesLeft(), (QStringList{kSerial + ".obt", kSerial + ".obt.sig"}));
+        rig.outcome.reset();
+        rig.questionTick = -1;
+        rig.answerYes = false;
+        QCOMPARE(rig.run(), Outcome::Cancelled);
+        QVERIFY(rig.questionTick >= 0); // verified again and offered
     }
 };
 

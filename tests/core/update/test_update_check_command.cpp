@@ -1,3 +1,4 @@
+#include "test_signer.h"
 #include "update_test_server.h"
 
 #include <QJsonDocument>
@@ -37,54 +38,76 @@ Run runCli(const QString& home, const QStringList& arguments) {
     return {cli.exitCode(), cli.readAllStandardOutput()};
 }
 
-void writeSettings(const QString& home, const QString& base) {
+void writeSettings(const QString& home, const QString& base, const QString& signer = QString()) {
     QFile ini(QDir(home).filePath(QStringLiteral("Dororo.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[SYSTEM]\r\nUPDATEBASE=" + base.toUtf8() + "\r\n");
+    ini.write("[SYSTEM]\r\nUPDATEBASE=" + base.toUtf8() + "\r\nUPDATESIGNER=" + signer.toUtf8() + "\r\n");
 }
+
+enum class Signature { Valid, Missing, OtherKey };
 
 } // namespace
 
+Q_DECLARE_METATYPE(Signature)
+
 void TestUpdateCheckCommand::check_data() {
     QTest::addColumn<QByteArray>("info"); // empty: not published
+    QTest::addColumn<Signature>("signature");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("exitCode");
     QTest::newRow("later version offered")
-        << QByteArray("softversion = V3.4.55.0\r\nnewfile00 = Pelago2\r\n")
+        << QByteArray("softversion = V3.4.55.0\r\nnewfile00 = Pelago2\r\n") << Signature::Valid
         << QByteArray(R"({"offered":true,"running":"V3.4.54.1","server":"V3.4.55.0"})") << 0;
     QTest::newRow("written without blanks")
-        << QByteArray("softversion=V3.4.55.0\r\n")
+        << QByteArray("softversion=V3.4.55.0\r\n") << Signature::Valid
         << QByteArray(R"({"offered":true,"running":"V3.4.54.1","server":"V3.4.55.0"})") << 0;
-    QTest::newRow("same version") << QByteArray("softversion = V3.4.54.1\r\n")
+    QTest::newRow("same version") << QByteArray("softversion = V3.4.54.1\r\n") << Signature::Valid
                                   << QByteArray(
                                          R"({"offered":false,"running":"V3.4.54.1","server":"V3.4.54.1"})")
                                   << 0;
     QTest::newRow("older, fewer digits")
-        << QByteArray("softversion = V3.4.6.0\r\n")
+        << QByteArray("softversion = V3.4.6.0\r\n") << Signature::Valid
         << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":"V3.4.6.0"})") << 0;
-    QTest::newRow("no version") << QByteArray("note = nothing\r\n")
+    QTest::newRow("no version") << QByteArray("note = nothing\r\n") << Signature::Valid
                                 << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})")
                                 << 3;
     QTest::newRow("version of letters")
         << QByteArray("softversion=Vabc.def\r\n")
         << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
     QTest::newRow("info file missing")
-        << QByteArray() << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
+        << QByteArray() << Signature::Valid
+        << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
+    // An info file names what gets installed: without its own signature it is not believed.
+    QTest::newRow("unsigned info file ignored")
+        << QByteArray("softversion = V3.4.55.0\r\nnewfile00 = Pelago2\r\n") << Signature::Missing
+        << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
+    QTest::newRow("info file signed by another key")
+        << QByteArray("softversion = V3.4.55.0\r\nnewfile00 = Pelago2\r\n") << Signature::OtherKey
+        << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
 }
 
 void TestUpdateCheckCommand::check() {
     QFETCH(QByteArray, info);
+    QFETCH(Signature, signature);
     QFETCH(QByteArray, expected);
     QFETCH(int, exitCode);
+    test::TestSigner signer, stranger;
     test::UpdateTestServer server;
     QVERIFY(server.listen());
-    if (!info.isEmpty()) server.publish(kInfoPath, info);
+    if (!info.isEmpty()) {
+        server.publish(kInfoPath, info);
+        if (signature != Signature::Missing)
+            server.publish(kInfoPath + QStringLiteral(".sig"),
+                           (signature == Signature::Valid ? signer : stranger).sign(info));
+    }
     QTemporaryDir home;
-    writeSettings(home.path(), server.baseAddress());
+    writeSettings(home.path(), server.baseAddress(), signer.publicKeyBase64());
     const Run run = runCli(home.path(), {QStringLiteral("update-check"), QStringLiteral("--json")});
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QJsonDocument::fromJson(run.out).toJson(QJsonDocument::Compact), expected);
-    QCOMPARE(server.requested(), QStringList{kInfoPath});
+    QStringList requested{kInfoPath};
+    if (!info.isEmpty()) requested << kInfoPath + QStringLiteral(".sig");
+    QCOMPARE(server.requested(), requested);
 }
 
 void TestUpdateCheckCommand::noServerConfigured() {

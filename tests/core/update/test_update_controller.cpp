@@ -22,6 +22,8 @@ class TestUpdateController : public QObject {
   private slots:
     void offeredAndAgreed_downloadsAndHandsOver();
     void declined_nothingFetched();
+    void unsignedInfo_ignoredWithVerdict();
+    void offeredNames_onlyProgramFilesReplaced();
     void automaticCheck_data();
     void automaticCheck();
     void updaterRun_replacesProgramAndRestartsIt();
@@ -86,10 +88,14 @@ struct Fixture {
         server.publish(kServerFolder + baseName + QStringLiteral(".zip"), bytes);
         server.publish(kServerFolder + baseName + QStringLiteral(".zip.sig"), signer.sign(bytes));
     }
+    // The info file with its own signature.
+    void publishInfo(const QByteArray& text) {
+        server.publish(kServerFolder + QStringLiteral("Pelago_ud.zip"), text);
+        server.publish(kServerFolder + QStringLiteral("Pelago_ud.zip.sig"), signer.sign(text));
+    }
     void publishOffer() {
-        server.publish(kServerFolder + QStringLiteral("Pelago_ud.zip"),
-                       "softversion = V3.4.55.0\r\nnote = Faster downloads\r\nnewfile00 = Pelago2\r\n"
-                       "newfile02 = english.lag\r\n");
+        publishInfo("softversion = V3.4.55.0\r\nnote = Faster downloads\r\nnewfile00 = Pelago2\r\n"
+                    "newfile02 = english.lag\r\n");
         publishSigned(QStringLiteral("Pelago2"), "new program");
         publishSigned(QStringLiteral("english"), "new texts");
     }
@@ -120,8 +126,45 @@ void TestUpdateController::offeredAndAgreed_downloadsAndHandsOver() {
     QStringList lines = f.shell.journal().lines();
     QVERIFY(lines.value(0).endsWith(QStringLiteral("  UpDate")));
     lines.removeFirst();
-    QCOMPARE(lines, (QStringList{QStringLiteral(" V3.4.55.0"), QStringLiteral("Faster downloads"), QString(),
-                                 QStringLiteral(" 0"), QStringLiteral(" 2"), QString()}));
+    QCOMPARE(lines,
+             (QStringList{QStringLiteral("Update: signed info file, V3.4.55.0 offered (running V3.4.54.1)"),
+                          QStringLiteral(" V3.4.55.0"), QStringLiteral("Faster downloads"), QString(),
+                          QStringLiteral(" 0"), QStringLiteral(" 2"), QString()}));
+}
+
+void TestUpdateController::unsignedInfo_ignoredWithVerdict() {
+    Fixture f;
+    f.publishOffer();
+    f.server.withdraw(kServerFolder + QStringLiteral("Pelago_ud.zip.sig"));
+    const auto updates = f.controller(QStringLiteral("Pelago2"));
+    updates->requestCheck(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(updates->state(), State::Unsigned, 30000);
+    QCOMPARE(f.shell.journal().lines(),
+             QStringList{QStringLiteral("Update: info file ignored, its signature does not verify")});
+    QTest::qWait(50);
+    QCOMPARE(f.window.questions, QStringList{});
+}
+
+// A signed info file may still name files the update must never touch: the settings, the saved
+// state, a data folder (renamed aside it would look empty), a data file.
+void TestUpdateController::offeredNames_onlyProgramFilesReplaced() {
+    Fixture f;
+    f.publishInfo("softversion = V3.4.55.0\r\nnewfile00 = Pelago2\r\nnewfile01 = Dororo.ini\r\n"
+                  "newfile02 = bakhyr\r\nnewfile03 = dororo.d\r\nnewfile04 = Seastat\r\n");
+    for (const char* name : {"Pelago2", "Dororo", "bakhyr", "dororo", "Seastat"})
+        f.publishSigned(QString::fromLatin1(name), "signed program");
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("bakhyr")));
+    writeFile(f.file(QStringLiteral("Dororo.ini")), "[CONFIG]\r\n");
+    const auto updates = f.controller(QStringLiteral("Pelago2"));
+    updates->requestCheck(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window.closed, 30000);
+    QCOMPARE(readAll(f.file(QStringLiteral("Seastat"))), QByteArray("signed program"));
+    QCOMPARE(readAll(f.file(QStringLiteral("Dororo.ini"))), QByteArray("[CONFIG]\r\n"));
+    QVERIFY(QFileInfo(f.file(QStringLiteral("bakhyr"))).isDir());
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("dororo.d"))));
+    for (const char* name : {"Dororo", "bakhyr", "dororo"})
+        QVERIFY(!f.server.requested().contains(kServerFolder + QString::fromLatin1(name) +
+                                               QStringLiteral(".zip")));
 }
 
 void TestUpdateController::declined_nothingFetched() {
@@ -132,7 +175,8 @@ void TestUpdateController::declined_nothingFetched() {
     updates->requestCheck(QStringLiteral("UpDate"));
     QTRY_COMPARE_WITH_TIMEOUT(f.window.questions.size(), 1, 30000);
     QCOMPARE(updates->state(), State::Idle);
-    QCOMPARE(f.server.requested(), QStringList{kServerFolder + QStringLiteral("Pelago_ud.zip")});
+    QCOMPARE(f.server.requested(), (QStringList{kServerFolder + QStringLiteral("Pelago_ud.zip"),
+                                                kServerFolder + QStringLiteral("Pelago_ud.zip.sig")}));
     QVERIFY(!QFile::exists(f.file(QStringLiteral("updtrun"))));
 }
 
@@ -153,7 +197,7 @@ void TestUpdateController::automaticCheck() {
     QFETCH(bool, serverSet);
     QFETCH(bool, checks);
     Fixture f;
-    f.server.publish(kServerFolder + QStringLiteral("Pelago_ud.zip"), "softversion = V3.4.54.1\r\n");
+    f.publishInfo("softversion = V3.4.54.1\r\n");
     f.shell.settings().autoCheckNew = autoCheckNew;
     if (!serverSet) f.shell.settings().updateBase.clear();
     f.window.downloadPage = downloadPage;

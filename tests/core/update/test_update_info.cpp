@@ -89,13 +89,19 @@ void TestUpdateInfo::files_data() {
     QTest::newRow("00 and 02, 01 absent")
         << "newfile00 = Pelago2\rnewfile02=english.lag\r" << QStringList{"0:Pelago2", "2:english.lag"};
     QTest::newRow("entry order, not text order")
-        << "newfile20 = last.dat\rnewfile03 = three.dat\r" << QStringList{"3:three.dat", "20:last.dat"};
-    QTest::newRow("21 is not an entry") << "newfile21 = x.dat\r" << QStringList{};
+        << "newfile20 = bat1.sdv\rnewfile03 = Seastat\r" << QStringList{"3:Seastat", "20:bat1.sdv"};
+    QTest::newRow("21 is not an entry") << "newfile21 = Seastat\r" << QStringList{};
     QTest::newRow("folders and drives left out")
-        << "newfile00 = ../Pelago2\rnewfile01 = sub/a.dat\rnewfile02 = C:a.dat\rnewfile03 = ..\r"
-           "newfile04 = b\\c.dat\rnewfile05 = ok.dat\r"
-        << QStringList{"5:ok.dat"};
-    QTest::newRow("empty name left out") << "newfile00 =\rnewfile01 = a\r" << QStringList{"1:a"};
+        << "newfile00 = ../Pelago2\rnewfile01 = sub/a.lag\rnewfile02 = C:a.lag\rnewfile03 = ..\r"
+           "newfile04 = b\\c.lag\rnewfile05 = ok.lag\r"
+        << QStringList{"5:ok.lag"};
+    QTest::newRow("empty name left out") << "newfile00 =\rnewfile01 = Seastat\r" << QStringList{"1:Seastat"};
+    // Only the programs, language files and pictures; the new main program must be a program.
+    QTest::newRow("settings, state, folders and data refused")
+        << "newfile00 = english.lag\rnewfile01 = Dororo.ini\rnewfile02 = dororo.d\rnewfile03 = bakhyr\r"
+           "newfile04 = H_recoder\rnewfile05 = selfname.ini\rnewfile06 = 20260101.hyr\rnewfile07 = .lag\r"
+           "newfile08 = Syscacq.svd\rnewfile09 = mainico.png\rnewfile10 = pelago-cli\r"
+        << QStringList{"8:Syscacq.svd", "9:mainico.png", "10:pelago-cli"};
 }
 
 void TestUpdateInfo::files() {

@@ -9,6 +9,7 @@
 #include "memory_builder.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
+#include "view/csv_constants_file.h"
 #include "view/export_job.h"
 #include "view/line_count_file.h"
 #include "view/seawater.h"
@@ -206,6 +207,11 @@ QByteArray filePages(const sim::FlashMemory& memory, const sim::BuiltFile& file)
     return data;
 }
 
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 QStringList readLines(const QString& path, QByteArray* raw = nullptr) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -388,20 +394,29 @@ void CsvExportTest::export_secondTime_reusesTheDataCsv() {
     QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
     const ExportOutcome first = ExportJob::exportFile(*folder_, settings_, language_, raw);
     QVERIFY(first.ok && !first.reused);
-    // New water parameters do not change the cached CSV.
-    settings_.density = 2.0;
+    // The same constants reuse it.
     const ExportOutcome second =
         ExportJob::exportFile(*folder_, settings_, language_, QStringLiteral("PB0042\\twice.hyr"));
     QVERIFY(second.ok && second.reused);
     QCOMPARE(second.csvPath, first.csvPath);
     QCOMPARE(readLines(second.csvPath).at(1),
              QStringLiteral("1,2025-05-08 06:13:20,200.00000,10.00000,,,9.955"));
-    // Deleting it exports again.
-    QVERIFY(QFile::remove(first.csvPath));
+    // Other water constants decode it again, and back again.
+    settings_.density = 2.0;
     const ExportOutcome third = ExportJob::exportFile(*folder_, settings_, language_, raw);
     QVERIFY(third.ok && !third.reused);
     QCOMPARE(readLines(third.csvPath).at(1),
              QStringLiteral("1,2025-05-08 06:13:20,200.00000,10.00000,,,5.102"));
+    settings_.density = 1.025;
+    const ExportOutcome back = ExportJob::exportFile(*folder_, settings_, language_, raw);
+    QVERIFY(back.ok && !back.reused);
+    QCOMPARE(readLines(back.csvPath).at(1),
+             QStringLiteral("1,2025-05-08 06:13:20,200.00000,10.00000,,,9.955"));
+    settings_.density = 2.0;
+    QVERIFY(!ExportJob::exportFile(*folder_, settings_, language_, raw).reused);
+    // A CSV without the constants it was made with (an earlier version's cache) is made again.
+    QVERIFY(QFile::remove(CsvConstantsFile::pathFor(first.csvPath)));
+    QVERIFY(!ExportJob::exportFile(*folder_, settings_, language_, raw).reused);
     // An empty one, as a power cut right after an export may leave, is made again too.
     QFile empty(third.csvPath);
     QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -410,7 +425,7 @@ void CsvExportTest::export_secondTime_reusesTheDataCsv() {
     QVERIFY(fourth.ok && !fourth.reused);
     QCOMPARE(readLines(fourth.csvPath).size(), 2);
     QCOMPARE(QDir(QFileInfo(fourth.csvPath).path()).entryList(QDir::Files),
-             (QStringList{"twice.CS_", "twice.CSV"}));
+             (QStringList{"twice.CS_", "twice.CSV", "twice.water"}));
 }
 
 void CsvExportTest::export_notRawOrMissing_givesNoCsv() {
@@ -487,11 +502,12 @@ void CsvExportTest::export_toChosenFile_andCopy() {
             old.write("old content that is longer than the CSV itself......"));
     old.close();
     QVERIFY(ExportJob::copyCsvTo(cached.csvPath, target));
-    QCOMPARE(readLines(target), readLines(cached.csvPath));
+    QCOMPARE(readBytes(target), "\xEF\xBB\xBF" + readBytes(cached.csvPath)); // for spreadsheets
+    QVERIFY(!readBytes(cached.csvPath).startsWith("\xEF\xBB\xBF"));
     QString error;
     QVERIFY(!ExportJob::copyCsvTo(root_->filePath("none.CSV"), target, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(readLines(target), readLines(cached.csvPath));
+    QCOMPARE(readBytes(target), "\xEF\xBB\xBF" + readBytes(cached.csvPath));
 }
 
 void CsvExportTest::job_runsOffTheWindowThread_reportsProgressAndResult() {

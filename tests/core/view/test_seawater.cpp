@@ -145,8 +145,12 @@ void SeawaterTest::numberFilter_data() {
     QTest::addColumn<QString>("shown");
     QTest::newRow("plain") << "1.025"
                            << "1.025";
-    QTest::newRow("letters dropped") << "9,8m/s"
-                                     << "98";
+    QTest::newRow("letters dropped, comma as point") << "abc9,8x"
+                                                     << "9.8";
+    QTest::newRow("second separator dropped") << "9,8.1,"
+                                              << "9.81";
+    QTest::newRow("comma first") << ",5"
+                                 << "0.5";
     QTest::newRow("second point dropped") << "1.0.25"
                                           << "1.025";
     QTest::newRow("leading point") << "5."

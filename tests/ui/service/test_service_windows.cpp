@@ -2,6 +2,8 @@
 // setup window's OK, the offset change, the advanced button and the format's questions.
 #include "app_fixture.h"
 #include "common/profile_file.h"
+#include "download/download_controller.h"
+#include "download/download_view.h"
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "main_window.h"
@@ -15,6 +17,7 @@
 #include "shell/app_shell.h"
 #include "shell/build_profile.h"
 #include "simulated_transport.h"
+#include "status_line.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -97,6 +100,36 @@ struct Rig {
 class ServiceWindowsTest : public QObject {
     Q_OBJECT
   private slots:
+    // After a format the logger's file list is read again (the erased files go) and the status line
+    // says it is done.
+    void mainWindow_formatEnd_readsFileListAgain() {
+        QTemporaryDir dir;
+        QVERIFY(test::copyAppAssets(dir.path()));
+        sim::VirtualLogger logger;
+        test::SimulatedTransport transport(logger);
+        MainWindow window(BuildProfile::pelagoB(), AppFolder(dir.path()), QStringLiteral("Pelago2"),
+                          &transport);
+        QTRY_VERIFY(!window.timers().startup.isActive());
+        QTimer line;
+        QObject::connect(&line, &QTimer::timeout, &line, [&transport] {
+            while (transport.hasPendingReply())
+                transport.deliverNext();
+        });
+        line.start(2);
+        window.session().connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
+        const InstrumentFileList& list = window.findChild<DownloadView*>()->controller().list();
+        QTRY_VERIFY_WITH_TIMEOUT(list.count() > 0, 20000);
+        QTest::qWait(500); // the scan ends with the last file
+        QSignalSpy cleared(&list, &InstrumentFileList::cleared);
+        auto* service = window.findChild<ServiceController*>();
+        QVERIFY(service);
+        emit service->memoryFormat().finished(QStringLiteral("2026-12-16 10:01:04  Format Rom done (64 s)."));
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(window.statusLine()->messageField()->text(),
+                 QStringLiteral("2026-12-16 10:01:04  Format Rom done (64 s)."));
+        QTRY_VERIFY_WITH_TIMEOUT(list.count() > 0, 20000);
+    }
+
     void mainWindow_menuButtonOnTheConfigurationGroup() {
         QTemporaryDir dir;
         QVERIFY(test::copyAppAssets(dir.path()));
@@ -225,8 +258,14 @@ class ServiceWindowsTest : public QObject {
         rig.code = QStringLiteral("HARBORLIGHT");
         rig.controller.openSetup();
         rig.answers = answers;
+        const QString neverDownloaded = QStringLiteral("2   2024-05-01 08:00:00  0.52%");
+        rig.controller.setNotDownloadedSource([&] { return QStringList{neverDownloaded}; });
+        QSignalSpy finished(&rig.controller.memoryFormat(), &MemoryFormat::finished);
         rig.controller.setupWindow()->formatButton()->click();
         QCOMPARE(rig.questions.size(), answers.size());
+        // The first question names what would be lost for good.
+        QVERIFY2(rig.questions.first().endsWith(QStringLiteral("\n") + neverDownloaded),
+                 qPrintable(rig.questions.first()));
         QDialog* progress = rig.controller.formatWindow()->window();
         QCOMPARE(progress->isVisible(), formats);
         rig.runExchanges();
@@ -235,6 +274,12 @@ class ServiceWindowsTest : public QObject {
         QCOMPARE(rig.logger.memory().writtenPages(), 0);
         QTRY_VERIFY(!progress->isVisible()); // the logger answered: closed 200 ms later
         QVERIFY(!rig.controller.memoryFormat().isWaiting());
+        // Its end is said with the time it took (the file list is read again on it).
+        QCOMPARE(finished.size(), 1);
+        const QString done = finished.first().first().toString();
+        QVERIFY2(done.contains(QStringLiteral("  Format Rom done (")) &&
+                     done.endsWith(QStringLiteral(" s).")),
+                 qPrintable(done));
     }
 };
 

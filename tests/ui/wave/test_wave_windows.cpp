@@ -309,7 +309,7 @@ class WaveWindowsTest : public QObject {
         QCOMPARE(asked, 2);
         QCOMPARE(questions, 1);
         QCOMPARE(readFile(existing), QByteArray("keep"));
-        QCOMPARE(readFile(chosen), kResults);
+        QCOMPARE(readFile(chosen), "\xEF\xBB\xBF" + kResults);
         QCOMPARE(saved.size(), 1);
         QVERIFY(window_->shell().journal().lines().last().contains(chosen));
         QVERIFY(window_->shell().journal().lines().last().endsWith(QStringLiteral(").")));

@@ -132,7 +132,6 @@ void FirmwareUpdate::step() {
             log(text("info_check_fwma", "超时."));
             outcome_ = Outcome::LoaderSilent;
             outcomeMessage_ = text("info_check_fwma", "超时.");
-            deleteImages();
             state_ = State::Finished;
         }
         growWaitingText();
@@ -175,21 +174,19 @@ void FirmwareUpdate::borrowLine() {
 }
 
 void FirmwareUpdate::readImage() {
-    const QDir folder(source_.folder);
-    const QString second = folder.filePath(imageFileName(instrument_.serialText(), true));
-    imagePath_ = QFile::exists(second) ? second : folder.filePath(imageFileName(instrument_.serialText()));
-    QFile file(imagePath_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const KeptImage kept = readKeptImage(source_, instrument_.serialText());
+    imagePath_ = kept.path;
+    if (!kept.found) {
         stop(Outcome::NoImage, text("info_check_fwm4", "未找到最新版本的 firmware."));
         return;
     }
-    // One byte more than fits, so that an oversized file is recognised as such.
-    image_ = file.read(kMaxBytes + 1);
+    image_ = kept.bytes;
+    imageSignature_ = kept.signature;
 }
 
 void FirmwareUpdate::verifyImage() {
-    // Only a file signed by the configured signer is ever streamed; anything else is removed.
-    if (signature::verifyFile(imagePath_, source_.signerKey) != signature::Verdict::Valid) {
+    // Only bytes signed by the configured signer are ever streamed; an unsigned file is removed.
+    if (imageSignature_ != signature::Verdict::Valid) {
         QFile::remove(imagePath_);
         QFile::remove(imagePath_ + QLatin1String(signature::kSuffix));
         return;
@@ -215,7 +212,6 @@ void FirmwareUpdate::answer(bool yes) {
     log(text("info_check_fwm8", "取消升级."));
     outcome_ = Outcome::Cancelled;
     outcomeMessage_ = text("info_check_fwm8", "取消升级.");
-    deleteImages();
     state_ = State::Finished;
 }
 
@@ -306,9 +302,11 @@ void FirmwareUpdate::cleanUp() {
     state_ = State::Idle;
     ticks_ = 0;
     silentTicks_ = 0;
-    // Giving the line back restores its speed and lets the polling run again.
+    // Giving the line back restores its speed and lets the polling run again. A verified image
+    // stays until it is in the logger, so that a failed update can be tried again without the
+    // update server.
     lease_.reset();
-    deleteImages();
+    if (updated_) deleteImages();
     image_.clear();
     stream_.clear();
     emit stopped();

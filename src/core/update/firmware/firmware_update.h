@@ -109,7 +109,7 @@ class FirmwareUpdate : public QObject {
     void growWaitingText();
     // Ends without touching the line's speed.
     void stop(Outcome outcome, const QString& message);
-    // Ends with the line back at 9,600, the waiting window closed and the images deleted.
+    // Ends with the line back at 9,600 and the waiting window closed; the images go after a success.
     void cleanUp();
     void deleteImages();
     void log(const QString& line);
@@ -132,6 +132,7 @@ class FirmwareUpdate : public QObject {
     bool fetched_ = false;
     QString imagePath_;
     QByteArray image_;
+    signature::Verdict imageSignature_ = signature::Verdict::Invalid; // over image_
     QByteArray stream_;
     qsizetype sent_ = 0;
     QString waitingText_;
