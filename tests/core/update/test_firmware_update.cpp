@@ -276,11 +276,11 @@ class TestFirmwareUpdate : public QObject {
         image.close();
         rig.update.start();
         int t = 0;
-        for (; rig.update.state() != FirmwareUpdate::Verify && t < 500; ++t) {
+        for (; rig.update.state() != FirmwareUpdate::State::Verify && t < 500; ++t) {
             rig.update.tick();
             rig.settle();
         }
-        QCOMPARE(rig.update.state(), int(FirmwareUpdate::Verify));
+        QCOMPARE(rig.update.state(), FirmwareUpdate::State::Verify);
         // The signed image takes the file's place between reading and checking.
         QVERIFY(image.open(QIODevice::WriteOnly | QIODevice::Truncate));
         image.write(signedImage);

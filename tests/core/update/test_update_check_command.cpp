@@ -72,7 +72,7 @@ void TestUpdateCheckCommand::check_data() {
                                 << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})")
                                 << 3;
     QTest::newRow("version of letters")
-        << QByteArray("softversion=Vabc.def\r\n")
+        << QByteArray("softversion=Vabc.def\r\n") << Signature::Valid
         << QByteArray(R"({"offered":false,"running":"V3.4.54.1","server":null})") << 3;
     QTest::newRow("info file missing")
         << QByteArray() << Signature::Valid
