@@ -152,6 +152,22 @@ std::vector<LanguageKey> buildKeys() {
         QStringLiteral("任务时间超出仪器时钟的范围（2000-01-01 00:00:00 至 2068-01-19 03:14:07）."));
     add("info_value_range",
         QStringLiteral("参数超出仪器可保存的范围：间隔和个数须为不小于 0 的整数，阈值须为有限数值."));
+    // Why a firmware image or a program file was not used, one text per check (%1 the file).
+    add("info_sig_no_signer",
+        QStringLiteral("未配置签名者（Dororo.ini 中 [SYSTEM] UPDATESIGNER 为空），无法验证 %1，不予使用."));
+    add("info_sig_bad_signer", QStringLiteral("Dororo.ini 中 [SYSTEM] UPDATESIGNER 不是 Ed25519 公钥（DER 的 "
+                                              "base64 文本），无法验证 %1，不予使用."));
+    add("info_sig_file_unreadable", QStringLiteral("无法读取文件 %1."));
+    add("info_sig_missing", QStringLiteral("%1 没有签名文件 %1.sig，不予使用."));
+    add("info_sig_size", QStringLiteral("%1 的签名文件 %1.sig 不是 64 字节，不予使用."));
+    add("info_sig_mismatch",
+        QStringLiteral("%1 的签名与配置的签名者不符（由其他密钥签名，或签名后文件被改动），不予使用."));
+    add("info_fw_too_small", QStringLiteral("固件文件 %1 只有 %2 字节，须大于 1024 字节：文件不完整."));
+    add("info_fw_too_large", QStringLiteral("固件文件 %1 超过 65536 字节（64 KiB），仪器的引导程序放不下."));
+    add("info_fw_bad_crc", QStringLiteral("固件文件 %1 的 CRC 校验错误：文件损坏."));
+    add("info_fw_foreign", QStringLiteral("固件文件 %1 是为序列号 %2 的仪器制作的，不是本仪器（%3）."));
+    add("info_fw_not_newer", QStringLiteral("固件文件 %1 的版本 %2 不比仪器的 %3 新."));
+    add("info_fw_bad_sum", QStringLiteral("固件文件 %1 的数据校验和错误：文件损坏."));
 
     // Column titles 0 to 6 of the data table.
     section = QLatin1StringView("GRID");
