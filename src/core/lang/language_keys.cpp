@@ -181,6 +181,8 @@ std::vector<LanguageKey> buildKeys() {
     // A language file that could not be used whole; shown in the built-in text, as the file is in doubt.
     add("info_lang_unreadable", QStringLiteral("无法读取语言文件 %1，使用内置文字."));
     add("info_lang_damaged", QStringLiteral("语言文件 %1 中以下项目已损坏，使用内置文字：%2"));
+    // A port that cannot be opened, with the system's reason (%2).
+    add("info_port_open_failed", QStringLiteral("无法打开串口 %1：%2"));
 
     // Column titles 0 to 6 of the data table.
     section = QLatin1StringView("GRID");

@@ -75,7 +75,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("MAIN") << "MAIN" << 64 << 0;
     QTest::newRow("TASK") << "TASK" << 19 << 0;
     QTest::newRow("COMLINK") << "COMLINK" << 8 << 0;
-    QTest::newRow("SYSTEMINFORMATION") << "SYSTEMINFORMATION" << 87 << 0; // with the task write's two
+    QTest::newRow("SYSTEMINFORMATION") << "SYSTEMINFORMATION" << 88 << 0; // with the task write's two
     QTest::newRow("GRID") << "GRID" << 7 << 0;
     QTest::newRow("BIT") << "BIT" << 4 << 0;
     QTest::newRow("BUTTON") << "BUTTON" << 2 << 0;
@@ -114,7 +114,7 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
         QCOMPARE(findLanguageKey(QString(entry.section).toLower(), QString(entry.key).toUpper()), &entry);
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
-    QCOMPARE(languageKeys().size(), std::size_t(277));
+    QCOMPARE(languageKeys().size(), std::size_t(278));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
 }
