@@ -24,6 +24,7 @@
 #include "service/service_menu.h"
 #include "service/update_controller.h"
 #include "session/session.h"
+#include "shell/missing_pictures_notice.h"
 #include "shell/persisted_state.h"
 #include "shell/settings_file.h"
 #include "shell/skin_files.h"
@@ -353,10 +354,9 @@ void MainWindow::onStartupTimer() {
 }
 
 void MainWindow::showFailureAndClose() {
-    QMessageBox box(QMessageBox::Critical,
-                    language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("systemerrorinfo")),
-                    language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("systemfileerror")),
-                    QMessageBox::Ok, this);
+    const MissingPicturesNotice notice =
+        missingPicturesNotice(language_, shell_.folder().root(), missingSkinFiles(shell_.folder()));
+    QMessageBox box(QMessageBox::Critical, notice.caption, notice.text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("missingPicturesBox"));
     box.exec();
     close();
@@ -430,6 +430,7 @@ void MainWindow::applyLanguage() {
     setFont(f);
     language_.load(languageFilePath(root, s.languageName));
     followLanguageInQtTexts(s.languageName);
+    if (!language_.loadWarning().isEmpty()) shell_.journal().append(language_.loadWarning());
     setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) +
                    QStringLiteral("  ") + shell_.profile().versionText);
     binder_.apply(language_, CaptionBinder::List::First);

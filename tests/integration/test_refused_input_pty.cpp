@@ -107,6 +107,25 @@ class RefusedInputPtyTest : public QObject {
         QCOMPARE(line.received(), QByteArray());
     }
 
+    // A port that cannot be opened: the message carries the system's reason, on the command line
+    // and in the journal (-v).
+    void portThatCannotOpen_saysTheSystemsReason_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("no such device") << "/dev/no-such-tty-here" << QByteArray("No such file or directory");
+        QTest::newRow("a plain file") << "HOME/bat1.sdv" << QByteArray("Inappropriate ioctl for device");
+    }
+    void portThatCannotOpen_saysTheSystemsReason() {
+        QFETCH(QString, port);
+        QFETCH(QByteArray, reason);
+        port.replace(QStringLiteral("HOME"), home_.path());
+        const CliRun run = pelago::test::runCli({"-v", "--port", port, "info"}, home_.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("cannot open port " + port.toUtf8() + ": " + reason), run.err.constData());
+        QVERIFY2(run.err.contains(QStringLiteral("无法打开串口 %1：").arg(port).toUtf8() + reason),
+                 run.err.constData());
+    }
+
   private:
     QTemporaryDir home_;
 };

@@ -71,12 +71,19 @@ class MainWindowTest : public QObject {
         QVERIFY(!w->shell().startedUp());
         QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("Dororo.ini"))));
         bool boxShown = false;
+        QString caption, text;
         QTimer::singleShot(50, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             boxShown = box && box->objectName() == QStringLiteral("missingPicturesBox");
-            if (box) box->accept();
+            if (box) {
+                caption = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
         });
         QTRY_VERIFY(boxShown);
+        QVERIFY(!caption.trimmed().isEmpty());
+        QVERIFY2(text.endsWith(QStringLiteral(":\n  bat3.sdv")), qPrintable(text));
         QTRY_VERIFY(!w->isVisible());
         QVERIFY(state.open(QIODevice::ReadOnly));
         QCOMPARE(state.readAll(), QByteArray("old"));

@@ -102,22 +102,32 @@ std::vector<LanguageKey> buildKeys() {
 
     // Messages.
     section = QLatin1StringView("SYSTEMINFORMATION");
-    for (const char* key : {"systemfileerror",         "systemerrorinfo",         "info_fileexists",
-                            "info_excel_file",         "info_user_stop_mac",      "info_select_down_file",
-                            "info_start_download",     "info_get_mac_file",       "info_geting_file",
-                            "info_get_file_cancle",    "info_start_down_next",    "info_get_file_end",
-                            "info_write_set_end",      "info_sample_toobig",      "info_aver_times",
-                            "info_time_error1",        "info_time_error2",        "info_change_time",
-                            "info_start_down_file",    "info_get_list_end",       "info_select_one_channel",
-                            "info_starttimeerror",     "info_startend_timeerror", "info_stoptimeerror",
-                            "info_stopstart_error",    "info_selectworkmode",     "info_error_sample",
-                            "info_error_aver_times",   "info_erro_interval",      "info_erro_int_time",
-                            "info_error_testtime",     "info_error_test_time",    "info_error_test2",
-                            "info_error_test_channel", "info_write_set_ok",       "info_user_writesettom",
-                            "info_writetomacing",      "info_lookfile",           "info_can_use_time",
-                            "info_error_workmode",     "info_error_filecreate",   "info_bat_time",
-                            "info_error_ram_full",     "info_confirmate_down",    "info_link_high_wrong",
-                            "info_file_not_ready",     "info_work_mode_error",    "info_vol_work"})
+    // The missing-pictures box must say something even without a language file.
+    add("systemfileerror", QStringLiteral("程序文件缺失或已损坏，请重新安装本软件。"));
+    add("systemerrorinfo", QStringLiteral("系统错误"));
+    for (const char* key : {"info_fileexists",         "info_excel_file",
+                            "info_user_stop_mac",      "info_select_down_file",
+                            "info_start_download",     "info_get_mac_file",
+                            "info_geting_file",        "info_get_file_cancle",
+                            "info_start_down_next",    "info_get_file_end",
+                            "info_write_set_end",      "info_sample_toobig",
+                            "info_aver_times",         "info_time_error1",
+                            "info_time_error2",        "info_change_time",
+                            "info_start_down_file",    "info_get_list_end",
+                            "info_select_one_channel", "info_starttimeerror",
+                            "info_startend_timeerror", "info_stoptimeerror",
+                            "info_stopstart_error",    "info_selectworkmode",
+                            "info_error_sample",       "info_error_aver_times",
+                            "info_erro_interval",      "info_erro_int_time",
+                            "info_error_testtime",     "info_error_test_time",
+                            "info_error_test2",        "info_error_test_channel",
+                            "info_write_set_ok",       "info_user_writesettom",
+                            "info_writetomacing",      "info_lookfile",
+                            "info_can_use_time",       "info_error_workmode",
+                            "info_error_filecreate",   "info_bat_time",
+                            "info_error_ram_full",     "info_confirmate_down",
+                            "info_link_high_wrong",    "info_file_not_ready",
+                            "info_work_mode_error",    "info_vol_work"})
         add(key);
     // A task write that did not finish: shown even without a language file.
     add("info_write_set_failed", QStringLiteral("任务未完整写入。仪器可能已停止记录，请重新写入任务。"));
@@ -152,6 +162,27 @@ std::vector<LanguageKey> buildKeys() {
         QStringLiteral("任务时间超出仪器时钟的范围（2000-01-01 00:00:00 至 2068-01-19 03:14:07）."));
     add("info_value_range",
         QStringLiteral("参数超出仪器可保存的范围：间隔和个数须为不小于 0 的整数，阈值须为有限数值."));
+    // Why a firmware image or a program file was not used, one text per check (%1 the file).
+    add("info_sig_no_signer",
+        QStringLiteral("未配置签名者（Dororo.ini 中 [SYSTEM] UPDATESIGNER 为空），无法验证 %1，不予使用."));
+    add("info_sig_bad_signer", QStringLiteral("Dororo.ini 中 [SYSTEM] UPDATESIGNER 不是 Ed25519 公钥（DER 的 "
+                                              "base64 文本），无法验证 %1，不予使用."));
+    add("info_sig_file_unreadable", QStringLiteral("无法读取文件 %1."));
+    add("info_sig_missing", QStringLiteral("%1 没有签名文件 %1.sig，不予使用."));
+    add("info_sig_size", QStringLiteral("%1 的签名文件 %1.sig 不是 64 字节，不予使用."));
+    add("info_sig_mismatch",
+        QStringLiteral("%1 的签名与配置的签名者不符（由其他密钥签名，或签名后文件被改动），不予使用."));
+    add("info_fw_too_small", QStringLiteral("固件文件 %1 只有 %2 字节，须大于 1024 字节：文件不完整."));
+    add("info_fw_too_large", QStringLiteral("固件文件 %1 超过 65536 字节（64 KiB），仪器的引导程序放不下."));
+    add("info_fw_bad_crc", QStringLiteral("固件文件 %1 的 CRC 校验错误：文件损坏."));
+    add("info_fw_foreign", QStringLiteral("固件文件 %1 是为序列号 %2 的仪器制作的，不是本仪器（%3）."));
+    add("info_fw_not_newer", QStringLiteral("固件文件 %1 的版本 %2 不比仪器的 %3 新."));
+    add("info_fw_bad_sum", QStringLiteral("固件文件 %1 的数据校验和错误：文件损坏."));
+    // A language file that could not be used whole; shown in the built-in text, as the file is in doubt.
+    add("info_lang_unreadable", QStringLiteral("无法读取语言文件 %1，使用内置文字."));
+    add("info_lang_damaged", QStringLiteral("语言文件 %1 中以下项目已损坏，使用内置文字：%2"));
+    // A port that cannot be opened, with the system's reason (%2).
+    add("info_port_open_failed", QStringLiteral("无法打开串口 %1：%2"));
 
     // Column titles 0 to 6 of the data table.
     section = QLatin1StringView("GRID");
@@ -169,36 +200,19 @@ std::vector<LanguageKey> buildKeys() {
 
     // Log and status texts; sub_page_point is read twice, sub_format_wait belongs to the second list.
     section = QLatin1StringView("SUB");
-    for (const char* key : {"sub_find_rom_end",
-                            "sub_get_file_list",
-                            "sub_canuse_channel1",
-                            "sub_canuse_channel2",
-                            "sub_canuse_channel3",
-                            "sub_rec_channel_now",
-                            "sub_bat_left",
-                            "sub_circulat_rom",
-                            "sub_yes",
-                            "sub_no",
-                            "sub_now_workmode1",
-                            "sub_now_workmode2",
-                            "sub_now_work_rec",
-                            "sub_now_work_stop",
-                            "sub_now_work_wait",
-                            "sub_page_point",
-                            "sub_mac_id",
-                            "sub_mac_note",
-                            "sub_down_file_now",
-                            "sub_error_not_link",
-                            "sub_error_offset",
-                            "sub_write_data_mac",
-                            "sub_reset_data_mac",
-                            "sub_dis_temp",
-                            "sub_dis_pres",
-                            "sub_dis_conductivity",
-                            "sub_dis_turbidity",
-                            "sub_dis_acousticspeed",
-                            "sub_dis_mark",
-                            "sub_dis_salinity"})
+    for (const char* key :
+         {"sub_find_rom_end", "sub_get_file_list", "sub_canuse_channel1", "sub_canuse_channel2",
+          "sub_canuse_channel3", "sub_rec_channel_now", "sub_bat_left", "sub_circulat_rom"})
+        add(key);
+    // Values of the instrument's fields, never shown blank.
+    add("sub_yes", QStringLiteral("是"));
+    add("sub_no", QStringLiteral("否"));
+    for (const char* key :
+         {"sub_now_workmode1",  "sub_now_workmode2",     "sub_now_work_rec", "sub_now_work_stop",
+          "sub_now_work_wait",  "sub_page_point",        "sub_mac_id",       "sub_mac_note",
+          "sub_down_file_now",  "sub_error_not_link",    "sub_error_offset", "sub_write_data_mac",
+          "sub_reset_data_mac", "sub_dis_temp",          "sub_dis_pres",     "sub_dis_conductivity",
+          "sub_dis_turbidity",  "sub_dis_acousticspeed", "sub_dis_mark",     "sub_dis_salinity"})
         add(key);
     // A conductivity polynomial write the logger never acknowledged: never blank.
     add("sub_cond_write_failed",

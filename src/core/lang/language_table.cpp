@@ -1,10 +1,13 @@
 #include "language_table.h"
 
 #include "common/profile_file.h"
+#include "common/text_codec.h"
 #include "language_keys.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace pelago {
 
@@ -12,20 +15,43 @@ namespace {
 QString slot(const QString& section, const QString& key) {
     return section.toUpper() + u'/' + key.toLower();
 }
+
+// Line by line, so that a line of broken bytes damages that line only and not the whole file's
+// encoding (one bad byte would otherwise have every UTF-8 line read as legacy text).
+QString decodeLines(const QByteArray& bytes) {
+    QStringList lines;
+    for (const QByteArray& line : bytes.split('\n'))
+        lines << decodeText(line);
+    return lines.join(u'\n');
+}
 } // namespace
 
 bool LanguageTable::load(const QString& path) {
     values_.clear();
-    if (!QFileInfo(path).isFile()) return false;
-    const ProfileValues file = ProfileDocument::load(path).values();
+    loadWarning_.clear();
+    if (path.isEmpty()) return false;
+    QFile handle(path);
+    if (!QFileInfo(path).isFile() || !handle.open(QIODevice::ReadOnly)) {
+        loadWarning_ = defaultLanguageText(u"SYSTEMINFORMATION", u"info_lang_unreadable").arg(path);
+        return false;
+    }
+    const ProfileValues file = ProfileDocument::fromText(decodeLines(handle.readAll())).values();
+    QStringList damaged;
     for (const LanguageKey& entry : languageKeys()) {
         const QString section(entry.section);
         const QString key(entry.key);
         std::optional<QString> value = file.value(section, key);
         if (!value) continue;
+        if (isDamagedLanguageText(*value, entry.defaultText)) {
+            damaged << key;
+            continue;
+        }
         if (entry.section == kConnectionSection) value->truncate(kConnectionTextMaxLength);
         values_.insert(slot(section, key), *value);
     }
+    if (!damaged.isEmpty())
+        loadWarning_ =
+            defaultLanguageText(u"SYSTEMINFORMATION", u"info_lang_damaged").arg(path, damaged.join(u", "));
     return true;
 }
 
@@ -44,6 +70,17 @@ QString LanguageTable::text(const QString& section, const QString& key, const QS
 
 bool LanguageTable::hasFileText(const QString& section, const QString& key) const {
     return values_.contains(slot(section, key));
+}
+
+bool isDamagedLanguageText(const QString& value, const QString& defaultText) {
+    // U+FFFD stands for bytes that were no text in the file's encoding.
+    for (const QChar c : value)
+        if (c == QChar::ReplacementCharacter || (isControlCharacter(c) && c != u'\t')) return true;
+    // A message that lost its %1 would lose the file name or number it exists to show.
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    for (const QRegularExpressionMatch& m : placeholder.globalMatch(defaultText))
+        if (!value.contains(m.captured())) return true;
+    return false;
 }
 
 QString languageFilePath(const QString& folder, const QString& name) {

@@ -24,7 +24,11 @@ bool SerialTransport::open(const QString& portName) {
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_.open(QIODevice::ReadWrite)) return false;
+    openError_.clear();
+    if (!port_.open(QIODevice::ReadWrite)) {
+        openError_ = port_.errorString();
+        return false;
+    }
     // Some USB-serial cables power or reset the logger's interface from these lines.
     port_.setDataTerminalReady(false);
     port_.setRequestToSend(false);

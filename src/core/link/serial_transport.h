@@ -17,6 +17,7 @@ class SerialTransport : public Transport {
     void close() override;
     bool isOpen() const override;
     QString portName() const override;
+    QString openError() const override { return openError_; }
     bool setBaudRate(int baud) override;
     int baudRate() const override;
     bool write(const QByteArray& bytes) override;
@@ -28,6 +29,7 @@ class SerialTransport : public Transport {
     QSerialPort port_;
     int baudRate_ = kDefaultBaudRate;
     QString portName_; // as given: QSerialPort reports device paths without their folder
+    QString openError_;
 };
 
 } // namespace pelago

@@ -20,6 +20,8 @@ class Transport : public QObject {
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual QString portName() const = 0;
+    // Why the last open failed, in the system's words; empty after an open that worked.
+    virtual QString openError() const { return {}; }
     // 9,600, 57,600, 115,200 or 691,200 baud; takes effect at once when open, else at the next open.
     virtual bool setBaudRate(int baud) = 0;
     virtual int baudRate() const = 0;

@@ -124,8 +124,11 @@ void Session::connectManual(const QString& port, const QString& baudText) {
     if (port.size() <= 1 || baudText.size() <= 1) return;
     bool ok = false;
     const int baud = baudText.toInt(&ok);
-    // A failure shows itself: nothing answers and the polling keeps asking.
-    runner_.openPort(port, ok && baud > 0 ? baud : Transport::kDefaultBaudRate);
+    // A failure shows itself: nothing answers and the polling keeps asking. The journal says why.
+    if (!runner_.openPort(port, ok && baud > 0 ? baud : Transport::kDefaultBaudRate))
+        journal_.append(
+            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_port_open_failed"))
+                .arg(port, transport_.openError()));
     QTimer::singleShot(kOpenSettleMs, this, [this] {
         portScan_.beginManual();
         readLoggerAgain();

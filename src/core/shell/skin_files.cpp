@@ -17,9 +17,14 @@ const QStringList& skinFileNames() {
 }
 
 QString firstMissingSkinFile(const AppFolder& folder) {
+    return missingSkinFiles(folder).value(0);
+}
+
+QStringList missingSkinFiles(const AppFolder& folder) {
+    QStringList missing;
     for (const QString& name : skinFileNames())
-        if (!QFileInfo::exists(folder.file(name))) return name;
-    return {};
+        if (!QFileInfo::exists(folder.file(name))) missing << name;
+    return missing;
 }
 
 } // namespace pelago

@@ -11,5 +11,7 @@ class AppFolder;
 const QStringList& skinFileNames();
 // The first missing picture's name, or an empty text when all exist.
 QString firstMissingSkinFile(const AppFolder& folder);
+// Every missing picture's name, in check order.
+QStringList missingSkinFiles(const AppFolder& folder);
 
 } // namespace pelago

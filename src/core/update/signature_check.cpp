@@ -26,29 +26,37 @@ QByteArray readAll(const QString& path, bool* ok) {
     return *ok ? file.readAll() : QByteArray();
 }
 
+// Why the configured signer cannot be used, or Valid when it can.
+Verdict signerVerdict(const QString& signerKeyBase64, const KeyPtr& key) {
+    if (signerKeyBase64.trimmed().isEmpty()) return Verdict::NoSigner;
+    return key ? Verdict::Valid : Verdict::SignerUnreadable;
+}
+
 } // namespace
 
 Verdict verify(const QByteArray& data, const QByteArray& signature, const QString& signerKeyBase64) {
     const KeyPtr key = readSigner(signerKeyBase64);
-    if (!key) return Verdict::NoSigner;
-    if (signature.size() != kBytes) return Verdict::Invalid;
+    if (const Verdict signer = signerVerdict(signerKeyBase64, key); signer != Verdict::Valid) return signer;
+    if (signature.size() != kBytes) return Verdict::WrongSize;
     ContextPtr context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        return Verdict::Invalid;
+        return Verdict::SignerUnreadable;
     const int result =
         EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
                          size_t(signature.size()), reinterpret_cast<const unsigned char*>(data.constData()),
                          size_t(data.size()));
-    return result == 1 ? Verdict::Valid : Verdict::Invalid;
+    return result == 1 ? Verdict::Valid : Verdict::Mismatch;
 }
 
 Verdict verifyFile(const QString& path, const QString& signerKeyBase64) {
-    if (!readSigner(signerKeyBase64)) return Verdict::NoSigner;
+    if (const Verdict signer = signerVerdict(signerKeyBase64, readSigner(signerKeyBase64));
+        signer != Verdict::Valid)
+        return signer;
     bool ok = false;
     const QByteArray data = readAll(path, &ok);
-    if (!ok) return Verdict::Invalid;
+    if (!ok) return Verdict::FileUnreadable;
     const QByteArray signature = readAll(path + QLatin1StringView(kSuffix), &ok);
-    if (!ok) return Verdict::Invalid;
+    if (!ok) return Verdict::NoSignature;
     return verify(data, signature, signerKeyBase64);
 }
 

@@ -10,10 +10,15 @@ namespace pelago::signature {
 constexpr auto kSuffix = ".sig";
 constexpr int kBytes = 64;
 
+// Each refusal names its own cause, so that the user can tell a missing file from a wrong key.
 enum class Verdict {
     Valid,
-    Invalid,  // the signature is missing, malformed or does not match
-    NoSigner, // no signer configured, or its key cannot be read: nothing can be trusted
+    NoSigner,         // no signer configured: nothing can be trusted
+    SignerUnreadable, // the configured signer is not the base64 text of an Ed25519 public key
+    FileUnreadable,   // the signed file itself cannot be read
+    NoSignature,      // FILE + ".sig" is missing or cannot be read
+    WrongSize,        // the signature does not hold 64 bytes
+    Mismatch,         // made by another key, or the file changed after signing
 };
 
 Verdict verify(const QByteArray& data, const QByteArray& signature, const QString& signerKeyBase64);

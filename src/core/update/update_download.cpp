@@ -2,6 +2,7 @@
 
 #include "replaceable_files.h"
 #include "signature_check.h"
+#include "signature_refusal.h"
 #include "update_fetch.h"
 
 #include <QFile>
@@ -25,9 +26,9 @@ QString signatureOf(const QString& path) {
 } // namespace
 
 UpdateDownload::UpdateDownload(QNetworkAccessManager& network, UpdateAddresses addresses, QString signerKey,
-                               QDir folder, QObject* parent)
+                               const LanguageTable& language, QDir folder, QObject* parent)
     : QObject(parent), network_(network), addresses_(std::move(addresses)), signerKey_(std::move(signerKey)),
-      folder_(std::move(folder)) {}
+      language_(language), folder_(std::move(folder)) {}
 
 QString UpdateDownload::destinationOf(const NewFile& file) {
     return file.number == 0 ? QLatin1String(kHandOverName) : file.name;
@@ -71,17 +72,13 @@ void UpdateDownload::fileFetched(bool ok, const QByteArray& body) {
 void UpdateDownload::signatureFetched(bool ok, const QByteArray& body) {
     const NewFile& file = files_.at(next_);
     const QString temporary = temporaryOf(file);
-    if (!ok) return fail(QStringLiteral("%1: no signature on the server").arg(file.name));
+    if (!ok) return fail(signature::refusalText(language_, signature::Verdict::NoSignature, file.name));
     if (!writeWhole(signatureOf(temporary), body))
         return fail(QStringLiteral("%1: cannot be written").arg(signatureOf(temporary)));
-    switch (signature::verifyFile(temporary, signerKey_)) {
-    case signature::Verdict::Valid:
-        break;
-    case signature::Verdict::Invalid:
-        return fail(QStringLiteral("%1: the signature does not verify").arg(file.name));
-    case signature::Verdict::NoSigner:
-        return fail(QStringLiteral("%1: no signer configured").arg(file.name));
-    }
+    // Named by the server's file name: the temporary name means nothing to the user.
+    const signature::Verdict verdict = signature::verifyFile(temporary, signerKey_);
+    if (verdict != signature::Verdict::Valid)
+        return fail(signature::refusalText(language_, verdict, file.name));
     emit fileArrived(file.number);
     ++next_;
     fetchNext();

@@ -10,21 +10,25 @@
 
 class QNetworkAccessManager;
 
+namespace pelago {
+class LanguageTable;
+}
+
 namespace pelago::update {
 
 // Fetches the program files an info file names into the application folder, all or nothing:
 // each file and its detached signature arrive under a temporary name (the name + "bak"), every
 // file must verify against the signer, and only then are they moved into place. Entry 00, the new
 // main program, goes to "updtrun", which the hand-over starts. Any failure removes the temporaries
-// and leaves the installed files as they were.
+// and leaves the installed files as they were; a refused signature is said in the current language.
 class UpdateDownload : public QObject {
     Q_OBJECT
   public:
     static constexpr auto kHandOverName = "updtrun";
     static constexpr auto kTemporarySuffix = "bak";
 
-    UpdateDownload(QNetworkAccessManager& network, UpdateAddresses addresses, QString signerKey, QDir folder,
-                   QObject* parent = nullptr);
+    UpdateDownload(QNetworkAccessManager& network, UpdateAddresses addresses, QString signerKey,
+                   const LanguageTable& language, QDir folder, QObject* parent = nullptr);
 
     void start(const QList<NewFile>& files);
     // The installed name of an entry.
@@ -46,6 +50,7 @@ class UpdateDownload : public QObject {
     QNetworkAccessManager& network_;
     UpdateAddresses addresses_;
     QString signerKey_;
+    const LanguageTable& language_;
     QDir folder_;
     QList<NewFile> files_;
     qsizetype next_ = 0;

@@ -1,5 +1,7 @@
 #include "cli_context.h"
 
+#include "cli_output.h"
+
 #include "shell/build_profile.h"
 
 #include "cli_options.h"
@@ -48,6 +50,7 @@ bool CliContext::load(QString* error) {
             path = findLanguageFile(folders, QString::fromLatin1(LanguageTable::kDefaultLanguage));
     }
     texts_.load(path);
+    if (!texts_.loadWarning().isEmpty()) cli::note(texts_.loadWarning());
     return true;
 }
 

@@ -72,7 +72,7 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs, En
         session_.portScan().setPorts({port}, 0); // the port list shows the chosen port
         if (!transport_.isOpen()) {
             running_ = false;
-            failure_ = QStringLiteral("cannot open port %1").arg(port);
+            failure_ = QStringLiteral("cannot open port %1: %2").arg(port, transport_.openError());
             close();
             return Outcome::PortUnavailable;
         }

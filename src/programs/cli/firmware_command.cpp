@@ -92,6 +92,9 @@ int updateFirmware(const CliOptions& options) {
     service.waitFor(&update, &FirmwareUpdate::finished, std::numeric_limits<int>::max(),
                     [&] { update.start(); });
     if (outcome != FirmwareUpdate::Outcome::Updated) {
+        // A refusal names the private copy; the user knows the file by the name they gave.
+        if (!image.isEmpty())
+            message.replace(QDir(source.folder).filePath(firmware::imageFileName(serial)), image);
         note(message);
         return kExitFailed;
     }

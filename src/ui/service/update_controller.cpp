@@ -114,20 +114,24 @@ void UpdateController::updateTick() {
 
 void UpdateController::startDownload() {
     setState(State::Downloading);
-    download_ = std::make_unique<update::UpdateDownload>(
-        network_, addressesOf(shell_), shell_.settings().updateSigner, QDir(shell_.folder().root()));
+    download_ = std::make_unique<update::UpdateDownload>(network_, addressesOf(shell_),
+                                                         shell_.settings().updateSigner, language_,
+                                                         QDir(shell_.folder().root()));
     connect(download_.get(), &update::UpdateDownload::fileArrived, this,
             [this](int number) { log(text("up_info_update") + u' ' + QString::number(number)); });
     connect(download_.get(), &update::UpdateDownload::finished, this,
-            [this](bool ok) { downloadFinished(ok); });
+            [this](bool ok, const QString& failure) { downloadFinished(ok, failure); });
     download_->start(found_.info.files);
 }
 
-void UpdateController::downloadFinished(bool ok) {
+void UpdateController::downloadFinished(bool ok, const QString& failure) {
     download_.release()->deleteLater();
     // A failure leaves the installation as it was and the state at downloading, so that no
-    // hand-over starts; the next check starts afresh.
-    if (!ok) return;
+    // hand-over starts; the next check starts afresh. The log says why.
+    if (!ok) {
+        log(failure);
+        return;
+    }
     setState(State::Downloaded);
     updateTimer_.start();
 }

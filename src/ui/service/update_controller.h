@@ -65,7 +65,7 @@ class UpdateController : public QObject {
     void checkFinished(const update::CheckResult& result);
     void updateTick();
     void startDownload();
-    void downloadFinished(bool ok);
+    void downloadFinished(bool ok, const QString& failure);
     void handOverAtStart();
     void restartAs(const QString& path);
     void log(const QString& line);

@@ -2,6 +2,7 @@
 #include "lang/language_table.h"
 #include "shell/app_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -50,6 +51,9 @@ class TestLanguageTable : public QObject {
     void load_explicitDefaultOnlyWhenKeyMissing();
     void load_missingFile_givesAllDefaultsAndForgetsEarlierFile();
     void load_legacyGb18030File();
+    void load_damagedKeyFallsBackAlone_data();
+    void load_damagedKeyFallsBackAlone();
+    void load_unreadableFile_warningNamesIt();
 
     void resolve_data();
     void resolve();
@@ -71,7 +75,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("MAIN") << "MAIN" << 64 << 0;
     QTest::newRow("TASK") << "TASK" << 19 << 0;
     QTest::newRow("COMLINK") << "COMLINK" << 8 << 0;
-    QTest::newRow("SYSTEMINFORMATION") << "SYSTEMINFORMATION" << 73 << 0; // with the task write's two
+    QTest::newRow("SYSTEMINFORMATION") << "SYSTEMINFORMATION" << 88 << 0; // with the task write's two
     QTest::newRow("GRID") << "GRID" << 7 << 0;
     QTest::newRow("BIT") << "BIT" << 4 << 0;
     QTest::newRow("BUTTON") << "BUTTON" << 2 << 0;
@@ -111,8 +115,8 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
     // 257 read by the first builds; the format question, the update verdicts and the wave interval add 6,
-    // the line lent and the interrupted download 2, the task checks 4.
-    QCOMPARE(languageKeys().size(), std::size_t(269));
+    // the line lent and the interrupted download 2, the task checks 4, the refusal texts 15.
+    QCOMPARE(languageKeys().size(), std::size_t(284));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
 }
@@ -275,6 +279,61 @@ void TestLanguageTable::load_legacyGb18030File() {
     QVERIFY(toGb18030.isValid());
     const QByteArray legacy = toGb18030.encode(QStringLiteral("[MAIN]\r\nbtn_down=数据下载\r\n"));
     QCOMPARE(loadedWith(legacy, "MAIN", "btn_down"), QStringLiteral("数据下载"));
+}
+
+// One damaged line costs its own key only: that key shows its built-in text, the rest the file's.
+void TestLanguageTable::load_damagedKeyFallsBackAlone_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("byte that is no text") << QByteArray("[SUB]\nsub_yes=\xFF\xFE\n") << "SUB"
+                                          << "sub_yes" << QStringLiteral("是");
+    QTest::newRow("control character") << QByteArray("[SUB]\nsub_no=N\x01o\n") << "SUB"
+                                       << "sub_no" << QStringLiteral("否");
+    QTest::newRow("right-to-left override")
+        << QByteArray("[MAIN]\nmachine_name=\xE2\x80\xAEP025VK\n") << "MAIN"
+        << "machine_name"
+        << "KV520P";
+    QTest::newRow("placeholder lost")
+        << QByteArray("[SYSTEMINFORMATION]\ninfo_sig_missing=no signature\n") << "SYSTEMINFORMATION"
+        << "info_sig_missing" << QStringLiteral("%1 没有签名文件 %1.sig，不予使用.");
+    QTest::newRow("placeholder kept")
+        << QByteArray("[SYSTEMINFORMATION]\ninfo_sig_missing=%1: no .sig\n") << "SYSTEMINFORMATION"
+        << "info_sig_missing"
+        << "%1: no .sig";
+}
+
+void TestLanguageTable::load_damagedKeyFallsBackAlone() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("english.lag"));
+    // A sound UTF-8 key beside the damaged one keeps its text.
+    writeFile(path, "[BIT]\nday=\xE5\xA4\xA9\n" + line);
+    LanguageTable table;
+    QVERIFY(table.load(path));
+    QCOMPARE(table.text(section, key), expected);
+    QCOMPARE(table.text("BIT", "day"), QStringLiteral("天"));
+    const bool damaged = expected != QLatin1String("%1: no .sig");
+    QCOMPARE(table.loadWarning().contains(path), damaged);
+    QCOMPARE(table.loadWarning().contains(key), damaged);
+}
+
+void TestLanguageTable::load_unreadableFile_warningNamesIt() {
+    QTemporaryDir dir;
+    const QString english = dir.filePath(QStringLiteral("english.lag"));
+    writeFile(english, "[MAIN]\r\nbtn_down=Download\r\n");
+    LanguageTable table;
+    QVERIFY(table.load(english));
+    QCOMPARE(table.loadWarning(), QString());
+    const QString path = dir.filePath(QStringLiteral("chinese.lag"));
+    QVERIFY(QDir().mkdir(path)); // a folder by the language file's name cannot be read
+    QVERIFY(!table.load(path));
+    QCOMPARE(table.loadWarning(), QStringLiteral("无法读取语言文件 %1，使用内置文字.").arg(path));
+    QCOMPARE(table.text("MAIN", "btn_down"), QStringLiteral("Data Read"));
 }
 
 void TestLanguageTable::resolve_data() {

@@ -1,5 +1,7 @@
 #include "common/profile_file.h"
+#include "lang/language_table.h"
 #include "shell/app_folder.h"
+#include "shell/missing_pictures_notice.h"
 #include "shell/persisted_state.h"
 #include "shell/settings_file.h"
 #include "shell/skin_files.h"
@@ -236,6 +238,45 @@ class ShellFilesTest : public QObject {
         QCOMPARE(firstMissingSkinFile(folder), QString());
         QFile::remove(folder.file(QStringLiteral("bat2.sdv")));
         QCOMPARE(firstMissingSkinFile(folder), QStringLiteral("bat2.sdv"));
+    }
+
+    // The box names every missing picture and has a caption whatever the language file says.
+    void missingPictures_noticeNamesEachFile_data() {
+        QTest::addColumn<QByteArray>("languageFile"); // empty: none
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("firstLine");
+        const QString builtInText = QStringLiteral("程序文件缺失或已损坏，请重新安装本软件。");
+        QTest::newRow("no language file") << QByteArray() << QStringLiteral("系统错误") << builtInText;
+        QTest::newRow("english") << QByteArray("[SYSTEMINFORMATION]\r\nsystemfileerror=Files missing\r\n"
+                                               "systemerrorinfo=System Error\r\n")
+                                 << "System Error"
+                                 << "Files missing";
+        QTest::newRow("blank texts")
+            << QByteArray("[SYSTEMINFORMATION]\r\nsystemfileerror=\r\nsystemerrorinfo= \r\n")
+            << QStringLiteral("系统错误") << builtInText;
+    }
+    void missingPictures_noticeNamesEachFile() {
+        QFETCH(QByteArray, languageFile);
+        QFETCH(QString, caption);
+        QFETCH(QString, firstLine);
+        QTemporaryDir dir;
+        const AppFolder folder(dir.path());
+        for (const QString& name : skinFileNames())
+            writeAll(folder.file(name), "png");
+        QFile::remove(folder.file(QStringLiteral("Syscact.svd")));
+        QFile::remove(folder.file(QStringLiteral("menupg.svd")));
+        LanguageTable language;
+        if (!languageFile.isEmpty()) {
+            writeAll(folder.file(QStringLiteral("x.lag")), languageFile);
+            QVERIFY(language.load(folder.file(QStringLiteral("x.lag"))));
+        }
+
+        const MissingPicturesNotice notice =
+            missingPicturesNotice(language, dir.path(), missingSkinFiles(folder));
+
+        QCOMPARE(notice.caption, caption);
+        QCOMPARE(notice.text,
+                 firstLine + u'\n' + dir.path() + QStringLiteral(":\n  Syscact.svd\n  menupg.svd"));
     }
 };
 

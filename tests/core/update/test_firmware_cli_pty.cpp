@@ -86,8 +86,13 @@ class FirmwareCliPtyTest : public QObject {
 
         const CliRun refused = runCli(arguments, home_.path());
         QCOMPARE(refused.exitCode, 3);
-        QVERIFY2(refused.err.contains("请重新检测") || refused.err.contains("damaged"),
-                 refused.err.constData());
+        // The refusal names the file given and why, in the language of the settings.
+        QVERIFY2(
+            refused.err.contains(
+                (file +
+                 QStringLiteral(" 的签名与配置的签名者不符（由其他密钥签名，或签名后文件被改动），不予使用."))
+                    .toUtf8()),
+            refused.err.constData());
 
         QVERIFY(signer_.writeSigned(file, image()));
         const CliRun run = runCli(arguments, home_.path());

@@ -1,6 +1,9 @@
 // The firmware image checks in their order, the server's file names and the local image names.
 #include "update/firmware/firmware_image.h"
 #include "update/firmware/firmware_names.h"
+#include "update/firmware/image_refusal.h"
+
+#include "lang/language_table.h"
 
 #include "common/crc16.h"
 
@@ -75,6 +78,59 @@ class TestFirmwareImage : public QObject {
         QFETCH(QString, loggerVersion);
         QFETCH(ImageCheck, expected);
         QCOMPARE(checkImage(image, kLogger, loggerVersion), expected);
+    }
+
+    // One text per refused check, naming the file and what did not fit.
+    void refusal_namesFileAndReason_data() {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<QString>("englishText");
+        QTest::addColumn<QString>("chineseText");
+        const QString v = QStringLiteral("1.4.0.0");
+        QTest::newRow("1024 bytes")
+            << buildImage(kLogger, v, payload(918))
+            << "The firmware file new.obt holds only 1024 bytes; it must hold more than "
+               "1024: incomplete."
+            << "固件文件 new.obt 只有 1024 字节，须大于 1024 字节：文件不完整.";
+        QTest::newRow("over 64 KiB") << buildImage(kLogger, v, payload(65431))
+                                     << "The firmware file new.obt is larger than 65536 bytes (64 KiB), more "
+                                        "than the logger's boot loader holds."
+                                     << "固件文件 new.obt 超过 65536 字节（64 KiB），仪器的引导程序放不下.";
+        QByteArray flipped = buildImage(kLogger, v, payload(2000));
+        flipped[500] = char(flipped[500] ^ 0x10);
+        QTest::newRow("CRC") << flipped
+                             << "The CRC of the firmware file new.obt does not match: the file is damaged."
+                             << "固件文件 new.obt 的 CRC 校验错误：文件损坏.";
+        QTest::newRow("foreign serial")
+            << buildImage(QStringLiteral("0299999123"), v, payload(2000))
+            << "The firmware file new.obt is made for the logger 0299999123, not for this one (0212345678)."
+            << "固件文件 new.obt 是为序列号 0299999123 的仪器制作的，不是本仪器（0212345678）.";
+        QTest::newRow("not newer")
+            << buildImage(kLogger, QStringLiteral("1.3.9.0"), payload(2000))
+            << "The firmware is already the latest version. The firmware file new.obt holds "
+               "version 1.3.9.0, not newer than the logger's 1.3.9.0."
+            << "当前 firmware 已经是最新版本. 固件文件 new.obt 的版本 1.3.9.0 不比仪器的 "
+               "1.3.9.0 新.";
+        QByteArray badSum = buildImage(kLogger, v, payload(2000));
+        badSum[badSum.size() - 3] = char(badSum[badSum.size() - 3] ^ 1);
+        QTest::newRow("payload sum")
+            << withCrc(badSum)
+            << "The payload sum of the firmware file new.obt does not match: the file is damaged."
+            << "固件文件 new.obt 的数据校验和错误：文件损坏.";
+    }
+    void refusal_namesFileAndReason() {
+        QFETCH(QByteArray, image);
+        QFETCH(QString, englishText);
+        QFETCH(QString, chineseText);
+        const QString loggerVersion = QStringLiteral("1.3.9.0");
+        const ImageCheck check = checkImage(image, kLogger, loggerVersion);
+        QVERIFY(check != ImageCheck::Passed);
+        const LanguageTable builtIn;
+        QCOMPARE(imageRefusalText(builtIn, check, image, QStringLiteral("new.obt"), kLogger, loggerVersion),
+                 chineseText);
+        LanguageTable english;
+        QVERIFY(english.load(QStringLiteral(PELAGO_ENGLISH_LAG)));
+        QCOMPARE(imageRefusalText(english, check, image, QStringLiteral("new.obt"), kLogger, loggerVersion),
+                 englishText);
     }
 
     void image_headerAndStream() {

@@ -62,7 +62,10 @@ struct Rig {
             questionTick = ticks;
             update.answer(answerYes);
         });
-        QObject::connect(&update, &FirmwareUpdate::finished, &update, [this](Outcome o) { outcome = o; });
+        QObject::connect(&update, &FirmwareUpdate::finished, &update, [this](Outcome o, const QString& text) {
+            outcome = o;
+            message = text;
+        });
     }
     static sim::VirtualLoggerOptions makeOptions(sim::LoaderOptions loader) {
         sim::VirtualLoggerOptions o;
@@ -129,6 +132,7 @@ struct Rig {
     int ticks = 0;
     int questionTick = -1;
     std::optional<Outcome> outcome;
+    QString message;
 };
 
 } // namespace
@@ -183,25 +187,46 @@ class TestFirmwareUpdate : public QObject {
     }
 
     void image_refused_data() {
-        QTest::addColumn<int>(
-            "kind"); // 0 unsigned, 1 other signer, 2 changed after signing, 3 foreign, 4 old
+        // 0 unsigned, 1 other signer, 2 changed after signing, 3 foreign, 4 old, 5 .sig of 63 bytes,
+        // 6 no signer configured, 7 over 64 KiB
+        QTest::addColumn<int>("kind");
         QTest::addColumn<Outcome>("expected");
         QTest::addColumn<bool>("fileStays");
-        QTest::newRow("unsigned") << 0 << Outcome::Damaged << false;
-        QTest::newRow("signed by another key") << 1 << Outcome::Damaged << false;
-        QTest::newRow("changed after signing") << 2 << Outcome::Damaged << false;
-        QTest::newRow("made for another logger") << 3 << Outcome::Damaged << true;
-        QTest::newRow("not newer") << 4 << Outcome::NotNewer << false;
+        QTest::addColumn<QString>("message"); // %1 the image file
+        const QString mismatch =
+            QStringLiteral("%1 的签名与配置的签名者不符（由其他密钥签名，或签名后文件被改动），不予使用.");
+        QTest::newRow("unsigned") << 0 << Outcome::Damaged << false
+                                  << QStringLiteral("%1 没有签名文件 %1.sig，不予使用.");
+        QTest::newRow("signed by another key") << 1 << Outcome::Damaged << false << mismatch;
+        QTest::newRow("changed after signing") << 2 << Outcome::Damaged << false << mismatch;
+        QTest::newRow("made for another logger")
+            << 3 << Outcome::Damaged << true
+            << QStringLiteral("固件文件 %1 是为序列号 0299999123 的仪器制作的，不是本仪器（0212345678）.");
+        QTest::newRow("not newer")
+            << 4 << Outcome::NotNewer << false
+            << QStringLiteral(
+                   "当前 firmware 已经是最新版本. 固件文件 %1 的版本 1.8.0.4 不比仪器的 1.8.0.4 新.");
+        QTest::newRow(".sig of 63 bytes") << 5 << Outcome::Damaged << false
+                                          << QStringLiteral("%1 的签名文件 %1.sig 不是 64 字节，不予使用.");
+        QTest::newRow("no signer configured")
+            << 6 << Outcome::Damaged << false
+            << QStringLiteral(
+                   "未配置签名者（Dororo.ini 中 [SYSTEM] UPDATESIGNER 为空），无法验证 %1，不予使用.");
+        QTest::newRow("over 64 KiB") << 7 << Outcome::Damaged << true
+                                     << QStringLiteral(
+                                            "固件文件 %1 超过 65536 字节（64 KiB），仪器的引导程序放不下.");
     }
     void image_refused() {
         QFETCH(int, kind);
         QFETCH(Outcome, expected);
         QFETCH(bool, fileStays);
+        QFETCH(QString, message);
         Rig rig;
         const test::TestSigner other;
         QByteArray image = newImage();
         if (kind == 3) image = buildImage(QStringLiteral("0299999123"), kNewVersion, payloadOf(3000));
         if (kind == 4) image = buildImage(kSerial, QStringLiteral("1.8.0.4"), payloadOf(3000));
+        if (kind == 7) image = newImage(70000);
         if (kind == 0) {
             QFile file(rig.imagePath());
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -215,9 +240,13 @@ class TestFirmwareUpdate : public QObject {
             file.seek(2000);
             file.write("X");
         }
+        if (kind == 5) QVERIFY(QFile::resize(rig.imagePath() + QStringLiteral(".sig"), 63));
+        if (kind == 6) rig.update.setSource({rig.folder.path(), QString(), QString()});
 
         QCOMPARE(rig.run(), expected);
 
+        QCOMPARE(rig.message, message.arg(rig.imagePath()));
+        QVERIFY(rig.logged(rig.message));
         QCOMPARE(rig.questionTick, -1);
         QVERIFY(rig.writtenAfter(QByteArray("\x01\x09uploadiap")).isEmpty());
         QCOMPARE(QFile::exists(rig.imagePath()), fileStays);

@@ -1,10 +1,12 @@
 #include "test_signer.h"
 #include "update_test_server.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +19,9 @@ class TestUpdateCheckCommand : public QObject {
     void check_data();
     void check();
     void noServerConfigured();
+    void serverText_controlCharactersStripped_data();
+    void serverText_controlCharactersStripped();
+    void silentServer_timeoutBoundsTheWait();
 };
 
 namespace {
@@ -26,6 +31,7 @@ const QString kInfoPath = QStringLiteral("/media/KV520/Pelago2/Pelago_ud.zip");
 struct Run {
     int exitCode = -1;
     QByteArray out;
+    QByteArray err;
 };
 
 Run runCli(const QString& home, const QStringList& arguments) {
@@ -35,7 +41,7 @@ Run runCli(const QString& home, const QStringList& arguments) {
     QSignalSpy done(&cli, &QProcess::finished);
     // The server answers from this process's event loop, so the wait must keep it running.
     if (!done.wait(60000)) return {};
-    return {cli.exitCode(), cli.readAllStandardOutput()};
+    return {cli.exitCode(), cli.readAllStandardOutput(), cli.readAllStandardError()};
 }
 
 void writeSettings(const QString& home, const QString& base, const QString& signer = QString()) {
@@ -116,6 +122,48 @@ void TestUpdateCheckCommand::noServerConfigured() {
     const Run run = runCli(home.path(), {QStringLiteral("update-check")});
     QCOMPARE(run.exitCode, 3);
     QCOMPARE(run.out, QByteArray("running: V3.4.54.1\nserver: -\noffered: no\n"));
+}
+
+// Text from the server reaches the terminal without its escape sequences' control bytes.
+void TestUpdateCheckCommand::serverText_controlCharactersStripped_data() {
+    QTest::addColumn<QByteArray>("info");
+    QTest::addColumn<QByteArray>("shown"); // what stays visible, on stdout or stderr
+    QTest::newRow("note with colour and bell")
+        << QByteArray("softversion = V3.4.55.0\r\nnote = \x1b[31mred\x07 text\r\n")
+        << QByteArray("[31mred text");
+    QTest::newRow("version with clear screen")
+        << QByteArray("softversion = V3.4.55.0\x1b[2J\r\n") << QByteArray("names no version");
+}
+
+void TestUpdateCheckCommand::serverText_controlCharactersStripped() {
+    QFETCH(QByteArray, info);
+    QFETCH(QByteArray, shown);
+    test::UpdateTestServer server;
+    QVERIFY(server.listen());
+    server.publish(kInfoPath, info);
+    QTemporaryDir home;
+    writeSettings(home.path(), server.baseAddress());
+    const Run run = runCli(home.path(), {QStringLiteral("update-check")});
+    const QByteArray printed = run.out + run.err;
+    QVERIFY2(printed.contains(shown), printed.constData());
+    for (const char control : {'\x1b', '\x07'})
+        QVERIFY2(!printed.contains(control), printed.toPercentEncoding(" :/.=-\n").constData());
+}
+
+// A server that takes the connection and never answers: --timeout ends the wait, not the
+// fetch's own ten seconds.
+void TestUpdateCheckCommand::silentServer_timeoutBoundsTheWait() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QTemporaryDir home;
+    writeSettings(home.path(), QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = runCli(
+        home.path(), {QStringLiteral("update-check"), QStringLiteral("--timeout"), QStringLiteral("1")});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains("was not answered within 1 s"), run.err.constData());
+    QVERIFY2(clock.elapsed() < 8000, QByteArray::number(clock.elapsed()).constData());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCheckCommand)

@@ -1,3 +1,4 @@
+#include "lang/language_table.h"
 #include "test_signer.h"
 #include "update/update_download.h"
 #include "update_test_server.h"
@@ -52,13 +53,15 @@ void publishSigned(test::UpdateTestServer& server, const test::TestSigner& signe
 struct Outcome {
     bool finished = false;
     bool ok = false;
+    QString failure;
     QList<int> arrived;
 };
 
 Outcome download(const test::UpdateTestServer& server, const QString& signerKey, const QDir& folder) {
     QNetworkAccessManager network;
+    const LanguageTable builtInTexts;
     UpdateDownload job(network, UpdateAddresses(server.baseAddress(), QStringLiteral("Pelago2")), signerKey,
-                       folder);
+                       builtInTexts, folder);
     Outcome outcome;
     QObject::connect(&job, &UpdateDownload::fileArrived, [&](int number) { outcome.arrived.append(number); });
     QSignalSpy finished(&job, &UpdateDownload::finished);
@@ -66,6 +69,7 @@ Outcome download(const test::UpdateTestServer& server, const QString& signerKey,
     if (!finished.wait(60000)) return outcome;
     outcome.finished = true;
     outcome.ok = finished.at(0).at(0).toBool();
+    outcome.failure = finished.at(0).at(1).toString();
     return outcome;
 }
 
@@ -74,16 +78,25 @@ Outcome download(const test::UpdateTestServer& server, const QString& signerKey,
 void TestUpdateDownload::oneFileFails_installationUnchanged_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QList<int>>("arrived");
-    QTest::newRow("second file tampered") << "tampered" << QList<int>{0};
-    QTest::newRow("second file not signed") << "unsigned" << QList<int>{0};
-    QTest::newRow("second file missing") << "missing" << QList<int>{0};
-    QTest::newRow("signed by someone else") << "other signer" << QList<int>{};
-    QTest::newRow("no signer configured") << "no signer" << QList<int>{};
+    QTest::addColumn<QString>("failure");
+    const QString mismatch =
+        QStringLiteral("%1 的签名与配置的签名者不符（由其他密钥签名，或签名后文件被改动），不予使用.");
+    QTest::newRow("second file tampered") << "tampered" << QList<int>{0} << mismatch.arg("english.lag");
+    QTest::newRow("second file not signed")
+        << "unsigned" << QList<int>{0}
+        << QStringLiteral("english.lag 没有签名文件 english.lag.sig，不予使用.");
+    QTest::newRow("second file missing") << "missing" << QList<int>{0} << "english.lag: download failed";
+    QTest::newRow("signed by someone else") << "other signer" << QList<int>{} << mismatch.arg("Pelago2");
+    QTest::newRow("no signer configured")
+        << "no signer" << QList<int>{}
+        << QStringLiteral(
+               "未配置签名者（Dororo.ini 中 [SYSTEM] UPDATESIGNER 为空），无法验证 Pelago2，不予使用.");
 }
 
 void TestUpdateDownload::oneFileFails_installationUnchanged() {
     QFETCH(QString, fault);
     QFETCH(QList<int>, arrived);
+    QFETCH(QString, failure);
     const test::TestSigner signer, other;
     test::UpdateTestServer server;
     QVERIFY(server.listen());
@@ -106,6 +119,7 @@ void TestUpdateDownload::oneFileFails_installationUnchanged() {
         download(server, fault == QLatin1String("no signer") ? QString() : signer.publicKeyBase64(), folder);
     QVERIFY(outcome.finished);
     QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.failure, failure);
     QCOMPARE(outcome.arrived, arrived);
     QCOMPARE(contentsOf(folder), before);
 }

@@ -2,6 +2,7 @@
 
 #include "firmware_image.h"
 #include "firmware_names.h"
+#include "image_refusal.h"
 
 #include "lang/language_table.h"
 #include "link/command_set.h"
@@ -9,6 +10,7 @@
 #include "session/line_lease.h"
 #include "shell/journal.h"
 #include "update/signature_check.h"
+#include "update/signature_refusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,20 +187,26 @@ void FirmwareUpdate::readImage() {
 }
 
 void FirmwareUpdate::verifyImage() {
-    // Only bytes signed by the configured signer are ever streamed; an unsigned file is removed.
-    if (imageSignature_ != signature::Verdict::Valid) {
+    // Only bytes signed by the configured signer are ever streamed; anything else is removed.
+    const signature::Verdict signatureVerdict = imageSignature_;
+    if (signatureVerdict != signature::Verdict::Valid) {
         QFile::remove(imagePath_);
         QFile::remove(imagePath_ + QLatin1String(signature::kSuffix));
+        stop(Outcome::Damaged, signature::refusalText(language_, signatureVerdict, imagePath_));
         return;
     }
     const ImageCheck check = checkImage(image_, instrument_.serialText(), instrument_.firmwareVersion());
-    if (check == ImageCheck::NotNewer) {
-        const QString message = text("info_check_fwm5", "当前 firmware 已经是最新版本.");
-        stop(Outcome::NotNewer, message);
-        deleteImages();
+    if (check != ImageCheck::Passed) {
+        const QString message = imageRefusalText(language_, check, image_, imagePath_,
+                                                 instrument_.serialText(), instrument_.firmwareVersion());
+        if (check == ImageCheck::NotNewer) {
+            stop(Outcome::NotNewer, message);
+            deleteImages();
+        } else {
+            stop(Outcome::Damaged, message);
+        }
         return;
     }
-    if (check != ImageCheck::Passed) return;
     stream_ = streamData(image_);
     imageVerified_ = true;
 }
