@@ -12,7 +12,6 @@ namespace {
 
 // FA 5C, five value bytes, CRC: the values start at byte 2.
 constexpr qsizetype kParamReplyBytes = 9;
-constexpr qsizetype kIdentityReplyBytes = 10;
 constexpr int kIdentityCodeIndex = 6;
 constexpr qsizetype kVarReplyBytes = 8;
 constexpr qsizetype kLiveValueReplyBytes = 9;
