@@ -8,6 +8,7 @@
 #include "link/command_set.h"
 #include "link/connection_state.h"
 #include "link/instrument_state.h"
+#include "link/loader_reply.h"
 #include "link/logger_link.h"
 #include "link/logger_reply_processor.h"
 #include "link/recording_task.h"

@@ -3,7 +3,7 @@
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "link/instrument_state.h"
-#include "link/register_map.h"
+#include "link/page_request.h"
 #include "session/session.h"
 #include "shell/app_settings.h"
 #include "shell/build_profile.h"
@@ -12,10 +12,6 @@
 namespace pelago {
 
 namespace {
-constexpr int kRequestKindIndex = 4; // FA 44 hi lo kind CRC CRC
-constexpr quint8 kHeaderKind = 0x00;
-constexpr quint8 kBlockKind = 0xC8;
-constexpr int kHeaderReplyBytes = 12;
 constexpr qint64 kHighSpeedMemoryFrom = 19'999'999;
 constexpr int kHighSpeedSoftTypeFrom = 100;
 constexpr int kAlwaysHighSpeedSoftType = 1035;
@@ -130,14 +126,14 @@ void DownloadController::offerHighSpeed(bool on) {
 
 // The replies whose length the command fixes: page headers, sub-pages and high-speed blocks.
 qsizetype DownloadController::replyLength(const QByteArray& frame) const {
-    if (frame.size() != 7 || quint8(frame.at(0)) != kLoggerAddress || quint8(frame.at(1)) != 0x44) return 0;
-    const quint8 kind = quint8(frame.at(kRequestKindIndex));
+    const std::optional<quint8> kind = PageRequest::kindOf(frame);
+    if (!kind) return 0;
     const DownloadGeometry geometry =
         DownloadGeometry::forMemory(profile_.model, session_.instrument().pageMask());
-    if (kind == kHeaderKind) return kHeaderReplyBytes;
-    if (kind >= DownloadGeometry::kSubPageIndexBase && kind < DownloadGeometry::kSubPageIndexBase + 8)
+    if (*kind == PageRequest::kHeader) return PageRequest::kHeaderReplyBytes;
+    if (*kind >= PageRequest::kFirstSubPage && *kind < PageRequest::kFirstSubPage + PageRequest::kSubPages)
         return geometry.replyBytes();
-    if (kind == kBlockKind && frame.at(2) == 0) return qsizetype(geometry.streamBytes());
+    if (*kind == PageRequest::kFastBlock && frame.at(2) == 0) return qsizetype(geometry.streamBytes());
     return 0;
 }
 

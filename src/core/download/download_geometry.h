@@ -12,7 +12,6 @@ struct DownloadGeometry {
     static constexpr int kLargeMemoryMask = 0x7FFF;
     static constexpr int kLargePageBytes = 8448;
     static constexpr int kSmallPageBytes = 4096;
-    static constexpr int kSubPageIndexBase = 100;
     static constexpr int kReplyOverhead = 4;      // address, command, CRC high, CRC low
     static constexpr quint8 kStreamMarker = 0x61; // "a": first byte of a block stream
     static constexpr qint64 kMiB = 1048576;

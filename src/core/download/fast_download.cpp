@@ -4,6 +4,7 @@
 
 #include "common/hex_dump.h"
 #include "lang/language_table.h"
+#include "link/command_echo.h"
 #include "link/command_set.h"
 #include "link/instrument_state.h"
 #include "link/logger_link.h"
@@ -163,8 +164,7 @@ void FastDownload::act() {
 
 void FastDownload::onStream(const QByteArray& chunk) {
     if (block_ < 0) return;
-    const QByteArray& lastCommand = this->lastCommand();
-    if (chunk.size() >= 6 && chunk.size() <= 9 && chunk.contains(lastCommand)) return; // the request's echo
+    if (isFastRequestEcho(chunk, lastCommand())) return;
     stream_.append(chunk);
     tickCounter_ = kStreamingTick;
 

@@ -2,11 +2,11 @@
 
 #include "instrument_file_list.h"
 
-#include "common/byte_codec.h"
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "link/instrument_state.h"
 #include "link/logger_link.h"
+#include "link/logger_reply_decoders.h"
 #include "link/register_map.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
@@ -14,9 +14,6 @@
 namespace pelago {
 
 namespace {
-constexpr int kFirstPageFlag = 0x8000;
-constexpr int kHeaderOffset = 2; // the 8 header bytes follow the address and command bytes
-
 QString hex4(int page) {
     return QStringLiteral("%1").arg(page, 4, 16, QLatin1Char('0')).toUpper();
 }
@@ -100,21 +97,23 @@ void FileListScan::act() {
 }
 
 void FileListScan::onScanPointer(const QByteArray& reply) {
-    if (pointerWanted_ >= 0 || reply.size() < 7) return;
-    instrument_.setPagePointer(readUInt16BE(reply, 5));
+    if (pointerWanted_ >= 0) return;
+    const std::optional<WorkState> state = decodeWorkState(reply);
+    if (!state) return;
+    instrument_.setPagePointer(state->pagePointer);
     pointerWanted_ = 0;
 }
 
 void FileListScan::onPageHeader(const QByteArray& reply) {
-    if (phase_ != kScanning || reply.size() < kHeaderOffset + 8) return;
-    const QByteArray h = reply.mid(kHeaderOffset, 8);
-    const int field = readUInt16BE(h, 0);
-    const int start = field & instrument_.pageMask();
+    if (phase_ != kScanning) return;
+    const std::optional<FileListHeader> header = decodeFileListHeader(reply);
+    if (!header) return;
+    const int start = header->pageField & instrument_.pageMask();
     const int pointer = instrument_.pagePointer();
     const bool countsErased = profile_.model != LoggerModel::PelagoA;
 
     // An erased page ends the scan; the oldest file, when one is being assembled, is still listed.
-    if (h.at(6) != 0 || h.at(7) != 0) {
+    if (header->erased) {
         if (countsErased) {
             ++emptyCount_;
             if (diagnosticMode_)
@@ -125,7 +124,7 @@ void FileListScan::onPageHeader(const QByteArray& reply) {
         if (stage_ != Oldest) return;
     }
 
-    if ((field & kFirstPageFlag) || stage_ == Oldest) {
+    if (header->firstPage || stage_ == Oldest) {
         const bool wasOldest = stage_ == Oldest;
         int first = start;
         if (wasOldest) first = (!countsErased || emptyCount_ == 0) ? nextPage(pointer) : lastRequested_;
@@ -137,7 +136,7 @@ void FileListScan::onPageHeader(const QByteArray& reply) {
             phase_ = kEnded;
             return;
         }
-        addEntry(qint64(quint32(readInt32BE(h, 2))), first);
+        addEntry(qint64(header->startSeconds), first);
         if (wasOldest) {
             stage_ = FindStart;
             phase_ = kEnded;

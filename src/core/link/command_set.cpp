@@ -1,6 +1,7 @@
 #include "command_set.h"
 
 #include "frame_builder.h"
+#include "page_request.h"
 
 #include "common/byte_codec.h"
 #include "common/logger_time.h"
@@ -116,19 +117,20 @@ QByteArray writeVar(FloatSlot slot, float value) {
 }
 
 QByteArray readPageHeader(quint16 page) {
-    return pageRequest(page, 0x00);
+    return pageRequest(page, PageRequest::kHeader);
 }
 
 QByteArray readInfoBlock(InfoBlock block, int lastPage) {
-    return logger(LoggerCommand::ReadPage, bytes({quint8(lastPage >> 8), quint8(block), 0x01}));
+    return logger(LoggerCommand::ReadPage,
+                  bytes({quint8(lastPage >> 8), quint8(block), PageRequest::kInfoText}));
 }
 
 QByteArray readSubPage(quint16 page, int subPage) {
-    return pageRequest(page, quint8(100 + subPage));
+    return pageRequest(page, quint8(PageRequest::kFirstSubPage + subPage));
 }
 
 QByteArray readBlockFast(quint8 block) {
-    return logger(LoggerCommand::ReadPage, bytes({0x00, block, 0xC8}));
+    return logger(LoggerCommand::ReadPage, bytes({0x00, block, PageRequest::kFastBlock}));
 }
 
 QList<QByteArray> writeInfoBlockFrames(InfoBlock block, int pageMask, const QByteArray& text) {

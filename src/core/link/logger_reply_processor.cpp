@@ -1,12 +1,11 @@
 #include "logger_reply_processor.h"
 
+#include "command_echo.h"
 #include "frame_builder.h"
 #include "instrument_state.h"
 #include "recording_task.h"
 
-#include "common/byte_codec.h"
 #include "common/logger_time.h"
-#include "common/text_codec.h"
 #include "lang/language_table.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
@@ -17,29 +16,12 @@ namespace pelago {
 
 namespace {
 
-constexpr qsizetype kInfoTextBytes = 64;
-constexpr int kIdentityCodeIndex = 6;
 constexpr int kSmallMemoryLastPage = 8183; // a logger reporting no page count
-
-// Channel bits of parameter 0x08, in the order they are reported.
-constexpr quint8 kPressureBit = 0x02;
-constexpr quint8 kConductivityBit = 0x04;
-constexpr quint8 kSalinityBit = 0x08;
-constexpr quint8 kTemperatureBit = 0x10;
 
 // Thresholds on the pressure channel travel in hundreds of kPa.
 constexpr int kPressureChannel = 0;
 constexpr int kTemperatureChannel = 1;
 constexpr float kPressureThresholdScale = 100.0f;
-
-QByteArray dropEcho(QByteArray reply, const QByteArray& lastCommand) {
-    if (!lastCommand.isEmpty() && reply.contains(lastCommand)) reply.remove(0, lastCommand.size());
-    return reply;
-}
-
-QString numberText(quint32 value) {
-    return QString::number(value);
-}
 
 } // namespace
 
@@ -51,7 +33,7 @@ LoggerReplyProcessor::LoggerReplyProcessor(const BuildProfile& profile, const La
 
 void LoggerReplyProcessor::process(const QByteArray& received, const Pending& pending) {
     // Half-duplex cables and adapters echo the command, sometimes twice.
-    QByteArray reply = dropEcho(dropEcho(received, pending.lastCommand), pending.lastCommand);
+    const QByteArray reply = dropEcho(dropEcho(received, pending.lastCommand), pending.lastCommand);
 
     if (hasLoggerCrc(reply)) {
         pendingFragment_.clear();
@@ -73,71 +55,57 @@ ReplyKind LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, R
     case ReplyKind::Wake:
         emit writeAcknowledged();
         break;
-    case ReplyKind::Identity:
-        if (!applyIdentity(reply)) return ReplyKind::ForeignIdentity;
+    case ReplyKind::Identity: {
+        const std::optional<Identity> identity = decodeIdentity(reply);
+        if (!identity || !applyIdentity(*identity)) return ReplyKind::ForeignIdentity;
         break;
+    }
     case ReplyKind::Channels:
-        applyChannels(reply);
+        if (const auto channels = decodeChannels(reply)) applyChannels(*channels);
         break;
     case ReplyKind::WorkState:
-        applyWorkState(reply, use == ReplyUse::Apply);
+        if (const auto state = decodeWorkState(reply)) applyWorkState(*state, use == ReplyUse::Apply);
         break;
     case ReplyKind::Clock:
-        applyClock(reply);
+        if (const auto clock = decodeMoment(reply)) applyClock(*clock);
         break;
     case ReplyKind::MemorySize:
-        applyMemorySize(reply);
+        if (const auto size = decodeMemorySize(reply)) applyMemorySize(*size);
         break;
     case ReplyKind::IdentifierBlock:
-        applyInfoBlock(reply, true);
+        if (const auto text = decodeInfoText(reply)) applyInfoText(*text, true);
         break;
     case ReplyKind::NoteBlock:
-        applyInfoBlock(reply, false);
+        if (const auto text = decodeInfoText(reply)) applyInfoText(*text, false);
         break;
     case ReplyKind::MaxPressure:
-        applyMaxPressure(reply);
+        if (const auto maximum = decodeMaxPressure(reply)) applyMaxPressure(*maximum);
         break;
-    case ReplyKind::IntervalReadBack: {
-        const QString seconds = numberText(quint32(readInt32BE(reply, 2)));
-        task_.interval.recordInterval = seconds;
-        task_.burst.pauseSeconds = seconds;
-        task_.notifyChanged();
+    case ReplyKind::IntervalReadBack:
+        if (const auto interval = decodeInterval(reply)) applyInterval(*interval);
         break;
-    }
     case ReplyKind::TimingReadBack:
-        applyTiming(reply);
+        if (const auto timing = decodeTiming(reply)) applyTiming(*timing);
         break;
     case ReplyKind::WorkModeReadBack:
-        applyWorkMode(reply);
+        if (const auto codes = decodeWorkMode(reply)) applyWorkMode(*codes);
         break;
-    case ReplyKind::StartTimeReadBack: {
-        const QDateTime start = loggerTimeToDateTime(readInt32BE(reply, 2));
-        task_.startDate = start.date();
-        task_.startTime = start.time();
-        task_.notifyChanged();
+    case ReplyKind::StartTimeReadBack:
+        if (const auto start = decodeMoment(reply)) applyStartTime(*start);
         break;
-    }
-    case ReplyKind::StopTimeReadBack: {
-        const qint32 seconds = readInt32BE(reply, 2);
-        task_.stopEnabled = seconds != 0;
-        if (seconds != 0) {
-            const QDateTime stop = loggerTimeToDateTime(seconds);
-            task_.stopDate = stop.date();
-            task_.stopTime = stop.time();
-        }
-        task_.notifyChanged();
+    case ReplyKind::StopTimeReadBack:
+        if (const auto stop = decodeMoment(reply)) applyStopTime(*stop);
         break;
-    }
     case ReplyKind::WorkCount:
-        if (diagnosticMode_)
+        if (const auto count = decodeWorkCount(reply); count && diagnosticMode_)
             log(language_.text(QStringLiteral("MAIN"), QStringLiteral("cpt_work_times")) + u' ' +
-                QString::number(readInt32BE(reply, 2)));
+                QString::number(count->samples));
         break;
     case ReplyKind::Var1ReadBack:
-        applyVar(reply, true);
+        if (const auto value = decodeVar(reply)) applyVar(*value, true);
         break;
     case ReplyKind::Var2ReadBack:
-        applyVar(reply, false);
+        if (const auto value = decodeVar(reply)) applyVar(*value, false);
         break;
     case ReplyKind::WriteParamAck:
     case ReplyKind::WriteVarAck:
@@ -155,10 +123,11 @@ ReplyKind LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, R
                                         ? LiveChannel::PressureNoHistory
                                     : kind == ReplyKind::LiveTemperature ? LiveChannel::Temperature
                                                                          : LiveChannel::Third;
-        emit liveValueReceived(channel, readFloat32BE(reply, 2));
+        if (const auto value = decodeLiveValue(reply)) emit liveValueReceived(channel, value->value);
         break;
     }
     case ReplyKind::CombinedLive:
+        // The reading's scale depends on the firmware version: the live readings decode it.
         instrument_.setCombinedReading(true);
         emit combinedLiveReceived(reply);
         break;
@@ -168,10 +137,10 @@ ReplyKind LoggerReplyProcessor::apply(ReplyKind kind, const QByteArray& reply, R
     return kind;
 }
 
-// Identity: the sensor-configuration code tells which channels the logger carries. A code this
-// build does not handle advances nothing, so the polling and the task write stay at their step.
-bool LoggerReplyProcessor::applyIdentity(const QByteArray& reply) {
-    const SensorCodeRule* rule = profile_.sensorCodeRule(quint8(reply.at(kIdentityCodeIndex)));
+// A code this build does not handle advances nothing, so the polling and the task write stay at
+// their step.
+bool LoggerReplyProcessor::applyIdentity(const Identity& identity) {
+    const SensorCodeRule* rule = profile_.sensorCodeRule(identity.sensorCode);
     if (!rule) return false;
     instrument_.setModelText(language_.text(QStringLiteral("MAIN"), QStringLiteral("machine_name")));
     task_.conductivityAvailable = rule->conductivityOn;
@@ -186,25 +155,24 @@ bool LoggerReplyProcessor::applyIdentity(const QByteArray& reply) {
     return true;
 }
 
-void LoggerReplyProcessor::applyChannels(const QByteArray& reply) {
-    const quint8 bits = quint8(reply.at(3));
+void LoggerReplyProcessor::applyChannels(const RecordedChannels& recorded) {
     RecordingTask::Channels channels;
     QString text = sub("sub_rec_channel_now") + u' ';
-    if (bits & kPressureBit) {
+    if (recorded.pressure) {
         text += u'2';
         channels.pressure = true;
     }
     if (profile_.readsConductivityChannels) {
-        if (bits & kConductivityBit) {
+        if (recorded.conductivity) {
             text += QStringLiteral("  3");
             channels.conductivity = true;
         }
-        if (bits & kSalinityBit) {
+        if (recorded.salinity) {
             text += QStringLiteral("  4");
             channels.salinity = true;
         }
     }
-    if (bits & kTemperatureBit) {
+    if (recorded.temperature) {
         text += QStringLiteral("  5");
         channels.temperature = true;
     }
@@ -213,27 +181,24 @@ void LoggerReplyProcessor::applyChannels(const QByteArray& reply) {
     log(text);
 }
 
-void LoggerReplyProcessor::applyWorkState(const QByteArray& reply, bool logged) {
-    const bool circular = quint8(reply.at(2)) == 1;
-    instrument_.setCircularUse(circular, sub(circular ? "sub_yes" : "sub_no"));
-    task_.circularMemory = circular;
+void LoggerReplyProcessor::applyWorkState(const WorkState& state, bool logged) {
+    instrument_.setCircularUse(state.circular, sub(state.circular ? "sub_yes" : "sub_no"));
+    task_.circularMemory = state.circular;
     task_.notifyChanged();
 
-    const quint8 bits = quint8(reply.at(3));
-    const char* stateKey = (bits & InstrumentState::kWaitingBit)     ? "sub_now_work_wait"
-                           : (bits & InstrumentState::kRecordingBit) ? "sub_now_work_rec"
-                                                                     : "sub_now_work_stop";
+    const char* stateKey = (state.bits & InstrumentState::kWaitingBit)     ? "sub_now_work_wait"
+                           : (state.bits & InstrumentState::kRecordingBit) ? "sub_now_work_rec"
+                                                                           : "sub_now_work_stop";
     const QString field = sub("sub_now_workmode2") + u' ' + sub(stateKey);
-    instrument_.setWorkState(bits, field);
+    instrument_.setWorkState(state.bits, field);
     if (logged) log(sub("sub_now_workmode1") + u' ' + field + u'.');
 
-    const int pointer = readUInt16BE(reply, 5);
-    instrument_.setPagePointer(pointer);
-    if (diagnosticMode_) log(sub("sub_page_point") + u' ' + QString::number(pointer));
+    instrument_.setPagePointer(state.pagePointer);
+    if (diagnosticMode_) log(sub("sub_page_point") + u' ' + QString::number(state.pagePointer));
 }
 
-void LoggerReplyProcessor::applyMemorySize(const QByteArray& reply) {
-    const int pageMask = readUInt16BE(reply, 4) & 0x7FFF;
+void LoggerReplyProcessor::applyMemorySize(const MemorySize& size) {
+    const int pageMask = size.pageMask;
     int lastPage = pageMask;
     if (pageMask == 0)
         lastPage = kSmallMemoryLastPage;
@@ -248,17 +213,13 @@ void LoggerReplyProcessor::applyMemorySize(const QByteArray& reply) {
             QStringLiteral("  可用存储页面数: ") + QString::number(lastPage + 1));
 }
 
-void LoggerReplyProcessor::applyClock(const QByteArray& reply) {
-    const qint32 loggerClock = readInt32BE(reply, 2);
-    instrument_.setLoggerClock(loggerClock, secondsSince2000(now_()));
-    instrument_.setClockText(timeText(loggerClock));
+void LoggerReplyProcessor::applyClock(const LoggerMoment& clock) {
+    instrument_.setLoggerClock(clock.seconds, secondsSince2000(now_()));
+    instrument_.setClockText(timeText(clock.seconds));
 }
 
-void LoggerReplyProcessor::applyInfoBlock(const QByteArray& reply, bool identifier) {
-    QByteArray bytes = reply.mid(2, kInfoTextBytes);
-    const qsizetype end = bytes.indexOf(char(0xFF));
-    if (end >= 0) bytes.truncate(end);
-    const QString text = decodeText(bytes);
+void LoggerReplyProcessor::applyInfoText(const InfoText& info, bool identifier) {
+    const QString& text = info.text;
     if (!text.isEmpty()) log(sub(identifier ? "sub_mac_id" : "sub_mac_note") + u' ' + text + u'.');
     if (identifier) {
         instrument_.setIdentifierText(text);
@@ -268,18 +229,24 @@ void LoggerReplyProcessor::applyInfoBlock(const QByteArray& reply, bool identifi
     }
 }
 
-void LoggerReplyProcessor::applyMaxPressure(const QByteArray& reply) {
-    const float kPa = readFloat32BE(reply, 2);
+void LoggerReplyProcessor::applyMaxPressure(const MaxPressure& maximum) {
     // A value that does not format leaves the field as it was.
-    if (std::isfinite(kPa))
-        instrument_.setMaxPressureText(QString::number(double(kPa), 'f', 2) + QStringLiteral("kPa@") +
-                                       timeText(readInt32BE(reply, 6)));
+    if (std::isfinite(maximum.kPa))
+        instrument_.setMaxPressureText(QString::number(double(maximum.kPa), 'f', 2) + QStringLiteral("kPa@") +
+                                       timeText(maximum.atSeconds));
 }
 
-void LoggerReplyProcessor::applyTiming(const QByteArray& reply) {
-    const QString eventInterval = QString::number(readUInt16BE(reply, 2));
-    const QString recordInterval = QString::number(readUInt16BE(reply, 4));
-    const QString count = QString::number(quint8(reply.at(6)));
+void LoggerReplyProcessor::applyInterval(const RecordInterval& interval) {
+    const QString seconds = QString::number(interval.seconds);
+    task_.interval.recordInterval = seconds;
+    task_.burst.pauseSeconds = seconds;
+    task_.notifyChanged();
+}
+
+void LoggerReplyProcessor::applyTiming(const TaskTiming& timing) {
+    const QString eventInterval = QString::number(timing.eventInterval);
+    const QString recordInterval = QString::number(timing.recordInterval);
+    const QString count = QString::number(timing.averageCount);
     task_.event.eventInterval = eventInterval;
     task_.threshold.eventInterval = eventInterval;
     task_.burst.burstSeconds = eventInterval;
@@ -292,10 +259,10 @@ void LoggerReplyProcessor::applyTiming(const QByteArray& reply) {
     task_.notifyChanged();
 }
 
-void LoggerReplyProcessor::applyWorkMode(const QByteArray& reply) {
-    const int mode = RecordingTask::modeIndexForCode(quint8(reply.at(3)));
+void LoggerReplyProcessor::applyWorkMode(const WorkModeCodes& codes) {
+    const int mode = RecordingTask::modeIndexForCode(codes.mode);
     if (mode != RecordingTask::kNoChoice) task_.workMode = mode;
-    const int code = quint8(reply.at(4));
+    const int code = codes.rateOrChannel;
     if (code >= 1 && code <= 4) {
         task_.continuous.sampleRate = code - 1;
         task_.burst.sampleRate = code - 1;
@@ -311,8 +278,26 @@ void LoggerReplyProcessor::applyWorkMode(const QByteArray& reply) {
     task_.notifyWorkModeReadBack();
 }
 
-void LoggerReplyProcessor::applyVar(const QByteArray& reply, bool var1) {
-    const float raw = readFloat32BE(reply, 2);
+void LoggerReplyProcessor::applyStartTime(const LoggerMoment& start) {
+    const QDateTime moment = loggerTimeToDateTime(start.seconds);
+    task_.startDate = moment.date();
+    task_.startTime = moment.time();
+    task_.notifyChanged();
+}
+
+// A stop of 0 is a task without one.
+void LoggerReplyProcessor::applyStopTime(const LoggerMoment& stop) {
+    task_.stopEnabled = stop.seconds != 0;
+    if (stop.seconds != 0) {
+        const QDateTime moment = loggerTimeToDateTime(stop.seconds);
+        task_.stopDate = moment.date();
+        task_.stopTime = moment.time();
+    }
+    task_.notifyChanged();
+}
+
+void LoggerReplyProcessor::applyVar(const FloatReading& reading, bool var1) {
+    const float raw = reading.value;
     const auto shown = [raw](int channel) {
         const float value = channel == kTemperatureChannel ? raw : raw * kPressureThresholdScale;
         return QString::number(double(value), 'f', 3);

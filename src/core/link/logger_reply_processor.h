@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logger_reply_decoders.h"
 #include "pending.h"
 #include "register_map.h"
 #include "reply_matcher.h"
@@ -18,9 +19,10 @@ class Journal;
 class LanguageTable;
 class RecordingTask;
 
-// Decodes the replies that start with the logger's address: drops the command echo, checks the
-// CRC, keeps an incomplete reply until the rest arrives, identifies the reply by the last command
-// and its length, and updates the instrument state and the task read-back. The running exchange
+// Takes the replies that start with the logger's address: drops the command echo, checks the CRC,
+// keeps an incomplete reply until the rest arrives, identifies the reply by the last command and
+// its length, decodes it (logger_reply_decoders) and applies the values to the instrument state
+// and the task read-back. The running exchange
 // learns of each reply through replyMatched and may keep one to itself (its reply use).
 class LoggerReplyProcessor : public QObject {
     Q_OBJECT
@@ -58,16 +60,19 @@ class LoggerReplyProcessor : public QObject {
   private:
     // Returns the kind the exchange gets: an identity this build does not handle is foreign.
     ReplyKind apply(ReplyKind kind, const QByteArray& reply, ReplyUse use);
-    bool applyIdentity(const QByteArray& reply);
-    void applyChannels(const QByteArray& reply);
-    void applyWorkState(const QByteArray& reply, bool logged);
-    void applyMemorySize(const QByteArray& reply);
-    void applyClock(const QByteArray& reply);
-    void applyInfoBlock(const QByteArray& reply, bool identifier);
-    void applyMaxPressure(const QByteArray& reply);
-    void applyTiming(const QByteArray& reply);
-    void applyWorkMode(const QByteArray& reply);
-    void applyVar(const QByteArray& reply, bool var1);
+    bool applyIdentity(const Identity& identity);
+    void applyChannels(const RecordedChannels& recorded);
+    void applyWorkState(const WorkState& state, bool logged);
+    void applyMemorySize(const MemorySize& size);
+    void applyClock(const LoggerMoment& clock);
+    void applyInfoText(const InfoText& info, bool identifier);
+    void applyMaxPressure(const MaxPressure& maximum);
+    void applyInterval(const RecordInterval& interval);
+    void applyTiming(const TaskTiming& timing);
+    void applyWorkMode(const WorkModeCodes& codes);
+    void applyStartTime(const LoggerMoment& start);
+    void applyStopTime(const LoggerMoment& stop);
+    void applyVar(const FloatReading& reading, bool var1);
     QString sub(const char* key) const;
     void log(const QString& line);
 

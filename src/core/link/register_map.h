@@ -3,7 +3,8 @@
 #include <QtGlobal>
 
 // The logger's addressable items, each named once. Value layouts are described where the
-// replies are decoded (LoggerReplyProcessor, ReplyReceiver) and where the task is written.
+// replies are decoded (logger_reply_decoders, register_reply_decoders), page requests in
+// page_request.h, command echoes in command_echo.h.
 namespace pelago {
 
 // The logger's own frames start with this address byte.
@@ -13,12 +14,11 @@ constexpr quint8 kRegisterSlave = 0x01;
 
 // Logger frame command bytes (the byte after the address).
 enum class LoggerCommand : quint8 {
-    ReadVar = 0x1E,        // FA 1E slot: read a float slot
-    WriteVar = 0x1F,       // FA 1F slot f f f f
-    WriteInfoBlock = 0x24, // FA 24 ph pl offset 02 c1 c2: two bytes into a text page
-    Identify = 0x30,       // reply: 10 bytes, byte 6 = sensor-configuration code
-    ReadPage =
-        0x44, // FA 44 ph pl s: page header (s 00), text page (s 01), sub-page (s 100..107), fast block (s C8)
+    ReadVar = 0x1E,         // FA 1E slot: read a float slot
+    WriteVar = 0x1F,        // FA 1F slot f f f f
+    WriteInfoBlock = 0x24,  // FA 24 ph pl offset 02 c1 c2: two bytes into a text page
+    Identify = 0x30,        // reply: 10 bytes, byte 6 = sensor-configuration code
+    ReadPage = 0x44,        // FA 44 ph pl kind: see PageRequest
     Wake = 0x45,            // reply: 8 bytes
     ReadLiveChannel = 0x49, // FA 49 channel: one live value
     ReadParam = 0x5C,       // FA 5C p: five value bytes back

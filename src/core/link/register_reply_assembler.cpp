@@ -1,5 +1,7 @@
 #include "register_reply_assembler.h"
 
+#include "command_echo.h"
+
 #include "common/crc16.h"
 
 namespace pelago {
@@ -20,14 +22,11 @@ RegisterReplyAssembler::Outcome RegisterReplyAssembler::feed(const QByteArray& c
     // A piece that starts a new reply is not joined to an old beginning.
     QByteArray data = !fragment_.isEmpty() && !chunk.startsWith(kReadReplyStart) ? fragment_ + chunk : chunk;
     fragment_.clear();
-    if (!lastCommand.isEmpty()) {
-        if (data.contains(lastCommand))
-            data.remove(0, lastCommand.size());
-        else if (lastCommand.startsWith(data)) { // part of the echo so far
-            fragment_ = data;
-            return Outcome::Incomplete;
-        }
+    if (!lastCommand.isEmpty() && !data.contains(lastCommand) && lastCommand.startsWith(data)) {
+        fragment_ = data; // part of the echo so far
+        return Outcome::Incomplete;
     }
+    data = dropEcho(data, lastCommand);
     reply_ = data;
     if (!data.startsWith(kReadReplyStart)) return Outcome::Other;
     if (data.size() < 3) {

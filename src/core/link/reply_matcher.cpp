@@ -1,5 +1,6 @@
 #include "reply_matcher.h"
 
+#include "page_request.h"
 #include "register_map.h"
 
 namespace pelago {
@@ -30,12 +31,6 @@ QByteArray live(LiveChannel c) {
 constexpr qsizetype kSubPageReply = 1028;
 constexpr qsizetype kLargeSubPageReply = 1060;
 constexpr qsizetype kQuarterPageReply = 2116; // the PelagoA build reads a large page in four pieces
-constexpr int kHeaderKindIndex = 4;           // FA 44 page-high page-low kind CRC CRC
-constexpr quint8 kHeaderKind = 0x00;
-
-bool isHeaderRequest(const Pending& pending) {
-    return pending.lastCommand.size() == 7 && quint8(pending.lastCommand.at(kHeaderKindIndex)) == kHeaderKind;
-}
 
 } // namespace
 
@@ -43,7 +38,8 @@ ReplyKind matchLoggerReply(const QByteArray& reply, const Pending& pending) {
     const qsizetype n = reply.size();
     const bool paramReply = n == 9;
 
-    if (n == 12 && reply.startsWith(command(LoggerCommand::ReadPage)) && isHeaderRequest(pending))
+    if (n == PageRequest::kHeaderReplyBytes && reply.startsWith(command(LoggerCommand::ReadPage)) &&
+        PageRequest::isHeaderRequest(pending.lastCommand))
         return ReplyKind::PageHeader;
     if (n == 8 && reply.startsWith(command(LoggerCommand::Wake))) return ReplyKind::Wake;
     if (n == 10 && reply.startsWith(command(LoggerCommand::Identify))) return ReplyKind::Identity;

@@ -1,63 +1,22 @@
 #include "reply_receiver.h"
 
+#include "battery_policy.h"
+#include "command_echo.h"
 #include "command_set.h"
 #include "connection_state.h"
 #include "instrument_state.h"
 #include "logger_link.h"
+#include "logger_reply_decoders.h"
 #include "logger_reply_processor.h"
 #include "recording_task.h"
 #include "register_map.h"
 
-#include "common/byte_codec.h"
 #include "common/hex_dump.h"
 #include "lang/language_table.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
 
-#include <cmath>
-
 namespace pelago {
-
-namespace {
-
-const QByteArray kIdentifyEcho = QByteArray::fromHex("FA300443");
-constexpr int kIdentityCodeIndex = 6;
-
-// A reply that starts with the command's echo carries it in front: drop as many bytes as it has.
-QByteArray dropLeadingEcho(QByteArray chunk, const QByteArray& lastCommand) {
-    if (!lastCommand.isEmpty() && chunk.contains(lastCommand)) chunk.remove(0, lastCommand.size());
-    return chunk;
-}
-
-// Sensor configurations that report their battery by voltage instead of the work counter.
-bool reportsBatteryByVoltage(int sensorConfig) {
-    return sensorConfig >= 13 && sensorConfig <= 15;
-}
-
-// The work counter runs down a 36,000,000-sample battery, 1 % per 360,000 samples.
-int batteryPercentFromWorkCount(quint32 count) {
-    const double percent = std::nearbyint((36'000'000.0 - double(count)) / 360'000.0); // halves to even
-    return int(std::clamp(percent, 0.0, 100.0));
-}
-
-// The lithium cell's discharge curve.
-int batteryPercentFromVolts(double v) {
-    if (v > 4.12) return 100;
-    if (v > 4.08) return 99;
-    if (v > 4.03) return 98;
-    if (v < 3.3) return 0;
-    const int p = int(std::trunc(40.062 * v * v * v - 736.05 * v * v + 4107.8 * v - 7137.5));
-    if (p < 10) return 0;
-    return std::min(p, 100);
-}
-
-QString versionText(const QByteArray& reply) {
-    return QStringList{QString::number(quint8(reply.at(3))), QString::number(quint8(reply.at(4))),
-                       QString::number(quint8(reply.at(5))), QString::number(quint8(reply.at(6)))}
-        .join(u'.');
-}
-
-} // namespace
 
 ReplyReceiver::ReplyReceiver(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
                              LoggerReplyProcessor& processor, const ConnectionState& connection,
@@ -78,8 +37,7 @@ void ReplyReceiver::onReceive(const QByteArray& received) {
 
     // A high-speed block is raw data without a frame; only the request's echo is told apart.
     if (fastBlockExpected_ && fastBlockExpected_()) {
-        const bool echo = chunk.size() >= 6 && chunk.size() <= 9 && chunk.contains(lastCommand);
-        if (!echo) emit fastStreamReceived(chunk);
+        if (!isFastRequestEcho(chunk, lastCommand)) emit fastStreamReceived(chunk);
         return;
     }
 
@@ -119,9 +77,9 @@ bool ReplyReceiver::takeSearchReply(QByteArray& chunk) {
     const bool manual = connection_.scan == ScanState::ManualConnecting;
     const bool scanning = connection_.isScanning() && (chunk.size() == 10 || chunk.size() == 14);
     if (!manual && !scanning) return false;
-    if (chunk.contains(kIdentifyEcho)) chunk.remove(0, kIdentifyEcho.size());
-    if (chunk.size() <= kIdentityCodeIndex || !chunk.startsWith(kIdentifyEcho.left(2))) return false;
-    if (!profile_.searchSensorCodes.contains(quint8(chunk.at(kIdentityCodeIndex)))) return false;
+    chunk = dropEcho(chunk, command::identify());
+    const std::optional<Identity> identity = decodeIdentity(chunk);
+    if (!identity || !profile_.searchSensorCodes.contains(identity->sensorCode)) return false;
     if (!connection_.isConnected()) emit loggerFound();
     return true;
 }
@@ -139,7 +97,7 @@ void ReplyReceiver::noteAdapterText(const QByteArray& chunk) {
 
 bool ReplyReceiver::takeFastBaudReply(const QByteArray& received) {
     const QByteArray& lastCommand = link_.lastCommand();
-    const QByteArray chunk = dropLeadingEcho(received, lastCommand);
+    const QByteArray chunk = dropEcho(received, lastCommand);
     if (!chunk.startsWith(lastCommand.left(2) + '\0')) return false;
     emit replyMatched(ReplyKind::FastBaudAck, chunk);
     return true;
@@ -153,34 +111,8 @@ void ReplyReceiver::processRegisterReply(const QByteArray& received) {
         outcome == RegisterReplyAssembler::Outcome::Damaged)
         return;
     const QByteArray reply = registerReply_.reply();
-    const qsizetype n = reply.size();
-
-    ReplyKind kind = ReplyKind::Ignored;
     bool lowBattery = false;
-    if (lastCommand == command::readSerialNumber() && n >= 9) {
-        if (applySerialNumber(reply)) kind = ReplyKind::SerialNumber;
-    } else if (lastCommand == command::readWorkCounter() && n >= 9) {
-        applyWorkCounter(reply);
-        kind = ReplyKind::WorkCounter;
-    } else if (lastCommand == command::readHardwareVersion() && n == 9) {
-        applyVersion(reply, true);
-        kind = ReplyKind::HardwareVersion;
-    } else if (lastCommand == command::readFirmwareVersion() && n == 9) {
-        applyVersion(reply, false);
-        kind = ReplyKind::FirmwareVersion;
-    } else if (lastCommand == command::readSupply() && (n == 7 || n == 9 || n == 21)) {
-        lowBattery = applySupply(reply);
-        kind = ReplyKind::Supply;
-    } else if (lastCommand == command::readCondCoefficients() && n == 29) {
-        QList<float> coefficients;
-        for (int i = 0; i < 6; ++i)
-            coefficients << readFloat32BE(reply, 3 + 4 * i);
-        emit condCoefficientsReceived(coefficients);
-        kind = ReplyKind::CondCoefficients;
-    } else if (reply == command::condCoefficientsWritten()) {
-        emit calibrationWriteAcknowledged();
-        kind = ReplyKind::CondCoefficientsWritten;
-    }
+    const ReplyKind kind = applyRegisterReply(lastCommand, reply, lowBattery);
     emit replyMatched(kind, reply);
     // The box is modal: shown only after the exchange moved on, and once per connection.
     if (lowBattery && !lowBatteryWarned_) {
@@ -189,57 +121,76 @@ void ReplyReceiver::processRegisterReply(const QByteArray& received) {
     }
 }
 
-bool ReplyReceiver::applySerialNumber(const QByteArray& reply) {
-    // 0x0200026E is what an unprogrammed board answers; small numbers are not serial numbers either.
-    constexpr qint32 kUnprogrammed = 33'554'542;
-    constexpr qint32 kSmallest = 180'000'000;
-    const qint32 n = readInt32BE(reply, 3);
-    if (n < kSmallest || n == kUnprogrammed) return false; // the step repeats after its wait
-    instrument_.setSerialText(u'0' + QString::number(n));
-    return true;
+// The register asked for tells the reply apart; a reply its decoder refuses is ignored.
+ReplyKind ReplyReceiver::applyRegisterReply(const QByteArray& lastCommand, const QByteArray& reply,
+                                            bool& lowBattery) {
+    if (lastCommand == command::readSerialNumber()) {
+        // A refused number repeats the step after its wait.
+        if (const auto serial = decodeSerialNumber(reply)) {
+            instrument_.setSerialText(serial->text());
+            return ReplyKind::SerialNumber;
+        }
+    } else if (lastCommand == command::readWorkCounter()) {
+        if (const auto counter = decodeWorkCounter(reply)) {
+            applyWorkCounter(*counter);
+            return ReplyKind::WorkCounter;
+        }
+    } else if (lastCommand == command::readHardwareVersion()) {
+        if (const auto version = decodeRegisterVersion(reply)) {
+            instrument_.setHardwareVersion(version->text());
+            return ReplyKind::HardwareVersion;
+        }
+    } else if (lastCommand == command::readFirmwareVersion()) {
+        if (const auto version = decodeRegisterVersion(reply)) {
+            instrument_.setFirmwareVersion(version->text());
+            return ReplyKind::FirmwareVersion;
+        }
+    } else if (lastCommand == command::readSupply()) {
+        if (const auto supply = decodeSupply(reply)) {
+            lowBattery = applySupply(*supply);
+            return ReplyKind::Supply;
+        }
+    } else if (lastCommand == command::readCondCoefficients()) {
+        if (const auto coefficients = decodeCondCoefficients(reply)) {
+            emit condCoefficientsReceived(
+                QList<float>(coefficients->values.begin(), coefficients->values.end()));
+            return ReplyKind::CondCoefficients;
+        }
+    }
+    if (reply == command::condCoefficientsWritten()) {
+        emit calibrationWriteAcknowledged();
+        return ReplyKind::CondCoefficientsWritten;
+    }
+    return ReplyKind::Ignored;
 }
 
-void ReplyReceiver::applyWorkCounter(const QByteArray& reply) {
-    const quint32 count = quint32(readInt32BE(reply, 3));
-    instrument_.setWorkCount(count);
+void ReplyReceiver::applyWorkCounter(const WorkCounter& counter) {
+    instrument_.setWorkCount(counter.count);
     if (!reportsBatteryByVoltage(instrument_.sensorConfig()))
-        reportBattery(batteryPercentFromWorkCount(count));
+        reportBattery(batteryPercentFromWorkCount(counter.count));
     // A logger has answered since connecting: the task's stop moment can now be used.
     task_.stopAvailable = true;
     task_.notifyChanged();
 }
 
-void ReplyReceiver::applyVersion(const QByteArray& reply, bool hardware) {
-    if (hardware)
-        instrument_.setHardwareVersion(versionText(reply));
-    else
-        instrument_.setFirmwareVersion(versionText(reply));
-}
-
-bool ReplyReceiver::applySupply(const QByteArray& reply) {
+bool ReplyReceiver::applySupply(const SupplyReading& supply) {
     const QString volts =
         language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_vol_work"));
-    double v = 0.0;
-    if (reply.size() == 7) {
-        v = readUInt16BE(reply, 3) / 1000.0;
-        log(volts + u' ' + QString::number(v, 'f', 3) + u'V');
-    } else if (reply.size() == 21) {
-        const double work = readUInt16BE(reply, 5) / 1000.0;
-        log(volts + u' ' + QString::number(work, 'f', 3) + QStringLiteral(" V"));
-        v = readUInt16BE(reply, 3) / 1000.0;
+    // The two-register answer carries no voltage: it counts as an empty battery.
+    const double v = supply.volts.value_or(0.0);
+    if (supply.workVolts) {
+        log(volts + u' ' + QString::number(*supply.workVolts, 'f', 3) + QStringLiteral(" V"));
         log(QStringLiteral("Voltage Battery: ") + QString::number(v, 'f', 3) + QStringLiteral(" V"));
         log(QStringLiteral("Internal Temperature: ") +
-            QString::number(double(readFloat32BE(reply, 7)), 'f', 2) + QStringLiteral(" ℃"));
+            QString::number(double(supply.internalTemperature.value_or(0.0f)), 'f', 2) +
+            QStringLiteral(" ℃"));
         log(QStringLiteral("Internal Humidity: ") +
-            QString::number(double(readFloat32BE(reply, 11)), 'f', 1) + QStringLiteral(" %RH"));
+            QString::number(double(supply.humidity.value_or(0.0f)), 'f', 1) + QStringLiteral(" %RH"));
+    } else if (supply.volts) {
+        log(volts + u' ' + QString::number(v, 'f', 3) + u'V');
     }
     if (reportsBatteryByVoltage(instrument_.sensorConfig())) reportBattery(batteryPercentFromVolts(v));
-
-    // Only boards from serial number …201 on have the internal cell this warns about.
-    bool numeric = false;
-    int serialTail = instrument_.serialText().right(3).toInt(&numeric);
-    if (!numeric) serialTail = 99;
-    return v < kLowBatteryVolts && serialTail > 200;
+    return isLowInternalBattery(v, instrument_.serialText());
 }
 
 void ReplyReceiver::reportBattery(int percent) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "register_reply_assembler.h"
-
+#include "register_reply_decoders.h"
 #include "reply_matcher.h"
 
 #include <QByteArray>
@@ -22,14 +22,12 @@ class RecordingTask;
 
 // Takes each received chunk and decides which conversation it belongs to: a
 // high-speed block, the port search, the Bluetooth adapter, the fast-baud answer, a logger frame
-// (joined with an earlier fragment when needed, then decoded by LoggerReplyProcessor) or a
-// register reply, decoded here. The first branch that takes a chunk ends its handling.
+// (joined with an earlier fragment when needed, then handled by LoggerReplyProcessor) or a
+// register reply, decoded by register_reply_decoders and applied here with the battery policy. The first
+// branch that takes a chunk ends its handling.
 class ReplyReceiver : public QObject {
     Q_OBJECT
   public:
-    // The battery is nearly empty below this supply voltage.
-    static constexpr double kLowBatteryVolts = 2.9;
-
     ReplyReceiver(const BuildProfile& profile, const LanguageTable& language, LoggerLink& link,
                   LoggerReplyProcessor& processor, const ConnectionState& connection,
                   InstrumentState& instrument, RecordingTask& task, Journal& journal,
@@ -66,11 +64,12 @@ class ReplyReceiver : public QObject {
     void noteAdapterText(const QByteArray& chunk);
     bool takeFastBaudReply(const QByteArray& chunk);
     void processRegisterReply(const QByteArray& chunk);
-    bool applySerialNumber(const QByteArray& reply);
-    void applyWorkCounter(const QByteArray& reply);
-    void applyVersion(const QByteArray& reply, bool hardware);
+    // Decodes the reply to the register asked for and applies it; `lowBattery` is set when the
+    // internal cell is nearly empty.
+    ReplyKind applyRegisterReply(const QByteArray& lastCommand, const QByteArray& reply, bool& lowBattery);
+    void applyWorkCounter(const WorkCounter& counter);
     // True when the internal cell is nearly empty.
-    bool applySupply(const QByteArray& reply);
+    bool applySupply(const SupplyReading& supply);
     void reportBattery(int percent);
     void log(const QString& line);
 
