@@ -132,17 +132,19 @@ void TestUpdateCheckCommand::serverText_controlCharactersStripped_data() {
         << QByteArray("softversion = V3.4.55.0\r\nnote = \x1b[31mred\x07 text\r\n")
         << QByteArray("[31mred text");
     QTest::newRow("version with clear screen")
-        << QByteArray("softversion = V3.4.55.0\x1b[2J\r\n") << QByteArray("names no version");
+        << QByteArray("softversion = V3.4.55.0\x1b[2J\r\n") << QByteArray("server: -\n");
 }
 
 void TestUpdateCheckCommand::serverText_controlCharactersStripped() {
     QFETCH(QByteArray, info);
     QFETCH(QByteArray, shown);
+    test::TestSigner signer;
     test::UpdateTestServer server;
     QVERIFY(server.listen());
     server.publish(kInfoPath, info);
+    server.publish(kInfoPath + QStringLiteral(".sig"), signer.sign(info));
     QTemporaryDir home;
-    writeSettings(home.path(), server.baseAddress());
+    writeSettings(home.path(), server.baseAddress(), signer.publicKeyBase64());
     const Run run = runCli(home.path(), {QStringLiteral("update-check")});
     const QByteArray printed = run.out + run.err;
     QVERIFY2(printed.contains(shown), printed.constData());

@@ -26,9 +26,12 @@ KeptImage readKeptImage(const FirmwareSource& source, const QString& serial) {
     kept.found = true;
     kept.bytes = image.read(kMaxBytes + 1);
     QFile signatureFile(kept.path + QLatin1String(signature::kSuffix));
-    const QByteArray signatureBytes =
-        signatureFile.open(QIODevice::ReadOnly) ? signatureFile.read(signature::kBytes + 1) : QByteArray();
-    kept.signature = signature::verify(kept.bytes, signatureBytes, source.signerKey);
+    if (!signatureFile.open(QIODevice::ReadOnly)) {
+        kept.signature = signature::Verdict::NoSignature;
+    } else {
+        kept.signature =
+            signature::verify(kept.bytes, signatureFile.read(signature::kBytes + 1), source.signerKey);
+    }
     return kept;
 }
 

@@ -23,7 +23,7 @@ struct KeptImage {
     bool found = false;
     QString path;
     QByteArray bytes; // at most one byte more than an image may have, so that an oversized one shows
-    signature::Verdict signature = signature::Verdict::Invalid;
+    signature::Verdict signature = signature::Verdict::NoSignature;
 };
 
 // The newest image kept for the logger with serial number `serial` ("<serial>a.obt" before

@@ -187,6 +187,12 @@ void FirmwareUpdate::readImage() {
 }
 
 void FirmwareUpdate::verifyImage() {
+    // A file larger than the loader holds was read only in part: its size is the reason to give.
+    if (image_.size() > kMaxBytes) {
+        stop(Outcome::Damaged, imageRefusalText(language_, ImageCheck::TooLarge, image_, imagePath_,
+                                                instrument_.serialText(), instrument_.firmwareVersion()));
+        return;
+    }
     // Only bytes signed by the configured signer are ever streamed; anything else is removed.
     const signature::Verdict signatureVerdict = imageSignature_;
     if (signatureVerdict != signature::Verdict::Valid) {

@@ -132,7 +132,7 @@ class FirmwareUpdate : public QObject {
     bool fetched_ = false;
     QString imagePath_;
     QByteArray image_;
-    signature::Verdict imageSignature_ = signature::Verdict::Invalid; // over image_
+    signature::Verdict imageSignature_ = signature::Verdict::NoSignature; // over image_
     QByteArray stream_;
     qsizetype sent_ = 0;
     QString waitingText_;
