@@ -26,7 +26,6 @@ void Exchange::enter(int step) {
     step_ = step;
     wait_ = 0;
     fullWait_ = 0;
-    retryCounter_ = 0;
     running_ = true;
 }
 

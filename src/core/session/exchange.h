@@ -79,8 +79,6 @@ class Exchange {
     // The command that went out last, whoever sent it (empty before the runner took this exchange).
     const QByteArray& lastCommand() const;
 
-    int retryCounter_ = 0;
-
   private:
     friend class ExchangeRunner;
 
