@@ -120,6 +120,21 @@ class CliPtyTest : public QObject {
                  qPrintable(QString::number(run.elapsedMs)));
     }
 
+    // A logger of the other model answers the search: the refusal names the model to ask for.
+    void info_otherModelAnswers_saysWhichModel() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        pelago::test::SimProcess sim({}); // sensor code 0x15, served by the model B program only
+        QVERIFY(!sim.devicePath().isEmpty());
+        const CliRun run = runCli({QStringLiteral("--port"), sim.devicePath(), QStringLiteral("--model"),
+                                   QStringLiteral("A"), QStringLiteral("--timeout"), QStringLiteral("3"),
+                                   QStringLiteral("info")},
+                                  home.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("a logger of model B answered (sensor code 0x15): use --model B"),
+                 run.err.constData());
+    }
+
     // The global options before, after and around the command word.
     void list_json_anyArgumentOrder_data() {
         QTest::addColumn<QString>("order");

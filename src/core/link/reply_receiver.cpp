@@ -79,7 +79,12 @@ bool ReplyReceiver::takeSearchReply(QByteArray& chunk) {
     if (!manual && !scanning) return false;
     chunk = dropEcho(chunk, command::identify());
     const std::optional<Identity> identity = decodeIdentity(chunk);
-    if (!identity || !profile_.searchSensorCodes.contains(identity->sensorCode)) return false;
+    if (!identity) return false;
+    if (!profile_.searchSensorCodes.contains(identity->sensorCode)) {
+        // A logger this build does not serve: the caller can say which one answered.
+        emit foreignLoggerAnswered(identity->sensorCode);
+        return false;
+    }
     if (!connection_.isConnected()) emit loggerFound();
     return true;
 }

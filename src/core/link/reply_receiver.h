@@ -46,6 +46,8 @@ class ReplyReceiver : public QObject {
   signals:
     // A valid identity answered the search while no port was held.
     void loggerFound();
+    // An identity with a sensor code this build does not serve answered the search.
+    void foreignLoggerAnswered(quint8 sensorCode);
     // A Bluetooth adapter's text during its dialogue.
     void adapterTextReceived(const QByteArray& chunk);
     void fastStreamReceived(const QByteArray& chunk);

@@ -41,6 +41,7 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
     connect(&receiver_, &ReplyReceiver::fastStreamReceived, this, &Session::fastStreamReceived);
     connect(&receiver_, &ReplyReceiver::lowBatteryWarning, this, &Session::lowBatteryWarning);
     connect(&receiver_, &ReplyReceiver::loggerFound, this, &Session::onLoggerFound);
+    connect(&receiver_, &ReplyReceiver::foreignLoggerAnswered, this, &Session::foreignLoggerAnswered);
     connect(&receiver_, &ReplyReceiver::adapterTextReceived, &portScan_, &PortScan::onAdapterText);
     connect(&link_, &LoggerLink::frameSent, this, [this](const QByteArray& frame) {
         chunker_.expectReply(replyLength_ ? replyLength_(frame) : 0, frame);

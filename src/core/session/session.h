@@ -126,6 +126,7 @@ class Session : public QObject {
 
   signals:
     void loggerFound(const QString& port);
+    void foreignLoggerAnswered(quint8 sensorCode);
     void connectionLost();
     void automaticChanged(bool on);
     void highSpeedButtonHidden();

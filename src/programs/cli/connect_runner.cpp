@@ -4,6 +4,7 @@
 #include "cli_output.h"
 
 #include "link/port_list.h"
+#include "shell/build_profile.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -13,6 +14,21 @@ namespace pelago {
 
 namespace {
 constexpr int kSecondMs = 1000;
+} // namespace
+
+namespace {
+// The search heard a logger this model's program does not serve: say which model's does.
+QString foreignLoggerText(quint8 code) {
+    const QString hex = QStringLiteral("0x") + QString::number(code, 16).toUpper().rightJustified(2, u'0');
+    for (const BuildProfile* other : {&BuildProfile::pelagoB(), &BuildProfile::pelagoA()}) {
+        if (!other->searchSensorCodes.contains(code)) continue;
+        const QString model =
+            other->model == LoggerModel::PelagoA ? QStringLiteral("A") : QStringLiteral("B");
+        return QStringLiteral("a logger of model %1 answered (sensor code %2): use --model %1")
+            .arg(model, hex);
+    }
+    return QStringLiteral("a logger with the unknown sensor code %1 answered").arg(hex);
+}
 } // namespace
 
 ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& settings,
@@ -41,6 +57,7 @@ ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& set
     });
     // The sequence's last step hands over to the file-list scan: everything about the logger is read.
     connect(&session_, &Session::fileListScanRequested, this, [this] { finish(Outcome::Done); });
+    connect(&session_, &Session::foreignLoggerAnswered, this, [this](quint8 code) { foreignCode_ = code; });
     connect(&session_, &Session::connectionLost, this,
             [this] { finish(Outcome::Lost, QStringLiteral("the connection to the logger was lost")); });
 }
@@ -51,6 +68,7 @@ ConnectRunner::~ConnectRunner() {
 
 ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs, Ending ending) {
     failure_.clear();
+    foreignCode_.reset();
     requestedPort_ = port;
     if (port.isEmpty()) {
         const QStringList ports = listPorts(settingsPath_);
@@ -86,6 +104,8 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs, En
                 QStringLiteral("the logger on %1 stopped answering during the connection sequence (step %2)")
                     .arg(shownPort())
                     .arg(session_.connectionSequence().step()));
+        else if (foreignCode_)
+            finish(Outcome::NoAnswer, foreignLoggerText(*foreignCode_));
         else
             finish(Outcome::NoAnswer,
                    port.isEmpty()

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace pelago {
 
@@ -73,6 +74,7 @@ class ConnectRunner : public QObject {
 
     QString settingsPath_;
     QString requestedPort_;
+    std::optional<quint8> foreignCode_; // the sensor code of a logger of another model that answered
     Journal journal_;
     SerialTransport transport_;
     Session session_;
