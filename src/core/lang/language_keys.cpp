@@ -160,6 +160,8 @@ std::vector<LanguageKey> buildKeys() {
     add("info_name_control", QStringLiteral("任务名称含有控制字符（换行、制表符等），请删除."));
     add("info_time_range",
         QStringLiteral("任务时间超出仪器时钟的范围（2000-01-01 00:00:00 至 2068-01-19 03:14:07）."));
+    add("info_identifier_refused",
+        QStringLiteral("仪器标识超过仪器可保存的 64 字节（一个汉字占 3 字节），或含有控制字符，请修改."));
     add("info_value_range",
         QStringLiteral("参数超出仪器可保存的范围：间隔和个数须为不小于 0 的整数，阈值须为有限数值."));
     // Why a firmware image or a program file was not used, one text per check (%1 the file).

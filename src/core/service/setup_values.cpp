@@ -1,5 +1,7 @@
 #include "setup_values.h"
 
+#include "link/frame_ranges.h"
+
 #include "common/profile_file.h"
 #include "link/instrument_state.h"
 #include "shell/app_settings.h"
@@ -37,6 +39,10 @@ void SetupValues::store(AppSettings& settings, InstrumentState& instrument,
     const QString identifier = identifierWithoutBlanks(identifierText);
     if (!identifier.isEmpty()) instrument.setIdentifierText(identifier);
     writeProfileString(settingsPath, kWaveSection, kWaveKey, QString::number(waveIntervalPosition));
+}
+
+bool SetupValues::identifierFits() const {
+    return frame_range::checkPageText(identifierWithoutBlanks(identifierText)) == frame_range::TextFit::Fits;
 }
 
 QString identifierWithoutBlanks(const QString& typed) {

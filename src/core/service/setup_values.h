@@ -30,6 +30,9 @@ struct SetupValues {
     // OK: stores the values into the settings, the identifier into the instrument state and the
     // interval into Dororo.ini. The caller saves the persisted state.
     void store(AppSettings& settings, InstrumentState& instrument, const QString& settingsPath) const;
+    // The typed identifier (blanks removed) fits the logger's text page: not cut, no control
+    // character. An empty entry fits: it keeps the logger's own.
+    bool identifierFits() const;
 };
 
 // The identifier as stored: every blank removed.

@@ -160,6 +160,12 @@ void ServiceController::acceptSetup() {
     values.pressureDecimals = setup_->pressureDecimals()->value();
     values.rowsText = setup_->rows()->text();
     values.identifierText = setup_->identifier()->text();
+    // The logger keeps 64 bytes of it: a longer one is not cut without a word.
+    if (!values.identifierFits()) {
+        dialogs_.tell(text("SYSTEMINFORMATION", "info_identifier_refused"));
+        setup_->identifier()->setFocus();
+        return;
+    }
     values.waveIntervalPosition = setup_->waveInterval()->currentIndex() + 1;
     values.store(shell_.settings(), session_.instrument(), shell_.folder().settingsPath());
     savePersistedState(shell_.folder().persistedStatePath(), shell_.settings(), samplingInterval_());

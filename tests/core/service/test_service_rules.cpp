@@ -157,6 +157,28 @@ class ServiceRulesTest : public QObject {
         QCOMPARE(instrument.identifierText(), stored);
     }
 
+    // The identifier is checked in bytes against the logger's text page, after its blanks go.
+    void setup_identifierFits_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("empty keeps the logger's") << QString() << true;
+        QTest::newRow("64 letters") << QString(64, u'a') << true;
+        QTest::newRow("65 letters") << QString(65, u'a') << false;
+        QTest::newRow("blanks do not count") << QString(64, u'a') + QStringLiteral("  ") << true;
+        QTest::newRow("21 Chinese characters, 63 bytes") << QString(21, QChar(0x6D4B)) << true;
+        QTest::newRow("22 Chinese characters, 66 bytes") << QString(22, QChar(0x6D4B)) << false;
+        QTest::newRow("newline") << QStringLiteral("KV\n520") << false;
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("KV") + QChar(0x202E) + QStringLiteral("520") << false;
+    }
+    void setup_identifierFits() {
+        QFETCH(QString, typed);
+        QFETCH(bool, fits);
+        SetupValues values;
+        values.identifierText = typed;
+        QCOMPARE(values.identifierFits(), fits);
+    }
+
     void setup_storesPrecisionRowsAndWaveInterval_data() {
         QTest::addColumn<QString>("rowsText");
         QTest::addColumn<int>("rows");
