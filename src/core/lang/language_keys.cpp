@@ -262,6 +262,11 @@ std::vector<LanguageKey> buildKeys() {
         QStringLiteral("Update: signed info file, %1 is not newer than %2: not offered"));
     add("ud_verdict_no_version", QStringLiteral("Update: signed info file names no version"));
     add("ud_verdict_unsigned", QStringLiteral("Update: info file ignored, its signature does not verify"));
+    // Why a downloaded update was not installed (the installation stays as it was).
+    add("ud_download_failed", QStringLiteral("%1：下载失败"));
+    add("ud_cannot_write", QStringLiteral("%1：无法写入"));
+    add("ud_cannot_replace", QStringLiteral("%1 无法替换"));
+    add("ud_cannot_place", QStringLiteral("%1 无法放到位"));
 
     // System setup window. btn_ok and btn_cancle are read a second time for the clock-correction
     // dialog, whose cancel button must never be blank: hence the default of btn_cancle.

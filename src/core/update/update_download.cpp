@@ -1,5 +1,7 @@
 #include "update_download.h"
 
+#include "lang/language_table.h"
+
 #include "replaceable_files.h"
 #include "signature_check.h"
 #include "signature_refusal.h"
@@ -62,9 +64,8 @@ void UpdateDownload::fetchNext() {
 
 void UpdateDownload::fileFetched(bool ok, const QByteArray& body) {
     const NewFile& file = files_.at(next_);
-    if (!ok) return fail(QStringLiteral("%1: download failed").arg(file.name));
-    if (!writeWhole(temporaryOf(file), body))
-        return fail(QStringLiteral("%1: cannot be written").arg(temporaryOf(file)));
+    if (!ok) return fail(text("ud_download_failed").arg(file.name));
+    if (!writeWhole(temporaryOf(file), body)) return fail(text("ud_cannot_write").arg(temporaryOf(file)));
     fetch(network_, UpdateAddresses::signatureOf(addresses_.programFile(file.name)), this,
           [this](bool ok, const QByteArray& body) { signatureFetched(ok, body); });
 }
@@ -74,7 +75,7 @@ void UpdateDownload::signatureFetched(bool ok, const QByteArray& body) {
     const QString temporary = temporaryOf(file);
     if (!ok) return fail(signature::refusalText(language_, signature::Verdict::NoSignature, file.name));
     if (!writeWhole(signatureOf(temporary), body))
-        return fail(QStringLiteral("%1: cannot be written").arg(signatureOf(temporary)));
+        return fail(text("ud_cannot_write").arg(signatureOf(temporary)));
     // Named by the server's file name: the temporary name means nothing to the user.
     const signature::Verdict verdict = signature::verifyFile(temporary, signerKey_);
     if (verdict != signature::Verdict::Valid)
@@ -82,6 +83,10 @@ void UpdateDownload::signatureFetched(bool ok, const QByteArray& body) {
     emit fileArrived(file.number);
     ++next_;
     fetchNext();
+}
+
+QString UpdateDownload::text(const char* key) const {
+    return language_.text(QStringLiteral("UPDATE"), QString::fromLatin1(key));
 }
 
 void UpdateDownload::fail(const QString& failure) {
@@ -113,7 +118,7 @@ bool UpdateDownload::install(QString* failure) {
         if (!QFile::exists(target)) continue;
         QFile::remove(target + QLatin1String(kPreviousSuffix));
         if (!QFile::rename(target, target + QLatin1String(kPreviousSuffix))) {
-            *failure = QStringLiteral("%1 cannot be replaced").arg(target);
+            *failure = text("ud_cannot_replace").arg(target);
             rollBack();
             return false;
         }
@@ -124,7 +129,7 @@ bool UpdateDownload::install(QString* failure) {
         const QString target = folder_.filePath(destinationOf(file));
         const QString previous = target + QLatin1String(kPreviousSuffix);
         if (!QFile::rename(temporaryOf(file), target)) {
-            *failure = QStringLiteral("%1 cannot be put in place").arg(target);
+            *failure = text("ud_cannot_place").arg(target);
             rollBack();
             return false;
         }

@@ -50,6 +50,8 @@ class UpdateDownload : public QObject {
     QNetworkAccessManager& network_;
     UpdateAddresses addresses_;
     QString signerKey_;
+    QString text(const char* key) const;
+
     const LanguageTable& language_;
     QDir folder_;
     QList<NewFile> files_;

@@ -83,7 +83,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("ITEM") << "ITEM" << 8 << 0;
     QTest::newRow("KV520") << "KV520" << 4 << 9; // with the format question's list of files
     QTest::newRow("MENU") << "MENU" << 11 << 0;
-    QTest::newRow("UPDATE") << "UPDATE" << 12 << 0;       // with the check's four verdicts
+    QTest::newRow("UPDATE") << "UPDATE" << 16 << 0;       // with the check's four verdicts
     QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 16; // with the wave interval's caption
 }
 
@@ -115,8 +115,8 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
     // 257 read by the first builds; the format question, the update verdicts and the wave interval add 6,
-    // the line lent and the interrupted download 2, the task checks 4, the refusal texts 16.
-    QCOMPARE(languageKeys().size(), std::size_t(285));
+    // the line lent and the interrupted download 2, the task checks 4, the refusal texts 20.
+    QCOMPARE(languageKeys().size(), std::size_t(289));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
 }

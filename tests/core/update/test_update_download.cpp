@@ -85,7 +85,8 @@ void TestUpdateDownload::oneFileFails_installationUnchanged_data() {
     QTest::newRow("second file not signed")
         << "unsigned" << QList<int>{0}
         << QStringLiteral("english.lag 没有签名文件 english.lag.sig，不予使用.");
-    QTest::newRow("second file missing") << "missing" << QList<int>{0} << "english.lag: download failed";
+    QTest::newRow("second file missing")
+        << "missing" << QList<int>{0} << "english.lag：下载失败"; // in the built-in language
     QTest::newRow("signed by someone else") << "other signer" << QList<int>{} << mismatch.arg("Pelago2");
     QTest::newRow("no signer configured")
         << "no signer" << QList<int>{}
