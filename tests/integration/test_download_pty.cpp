@@ -85,6 +85,21 @@ struct PtyRig {
         session.connectManual(port, QStringLiteral("9600"));
         return listed.wait(kListTimeoutMs) || listed.size() > 0;
     }
+    // Asks for file `index` again: it must resume (one notice, not a fresh start) and end holding
+    // the logger's pages. Says what went wrong, or nothing.
+    QString resumeFailure(int index, sim::VirtualLogger& reference) {
+        QSignalSpy written(&controller, &DownloadController::fileWritten);
+        QSignalSpy notices(&controller, &DownloadController::resumeNotice);
+        if (!controller.startPaged(index)) return QStringLiteral("the download did not start");
+        if (waitForDownload() != DownloadOutcome::Completed) return QStringLiteral("the download failed");
+        if (notices.size() != 1) return QStringLiteral("%1 resume notices, not 1").arg(notices.size());
+        const InstrumentFileEntry& e = controller.list().at(index);
+        QFile file(written.at(0).at(0).toString());
+        if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("no raw file written");
+        if (file.readAll().mid(HeaderBlock::kSize) != pages(reference.memory(), e.firstPage, e.lastPage))
+            return QStringLiteral("the raw file differs from the logger's pages");
+        return {};
+    }
     DownloadOutcome waitForDownload() {
         QSignalSpy finished(&controller, &DownloadController::downloadFinished);
         if (!finished.wait(kDownloadTimeoutMs)) return DownloadOutcome::Failed;
@@ -196,15 +211,8 @@ class DownloadPtyTest : public QObject {
 
         test::SimProcess again(logger.arguments);
         QVERIFY(rig.connectAndList(again.devicePath()));
-        QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
-        QSignalSpy notices(&rig.controller, &DownloadController::resumeNotice);
-        QVERIFY(rig.controller.startPaged(index));
-        QCOMPARE(rig.waitForDownload(), DownloadOutcome::Completed);
-        QCOMPARE(notices.size(), 1); // resumed, not started again
-        const InstrumentFileEntry& e = rig.controller.list().at(index);
-        QFile file(written.at(0).at(0).toString());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
+        const QString failure = rig.resumeFailure(index, reference);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(filesUnder(rig.folder.rawFolder()).size(), 1);
     }
 
@@ -257,15 +265,8 @@ class DownloadPtyTest : public QObject {
         qInfo("found again and listed %lld ms after the logger came back", back.elapsed());
         QVERIFY(rig.session.connection().isConnected());
 
-        QSignalSpy written(&rig.controller, &DownloadController::fileWritten);
-        QSignalSpy notices(&rig.controller, &DownloadController::resumeNotice);
-        QVERIFY(rig.controller.startPaged(index));
-        QCOMPARE(rig.waitForDownload(), DownloadOutcome::Completed);
-        QCOMPARE(notices.size(), 1); // resumed, not started again
-        const InstrumentFileEntry& e = rig.controller.list().at(index);
-        QFile file(written.at(0).at(0).toString());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().mid(HeaderBlock::kSize) == pages(reference.memory(), e.firstPage, e.lastPage));
+        const QString failure = rig.resumeFailure(index, reference);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 
