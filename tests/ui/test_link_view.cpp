@@ -119,7 +119,10 @@ class LinkViewTest : public QObject {
             rig.transport.written().contains(command::setClock(QDateTime::currentDateTime())) ||
                 rig.transport.written().contains(command::setClock(QDateTime::currentDateTime().addSecs(-1))),
             3000);
-        QCOMPARE(rig.window->session().clockCheck().correctionCountdownS(), 600);
+        // The quiet ten minutes started with the answer; the window's one-second timer may have ticked
+        // a few times since, on a busy machine.
+        const int countdownS = rig.window->session().clockCheck().correctionCountdownS();
+        QVERIFY2(countdownS > 600 - 5 && countdownS <= 600, qPrintable(QString::number(countdownS)));
     }
 };
 
