@@ -83,6 +83,7 @@ class WaveWindowsTest : public QObject {
     std::optional<QTemporaryDir> dir_;
     std::unique_ptr<MainWindow> window_;
     QStringList messages_;
+    qint64 lastCalculatorId_ = 0; // the next test waits for it: it holds the one-instance lock
 
     QString basePath() const { return dir_->filePath(QStringLiteral("H_recoder/SN1094/T1_20240502")); }
     WaveProgressDialog* progress() { return window_->secondaryWindows()->waveProgress; }
@@ -142,6 +143,7 @@ class WaveWindowsTest : public QObject {
         });
         watcher.start();
         window_->viewController()->waveRunAction()->trigger();
+        lastCalculatorId_ = seen.calculatorId;
         return seen;
     }
 
@@ -157,7 +159,11 @@ class WaveWindowsTest : public QObject {
         dir_.emplace(); // a fresh folder for every test
         QVERIFY(test::copyAppAssets(dir_->path()));
     }
-    void cleanup() { window_.reset(); }
+    void cleanup() {
+        window_.reset();
+        if (lastCalculatorId_) QTRY_VERIFY(!CalculatorProcess::lives(lastCalculatorId_));
+        lastCalculatorId_ = 0;
+    }
 
     void computeOrShow_calculatesThenShowsResults() {
         makeWindow();
