@@ -183,6 +183,7 @@ void Session::disconnectLogger() {
     runner_.start(goodbye_);
     QTimer::singleShot(kAdapterGoodbyeMs, this, [this] {
         runner_.closePort();
+        instrument_.markDisconnected(comlink("com_link_not"));
         status_.setLinkStateText(comlink("com_link_not"));
         status_.setConnectionText(comlink("com_mac_notlink"));
         setAutomatic(false);
@@ -194,6 +195,7 @@ void Session::closePort() {
     connection_.heldPort.clear();
     clockCheckTimer_.stop();
     runner_.closePort();
+    instrument_.markDisconnected(comlink("com_link_not"));
 }
 
 void Session::quiet() {

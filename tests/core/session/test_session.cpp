@@ -351,6 +351,75 @@ class SessionTest : public QObject {
         QCOMPARE(lost.count(), 1);
     }
 
+    // However the logger goes (the cable pulled, the disconnect button, the port closed for a
+    // language switch), the state field stops showing its last work state and its clock stops.
+    void notConnected_stateFieldSaysSo_andTheClockStops_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"unplugged", "disconnect button", "port closed"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void notConnected_stateFieldSaysSo_andTheClockStops() {
+        QFETCH(QString, how);
+        Rig rig(BuildProfile::pelagoB());
+        rig.connect();
+        const InstrumentState& instrument = rig.session.instrument();
+        QVERIFY(instrument.workState() != InstrumentState::WorkState::Unknown);
+        QCOMPARE(instrument.clockText().size(), 19);
+
+        if (how == QLatin1String("unplugged")) {
+            rig.transport.unplug();
+        } else if (how == QLatin1String("disconnect button")) {
+            rig.session.disconnectLogger();
+            QTRY_VERIFY(!rig.transport.isOpen());
+        } else {
+            rig.session.closePort();
+        }
+        QVERIFY(!rig.session.connection().isConnected());
+        QCOMPARE(instrument.workState(), InstrumentState::WorkState::Unknown);
+        QCOMPARE(instrument.workStateText(),
+                 rig.language.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+        const QString clock = instrument.clockText();
+        rig.now = rig.now.addSecs(5);
+        rig.session.secondElapsed();
+        QCOMPARE(instrument.clockText(), clock);
+    }
+
+    // A pulled cable while the automatic box is ticked: the search starts over from a fresh port
+    // list and finds the logger again once the system lists its port, without a click.
+    void unplugged_automatic_searchesAgainAndFindsTheLogger() {
+        Rig rig(BuildProfile::pelagoB());
+        rig.session.setAutomatic(true);
+        rig.session.secondElapsed();
+        for (int s = 0; s < 5 && !rig.session.connection().isConnected(); ++s) {
+            rig.session.portScan().step();
+            rig.deliver();
+        }
+        QVERIFY(rig.session.connection().isConnected());
+        rig.runExchanges();
+        QSignalSpy found(&rig.session, &Session::loggerFound);
+
+        rig.transport.unplug();
+        rig.ports.clear();
+        QVERIFY(rig.session.connection().isScanning());
+        QVERIFY(rig.session.isAutomatic());
+        QCOMPARE(rig.session.portScan().ports(), QStringList());
+        for (int s = 0; s < 3; ++s) {
+            rig.session.secondElapsed();
+            rig.session.portScan().step();
+        }
+        QVERIFY(!rig.transport.isOpen());
+
+        rig.ports = {QStringLiteral("/dev/ttySIM0")}; // put back
+        rig.session.secondElapsed();
+        QCOMPARE(rig.session.portScan().ports(), rig.ports);
+        for (int s = 0; s < 5 && found.isEmpty(); ++s) {
+            rig.session.portScan().step();
+            rig.deliver();
+        }
+        QCOMPARE(found.count(), 1);
+        QVERIFY(rig.session.connection().isConnected());
+    }
+
     void unansweredIdentity_mixesAdapterCommandsIntoRetries() {
         Rig rig(BuildProfile::pelagoB());
         rig.transport.setSilentFor([](const QByteArray&) { return true; });
