@@ -7,6 +7,7 @@
 #include "test_signer.h"
 
 #include "lang/language_table.h"
+#include "link/command_set.h"
 #include "session/session.h"
 #include "shell/app_settings.h"
 #include "shell/build_profile.h"
@@ -112,6 +113,17 @@ struct Rig {
         for (qsizetype i = 0; i < w.size(); ++i)
             if (w[i].startsWith(marker)) return w.mid(i + 1);
         return {};
+    }
+    // The lease was given back: the line is the session's again and its exchanges go out.
+    bool lineBack() {
+        if (session.isLineLent()) return false;
+        const qsizetype before = transport.written().size();
+        session.startConnectionSequence();
+        session.tick();
+        const bool asked =
+            transport.written().size() > before && transport.written().constLast() == command::identify();
+        session.quiet();
+        return asked;
     }
     bool logged(const QString& start) const {
         return std::any_of(journal.lines().cbegin(), journal.lines().cend(),
@@ -323,6 +335,30 @@ class TestFirmwareUpdate : public QObject {
         QVERIFY(rig.writtenAfter(QByteArray("\x01\x09uploadiap")).isEmpty());
     }
 
+    // The cable pulled while the loader takes the image: the update ends at once with the line
+    // given back at 9,600 baud, and the session is no longer connected.
+    void linePulledMidStream_endsAndGivesTheLineBack() {
+        Rig rig;
+        QVERIFY(rig.signer.writeSigned(rig.imagePath(), newImage(20000)));
+        QSignalSpy lent(&rig.session, &Session::lineLentChanged);
+        int baudWhenPulled = 0;
+        QObject::connect(&rig.transport, &Transport::allBytesWritten, &rig.update, [&] {
+            if (baudWhenPulled || rig.update.bytesSent() < 4096) return;
+            baudWhenPulled = rig.transport.baudRate();
+            rig.transport.unplug();
+        });
+
+        QCOMPARE(rig.run(), std::optional<Outcome>(Outcome::StreamStalled));
+        QVERIFY(rig.ticks < FirmwareUpdate::kStreamSilenceTicks); // at once, not after the silence
+        QCOMPARE(baudWhenPulled, FirmwareUpdate::kLoaderBaud);
+        QVERIFY(rig.logged(QStringLiteral("固件更新没有完成")));
+        QVERIFY(!rig.update.isRunning());
+        QVERIFY(!rig.session.isLineLent());
+        QCOMPARE(lent.count(), 2);
+        QCOMPARE(rig.transport.baudRate(), 9600);
+        QVERIFY(!rig.session.connection().isConnected());
+    }
+
     void loaderFaults_data() {
         QTest::addColumn<sim::LoaderOptions::Fault>("fault");
         QTest::addColumn<Outcome>("expected");
@@ -330,8 +366,9 @@ class TestFirmwareUpdate : public QObject {
         QTest::newRow("never wakes") << sim::LoaderOptions::Fault::Silent << Outcome::LoaderSilent << "超时.";
         QTest::newRow("no verdict after the stream")
             << sim::LoaderOptions::Fault::NoVerdict << Outcome::StreamStalled << "固件更新没有完成";
+        // The line names the step the loader refused in: 14, the whole image sent.
         QTest::newRow("wrong once, then right")
-            << sim::LoaderOptions::Fault::WrongOnce << Outcome::Updated << "软件升级过程出错，将重新升级. ";
+            << sim::LoaderOptions::Fault::WrongOnce << Outcome::Updated << "软件升级过程出错，将重新升级. 14";
     }
     void loaderFaults() {
         QFETCH(sim::LoaderOptions::Fault, fault);
@@ -347,6 +384,7 @@ class TestFirmwareUpdate : public QObject {
         QCOMPARE(closed.count(), 1);
         QCOMPARE(rig.transport.baudRate(), 9600);
         QVERIFY(!rig.update.isRunning());
+        QVERIFY(rig.lineBack());
         QCOMPARE(rig.logger.model().firmwareVersionText(),
                  expected == Outcome::Updated ? kNewVersion : QStringLiteral("1.8.0.4"));
         if (expected == Outcome::Updated) {

@@ -21,6 +21,47 @@ namespace pelago::firmware {
 
 namespace {
 const auto kWaitingStart = QStringLiteral("Please Wait ...");
+
+// The step number the journal gives for a state: the numbers the service engineers know the
+// update's steps by (the loader's part starts at 10), not the enum's order.
+int stepNumber(FirmwareUpdate::State state) {
+    using S = FirmwareUpdate::State;
+    switch (state) {
+    case S::Idle:
+        return 0;
+    case S::Begin:
+        return 1;
+    case S::Fetching:
+        return 2;
+    case S::ReadImage:
+        return 3;
+    case S::Verify:
+        return 4;
+    case S::Verified:
+        return 5;
+    case S::Ask:
+        return 6;
+    case S::Asking:
+        return 7;
+    case S::Confirmed:
+        return 8;
+    case S::EnterLoader:
+        return 10;
+    case S::SwitchBaud:
+        return 11;
+    case S::SizeSent:
+        return 12;
+    case S::Streaming:
+        return 13;
+    case S::AwaitingVerdict:
+        return 14;
+    case S::SizeSentAgain:
+        return 15;
+    case S::Finished:
+        break;
+    }
+    return 1000; // cleaning up
+}
 } // namespace
 
 FirmwareUpdate::FirmwareUpdate(const InstrumentState& instrument, Journal& journal,
@@ -256,7 +297,8 @@ void FirmwareUpdate::onLoaderReply(LoaderReply reply) {
         sendNextBlock();
         break;
     case LoaderReply::UploadWrong:
-        log(text("info_upload_wrong", "软件升级过程出错，将重新升级. ") + QString::number(int(state_)));
+        log(text("info_upload_wrong", "软件升级过程出错，将重新升级. ") +
+            QString::number(stepNumber(state_)));
         ticks_ = 0;
         break;
     case LoaderReply::UploadRight:
