@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace pelago {
 
 namespace {
@@ -249,7 +251,12 @@ void Session::autoConnectTick() {
         return;
     }
     status_.setConnectionText(comlink("com_link_check"));
-    if (portScan_.ports().isEmpty()) portScan_.setPorts(ports);
+    // A port that appeared since the list was read (a cable put back) is searched from the next
+    // step, not only once the search starts over.
+    const QStringList& listed = portScan_.ports();
+    const bool appeared = std::any_of(ports.cbegin(), ports.cend(),
+                                      [&](const QString& port) { return !listed.contains(port); });
+    if (listed.isEmpty() || appeared) portScan_.setPorts(ports);
 }
 
 // The held port is there while the system lists it or its device exists (a path given by hand, a

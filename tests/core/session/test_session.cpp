@@ -385,9 +385,14 @@ class SessionTest : public QObject {
     }
 
     // A pulled cable while the automatic box is ticked: the search starts over from a fresh port
-    // list and finds the logger again once the system lists its port, without a click.
+    // list and finds the logger again once the system lists its port, without a click, and without
+    // waiting for the search to restart while another port stays listed.
     void unplugged_automatic_searchesAgainAndFindsTheLogger() {
         Rig rig(BuildProfile::pelagoB());
+        const QString other = QStringLiteral("/dev/ttyS0");
+        const QString logger = QStringLiteral("/dev/ttySIM0");
+        rig.ports = {other, logger};
+        rig.transport.setPorts(rig.ports, logger);
         rig.session.setAutomatic(true);
         rig.session.secondElapsed();
         for (int s = 0; s < 5 && !rig.session.connection().isConnected(); ++s) {
@@ -399,25 +404,27 @@ class SessionTest : public QObject {
         QSignalSpy found(&rig.session, &Session::loggerFound);
 
         rig.transport.unplug();
-        rig.ports.clear();
+        rig.ports = {other};
         QVERIFY(rig.session.connection().isScanning());
         QVERIFY(rig.session.isAutomatic());
         QCOMPARE(rig.session.portScan().ports(), QStringList());
         for (int s = 0; s < 3; ++s) {
             rig.session.secondElapsed();
             rig.session.portScan().step();
+            rig.deliver();
         }
-        QVERIFY(!rig.transport.isOpen());
+        QCOMPARE(rig.session.portScan().ports(), QStringList{other});
+        QCOMPARE(found.count(), 0);
 
-        rig.ports = {QStringLiteral("/dev/ttySIM0")}; // put back
+        rig.ports = {other, logger}; // put back
         rig.session.secondElapsed();
         QCOMPARE(rig.session.portScan().ports(), rig.ports);
-        for (int s = 0; s < 5 && found.isEmpty(); ++s) {
+        for (int s = 0; s < 3 && found.isEmpty(); ++s) {
             rig.session.portScan().step();
             rig.deliver();
         }
         QCOMPARE(found.count(), 1);
-        QVERIFY(rig.session.connection().isConnected());
+        QCOMPARE(rig.session.connection().heldPort, logger);
     }
 
     void unansweredIdentity_mixesAdapterCommandsIntoRetries() {
