@@ -252,6 +252,7 @@ class DownloadPtyTest : public QObject {
         QVERIFY(!rig.session.connection().isConnected());
         QVERIFY(rig.session.connection().isScanning());
         QCOMPARE(rig.session.instrument().clockText(), QString()); // the clock stopped
+        QCOMPARE(rig.session.instrument().workState(), InstrumentState::WorkState::Unknown);
         QVERIFY(rig.journal.lines().join(u'\n').contains(
             rig.language
                 .text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_download_interrupted"))
