@@ -85,6 +85,23 @@ bool HarmonicAnalysis::analyse(const WaterLevelSeries& series, const Options& op
     const QList<int> chosen = options.constituents.isEmpty()
                                   ? rayleighSelection(recordHours, options.rayleigh)
                                   : options.constituents;
+    // Constituents closer than the record resolves would trade amplitude between them at random.
+    const QList<TideConstituent>& table = tideConstituents();
+    const double resolvedCph = recordHours > 0 ? options.rayleigh / recordHours : 0.0;
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        const TideConstituent& a = table[chosen[i]];
+        for (qsizetype j = -1; j < i; ++j) {
+            const double other = j < 0 ? 0.0 : table[chosen[j]].frequencyCph();
+            if (recordHours > 0 && std::abs(a.frequencyCph() - other) >= resolvedCph) continue;
+            *error = QStringLiteral("a record of %1 days cannot tell %2 from %3: they are %4 cycles per hour "
+                                    "apart, the record separates %5 or more")
+                         .arg(recordHours / kHoursPerDay, 0, 'f', 1)
+                         .arg(a.name, j < 0 ? QStringLiteral("the mean level") : table[chosen[j]].name)
+                         .arg(std::abs(a.frequencyCph() - other), 0, 'g', 3)
+                         .arg(resolvedCph, 0, 'g', 3);
+            return false;
+        }
+    }
     const qsizetype unknowns = 1 + 2 * chosen.size();
     if (n < 2 * unknowns) {
         *error = QStringLiteral("%1 averaged levels over %2 h are too few for %3 constituents")
@@ -94,7 +111,6 @@ bool HarmonicAnalysis::analyse(const WaterLevelSeries& series, const Options& op
         return false;
     }
 
-    const QList<TideConstituent>& table = tideConstituents();
     // The reference time: the middle of the record, UTC.
     const double middle = 0.5 * double(series.times.front() + series.times.back());
     const double middleUtc = middle - double(options.utcOffsetSeconds);
@@ -119,9 +135,9 @@ bool HarmonicAnalysis::analyse(const WaterLevelSeries& series, const Options& op
     }
     const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(design);
     if (qr.rank() < unknowns) {
-        *error = QStringLiteral("a record of %1 days cannot tell the constituents asked for apart; leave "
-                                "out those closer in frequency than 1 cycle per record")
-                     .arg(recordHours / kHoursPerDay, 0, 'f', 1);
+        *error =
+            QStringLiteral("the levels of a record of %1 days cannot tell the constituents asked for apart")
+                .arg(recordHours / kHoursPerDay, 0, 'f', 1);
         return false;
     }
     const Eigen::VectorXd x = qr.solve(observed);
