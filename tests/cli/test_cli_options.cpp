@@ -114,6 +114,17 @@ class CliOptionsTest : public QObject {
         QTest::newRow("write-task dry run, json")
             << "--port P1 write-task task.json --dry-run --json"
             << "write-task" << QStringList{"task.json"} << "P1" << true << 20000 << QStringList{"dry-run="};
+        QTest::newRow("README: tides") << "tides H_recoder/0212345678/file.CSV --utc-offset +08:00 --json"
+                                       << "tides" << QStringList{"H_recoder/0212345678/file.CSV"} << none
+                                       << true << 20000 << QStringList{"utc-offset=+08:00"};
+        QTest::newRow("README: tide-predict")
+            << "tide-predict file_constituents.csv --from 2027-06-01T00:00 --to 2027-06-30T23:50 --step 10m"
+            << "tide-predict" << QStringList{"file_constituents.csv"} << none << false << 20000
+            << QStringList{"from=2027-06-01T00:00", "step=10m", "to=2027-06-30T23:50"};
+        QTest::newRow("tides, west of Greenwich")
+            << "tides d.CSV --constituents M2,S2 --utc-offset -03:00 --latitude -34.6"
+            << "tides" << QStringList{"d.CSV"} << none << false << 20000
+            << QStringList{"constituents=M2,S2", "latitude=-34.6", "utc-offset=-03:00"};
         QTest::newRow("README: write-task") << "write-task bakhyr/20270506070809.tsk --timeout 30 --home HOME"
                                             << "write-task" << QStringList{"bakhyr/20270506070809.tsk"}
                                             << none << false << 30000 << QStringList();

@@ -9,6 +9,7 @@
 #include "info_command.h"
 #include "live_command.h"
 #include "task_command.h"
+#include "tides_command.h"
 #include "update_check_command.h"
 #include "waves_command.h"
 #include "write_task_command.h"
@@ -17,10 +18,10 @@ namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
     static const QList<const CliCommand*> commands{
-        &portsCommand(),       &infoCommand(),      &taskCommand(),         &writeTaskCommand(),
-        &listCommand(),        &downloadCommand(),  &exportCommand(),       &wavesCommand(),
-        &liveCommand(),        &calibrateCommand(), &conductivityCommand(), &formatCommand(),
-        &updateCheckCommand(), &firmwareCommand()};
+        &portsCommand(),        &infoCommand(),        &taskCommand(),        &writeTaskCommand(),
+        &listCommand(),         &downloadCommand(),    &exportCommand(),      &wavesCommand(),
+        &tidesCommand(),        &tidePredictCommand(), &liveCommand(),        &calibrateCommand(),
+        &conductivityCommand(), &formatCommand(),      &updateCheckCommand(), &firmwareCommand()};
     return commands;
 }
 

@@ -51,14 +51,6 @@ const QString kOffset = QStringLiteral("offset");
 const QString kSeaBed = QStringLiteral("seabed");
 const QString kInterval = QStringLiteral("interval");
 
-// A data CSV's path without its extension.
-QString basePathOf(const QString& csvPath) {
-    const QFileInfo info(csvPath);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return info.dir().filePath(dot > 0 ? name.left(dot) : name);
-}
-
 int computeWaves(const CliOptions& options) {
     const AppFolder folder = CliContext(options).folder();
     const CalculatorSettings stored = CalculatorSettings::read(folder.settingsPath());
@@ -164,6 +156,13 @@ const CliCommand kWaves{
     computeWaves};
 
 } // namespace
+
+QString basePathOf(const QString& csvPath) {
+    const QFileInfo info(csvPath);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return info.dir().filePath(dot > 0 ? name.left(dot) : name);
+}
 
 const CliCommand& wavesCommand() {
     return kWaves;

@@ -16,4 +16,7 @@ const CliCommand& wavesCommand();
 // the cache was wrong.
 qint64 checkedLineCount(const QString& csvPath, QString* note);
 
+// A data CSV's path without its extension: the base of the result files beside it.
+QString basePathOf(const QString& csvPath);
+
 } // namespace pelago
