@@ -6,7 +6,7 @@ set -euo pipefail
 # qt6-translations-l10n: Qt's own dialogs (Yes/No, Save As) in the program's language.
 # openbox, x11-utils: the window test runs the program under a real window manager and asks it (xprop)
 # which windows it manages.
-packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
+packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
   fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
