@@ -8,6 +8,7 @@
 #include "format_command.h"
 #include "info_command.h"
 #include "live_command.h"
+#include "plot_command.h"
 #include "task_command.h"
 #include "update_check_command.h"
 #include "waves_command.h"
@@ -20,7 +21,7 @@ const QList<const CliCommand*>& cliCommands() {
         &portsCommand(),       &infoCommand(),      &taskCommand(),         &writeTaskCommand(),
         &listCommand(),        &downloadCommand(),  &exportCommand(),       &wavesCommand(),
         &liveCommand(),        &calibrateCommand(), &conductivityCommand(), &formatCommand(),
-        &updateCheckCommand(), &firmwareCommand()};
+        &updateCheckCommand(), &firmwareCommand(),  &plotCommand()};
     return commands;
 }
 

@@ -33,8 +33,8 @@ OverviewChart::OverviewChart(const SeriesSummary& summary, const QStringList& co
     for (size_t s = 0; s < summary.series().size(); ++s) {
         const SeriesSummary::Series& series = summary.series()[s];
         QString name = series.title.trimmed();
-        if (name.isEmpty() || name.startsWith(QLatin1Char('(')))
-            name = columnTitles.value(series.column - 2, QStringLiteral("%1").arg(series.column)) + name;
+        if (name.isEmpty()) name = columnTitles.value(series.column - 2).trimmed();
+        if (name.isEmpty()) name = QString::number(series.column);
         QString unit = unitOf(name);
         if (unit == QLatin1String("25")) unit = QStringLiteral("ms/cm"); // conductivity at 25 °C
         if (unit.isEmpty()) unit = name;

@@ -36,7 +36,12 @@ std::vector<double> valueTicks(double low, double high, int count) {
 int decimalsFor(const std::vector<double>& ticks) {
     if (ticks.size() < 2) return 2;
     const double step = ticks[1] - ticks[0];
-    return std::clamp(int(std::ceil(-std::log10(step) + 1e-9)), 0, 6);
+    // The fewest decimals that show the step exactly (0.25 needs two).
+    for (int d = 0; d < 6; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(scaled, 1.0)) return d;
+    }
+    return 6;
 }
 
 } // namespace
