@@ -6,9 +6,9 @@ set -euo pipefail
 # qt6-translations-l10n: Qt's own dialogs (Yes/No, Save As) in the program's language.
 # openbox, x11-utils: the window test runs the program under a real window manager and asks it (xprop)
 # which windows it manages.
-# libeigen3-dev: the least-squares fit of the tide analysis.
-packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
-  fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils libeigen3-dev "$@")
+# libeigen3-dev: the least-squares fit of the tide analysis. qt6-svg-dev: charts saved as SVG.
+packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++
+  xvfb xauth fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils libeigen3-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -8,6 +8,7 @@
 #include "format_command.h"
 #include "info_command.h"
 #include "live_command.h"
+#include "plot_command.h"
 #include "task_command.h"
 #include "tides_command.h"
 #include "update_check_command.h"
@@ -18,10 +19,11 @@ namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
     static const QList<const CliCommand*> commands{
-        &portsCommand(),        &infoCommand(),        &taskCommand(),        &writeTaskCommand(),
-        &listCommand(),         &downloadCommand(),    &exportCommand(),      &wavesCommand(),
-        &tidesCommand(),        &tidePredictCommand(), &liveCommand(),        &calibrateCommand(),
-        &conductivityCommand(), &formatCommand(),      &updateCheckCommand(), &firmwareCommand()};
+        &portsCommand(),     &infoCommand(),         &taskCommand(),   &writeTaskCommand(),
+        &listCommand(),      &downloadCommand(),     &exportCommand(), &wavesCommand(),
+        &tidesCommand(),     &tidePredictCommand(),  &plotCommand(),   &liveCommand(),
+        &calibrateCommand(), &conductivityCommand(), &formatCommand(), &updateCheckCommand(),
+        &firmwareCommand()};
     return commands;
 }
 

@@ -24,6 +24,7 @@ struct CliCommand {
     int minArguments = 0;
     int maxArguments = 0; // -1: no limit
     int (*run)(const CliOptions& options) = nullptr;
+    bool drawsPictures = false; // needs fonts and painting, so a GUI application (without a display)
 };
 
 // The command line, parsed once: the global options, accepted before and after the command word,

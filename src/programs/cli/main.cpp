@@ -3,19 +3,33 @@
 #include "cli_options.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include "cli_output.h"
 
 using namespace pelago;
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("pelago-cli"));
-
+    // The command decides the kind of application: pictures need fonts, which need a GUI
+    // application, here always on the offscreen platform.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     CliOptions options;
     QString error;
-    if (!options.parse(QCoreApplication::arguments(), cliCommands(), &error))
-        return usageError(options, error);
+    const bool parsed = options.parse(arguments, cliCommands(), &error);
+    std::unique_ptr<QCoreApplication> app;
+    if (parsed && options.command() && options.command()->drawsPictures && !options.helpRequested()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("pelago-cli"));
+
+    if (!parsed) return usageError(options, error);
     if (options.helpRequested()) {
         cli::writeOut(options.usage().toUtf8());
         return cli::kExitOk;

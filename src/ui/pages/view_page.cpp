@@ -68,8 +68,11 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     previous_ = new ImageButton(this);
     next_ = new ImageButton(this);
     export_ = new ImageButton(this);
+    overview_ = new ImageButton(this);
+    overview_->setObjectName(QStringLiteral("overviewButton"));
+    overview_->setCaption(QStringLiteral("总览"));
     auto* buttons = new QHBoxLayout;
-    for (ImageButton* b : {previous_, next_, export_}) {
+    for (ImageButton* b : {previous_, next_, export_, overview_}) {
         b->setFixedSize(b == export_ ? 170 : 110, 38);
         b->setCaptionPlacement(-1, 2);
         addHoverColouring(b);
@@ -129,7 +132,7 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
 
 void ViewPage::setSkin(const Skin& skin) {
     banner_->setPixmap(skin.pageBanner);
-    for (ImageButton* b : {previous_, next_, export_})
+    for (ImageButton* b : {previous_, next_, export_, overview_})
         b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
 }
 

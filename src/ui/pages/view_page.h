@@ -42,6 +42,8 @@ class ViewPage : public QWidget {
     ImageButton* previousPageButton() const { return previous_; }
     ImageButton* nextPageButton() const { return next_; }
     ImageButton* exportButton() const { return export_; }
+    // Opens the overview of the whole file.
+    ImageButton* overviewButton() const { return overview_; }
 
   private:
     QLabel* banner_;
@@ -64,6 +66,7 @@ class ViewPage : public QWidget {
     ImageButton* previous_;
     ImageButton* next_;
     ImageButton* export_;
+    ImageButton* overview_;
 };
 
 } // namespace pelago

@@ -5,6 +5,7 @@
 #include "csv_save_path.h"
 #include "lang/language_table.h"
 #include "local_file_delegate.h"
+#include "overview_window.h"
 #include "pages/view_page.h"
 #include "shell/app_shell.h"
 #include "shell/build_profile.h"
@@ -65,6 +66,7 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     connect(page_.previousPageButton(), &ImageButton::activated, this, &ViewPageController::showPreviousPage);
     connect(page_.nextPageButton(), &ImageButton::activated, this, &ViewPageController::showNextPage);
     connect(page_.exportButton(), &ImageButton::activated, this, &ViewPageController::exportHighlightedFile);
+    connect(page_.overviewButton(), &ImageButton::activated, this, &ViewPageController::openOverview);
 
     connect(&job_, &ExportJob::progress, &wait_, &WaitDialog::setProgress);
     connect(&job_, &ExportJob::finished, this, [this](bool ok, const QString& csv, const QString&) {
@@ -216,13 +218,7 @@ void ViewPageController::showTablePage() {
     const TablePageText text = TablePage::read(index_, rows, pageNumber_);
 
     TablePageModel* model = page_.tableModel();
-    const TableHeaderFallbacks fallbacks{
-        language_.text(QStringLiteral("GRID"), QStringLiteral("gridst5")),
-        language_.text(QStringLiteral("GRID"), QStringLiteral("gridst6")),
-        language_.text(QStringLiteral("GRID"), QStringLiteral("gridst7")),
-        language_.text(QStringLiteral("MAIN"), QStringLiteral("dt_par_depth")),
-        language_.text(QStringLiteral("SUB"), QStringLiteral("sub_dis_mark"))};
-    const QStringList titles = TablePage::headerTitles(text.header, fallbacks);
+    const QStringList titles = TablePage::headerTitles(text.header, headerFallbacks());
     for (int i = 0; i < titles.size(); ++i)
         model->setHeaderTitle(2 + i, titles.at(i));
 
@@ -236,6 +232,42 @@ void ViewPageController::showTablePage() {
     page_.showNavigation(layout.previousShown, layout.nextShown);
     page_.table()->scrollToTop();
     emit tablePageShown();
+}
+
+TableHeaderFallbacks ViewPageController::headerFallbacks() const {
+    return {language_.text(QStringLiteral("GRID"), QStringLiteral("gridst5")),
+            language_.text(QStringLiteral("GRID"), QStringLiteral("gridst6")),
+            language_.text(QStringLiteral("GRID"), QStringLiteral("gridst7")),
+            language_.text(QStringLiteral("MAIN"), QStringLiteral("dt_par_depth")),
+            language_.text(QStringLiteral("SUB"), QStringLiteral("sub_dis_mark"))};
+}
+
+void ViewPageController::openOverview() {
+    if (csvPath_.isEmpty() || wait_.isBusy()) return;
+    if (!overview_) {
+        overview_ = new OverviewWindow(language_, page_.window());
+        connect(overview_, &OverviewWindow::recordChosen, this, &ViewPageController::showRecord);
+    }
+    QString error;
+    // The summary is made once per data CSV (a fraction of a second for millions of lines) and
+    // kept beside it.
+    if (!overview_->open(
+            csvPath_, TablePage::headerTitles(index_.readLines(0, 1).value(0), headerFallbacks()), &error)) {
+        showMessage_(csvPath_ + QStringLiteral(": ") + error);
+        return;
+    }
+    overview_->show();
+    overview_->raise();
+}
+
+void ViewPageController::showRecord(qint64 record) {
+    if (csvPath_.isEmpty() || record < 0) return;
+    const int rows = TablePage::rowsPerPage(shell_.settings().tableRows);
+    pageNumber_ = int(record / rows) + 1;
+    showTablePage();
+    const int row = int(record % rows) + 1;
+    page_.tableModel()->setHighlightedRow(row);
+    page_.table()->scrollTo(page_.tableModel()->index(row, 1));
 }
 
 void ViewPageController::showPreviousPage() {

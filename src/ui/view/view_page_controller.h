@@ -2,6 +2,7 @@
 
 #include "view/export_job.h"
 #include "view/line_index.h"
+#include "view/table_page.h"
 
 #include <QObject>
 #include <QString>
@@ -20,6 +21,7 @@ class CaptionBinder;
 class ChartWindow;
 class LanguageTable;
 class LocalFileDelegate;
+class OverviewWindow;
 class ViewPage;
 class WaitDialog;
 struct BuildProfile;
@@ -47,6 +49,11 @@ class ViewPageController : public QObject {
     void showNextPage();
     // The export button: asks where to, then copies the highlighted file's data CSV there.
     void exportHighlightedFile();
+    // The overview button: every record of the current data CSV in the overview window.
+    void openOverview();
+    // Shows the table page holding `record` (0-based) with its row highlighted.
+    void showRecord(qint64 record);
+    OverviewWindow* overviewWindow() const { return overview_; }
 
     QString csvPath() const { return csvPath_; }
     int pageNumber() const { return pageNumber_; }
@@ -90,6 +97,7 @@ class ViewPageController : public QObject {
     void indexCsv(const QString& csv, std::function<void(bool)> done);
     void finishWaiting();
     QString highlightedItem() const;
+    TableHeaderFallbacks headerFallbacks() const;
 
     ViewPage& page_;
     WaitDialog& wait_;
@@ -102,6 +110,7 @@ class ViewPageController : public QObject {
     QThread* indexWorker_ = nullptr;
     std::function<void(const QString&)> afterExport_;
     LocalFileDelegate* delegate_ = nullptr;
+    OverviewWindow* overview_ = nullptr;
     QMenu* waveMenu_ = nullptr;
     QAction* waveRun_ = nullptr;
     QAction* waveErase_ = nullptr;

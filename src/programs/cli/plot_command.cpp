@@ -1,0 +1,146 @@
+#include "plot_command.h"
+
+#include "cli_context.h"
+
+#include "plot/overview_chart.h"
+#include "view/export_job.h"
+#include "view/series_summary.h"
+#include "view/table_page.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "cli_output.h"
+
+namespace pelago {
+
+namespace {
+
+using namespace cli;
+
+const QString kSeries = QStringLiteral("series");
+const QString kFrom = QStringLiteral("from");
+const QString kTo = QStringLiteral("to");
+const QString kSize = QStringLiteral("size");
+const QString kOut = QStringLiteral("out");
+
+// A time as record times count it: "yyyy-MM-dd hh:mm:ss", with "T" for the blank, the seconds or
+// the time of day left out.
+bool parseTime(const QString& text, double& seconds) {
+    for (const char* format : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm",
+                               "yyyy-MM-ddThh:mm", "yyyy-MM-dd"}) {
+        QDateTime t = QDateTime::fromString(text.trimmed(), QString::fromLatin1(format));
+        if (!t.isValid()) continue;
+        t.setTimeSpec(Qt::UTC);
+        seconds = double(t.toSecsSinceEpoch());
+        return true;
+    }
+    return false;
+}
+
+bool parseSize(const QString& text, QSize& size) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^(\\d{2,5})[xX](\\d{2,5})$")).match(text);
+    if (!m.hasMatch()) return false;
+    size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    return size.width() >= 200 && size.height() >= 120 && size.width() <= 20000 && size.height() <= 20000;
+}
+
+int plotFile(const CliOptions& options) {
+    CliContext context(options);
+    QString error;
+    if (!context.load(&error)) return usageError(options, error);
+
+    QSize size(1600, 900);
+    if (options.isSet(kSize) && !parseSize(options.value(kSize), size))
+        return usageError(
+            options,
+            QStringLiteral("bad value for --size: %1 (WxH, 200x120 or more)").arg(options.value(kSize)));
+    double from = 0, to = 0;
+    if (options.isSet(kFrom) && !parseTime(options.value(kFrom), from))
+        return usageError(options, QStringLiteral("bad value for --from: %1").arg(options.value(kFrom)));
+    if (options.isSet(kTo) && !parseTime(options.value(kTo), to))
+        return usageError(options, QStringLiteral("bad value for --to: %1").arg(options.value(kTo)));
+    if (!options.isSet(kOut) || options.value(kOut).isEmpty())
+        return usageError(options, QStringLiteral("--out is required"));
+    const QString out = QFileInfo(options.value(kOut)).absoluteFilePath();
+
+    QString file = options.arguments().constFirst();
+    if (!QFileInfo(file).isFile()) {
+        note(QStringLiteral("no such file: %1").arg(file));
+        return kExitFailed;
+    }
+    file = QFileInfo(file).absoluteFilePath();
+    if (file.endsWith(QStringLiteral(".hyr"), Qt::CaseInsensitive)) {
+        const ExportOutcome exported =
+            ExportJob::exportFile(context.folder(), context.settings(), context.texts(), file);
+        if (!exported.ok) {
+            note(QStringLiteral("export of %1 failed: %2").arg(file, exported.errorText));
+            return kExitFailed;
+        }
+        file = exported.csvPath;
+    }
+    SeriesSummary summary;
+    if (!summary.ensure(file, &error)) {
+        note(QStringLiteral("cannot read %1: %2").arg(file, error));
+        return kExitFailed;
+    }
+    const LanguageTable& texts = context.texts();
+    const TableHeaderFallbacks fallbacks{texts.text(QStringLiteral("GRID"), QStringLiteral("gridst5")),
+                                         texts.text(QStringLiteral("GRID"), QStringLiteral("gridst6")),
+                                         texts.text(QStringLiteral("GRID"), QStringLiteral("gridst7")),
+                                         texts.text(QStringLiteral("MAIN"), QStringLiteral("dt_par_depth")),
+                                         texts.text(QStringLiteral("SUB"), QStringLiteral("sub_dis_mark"))};
+    OverviewChart chart(summary, TablePage::headerTitles(summary.headerLine(), fallbacks));
+    if (options.isSet(kSeries)) {
+        const std::vector<int> shown =
+            chart.seriesNamed(options.value(kSeries).split(QLatin1Char(','), Qt::SkipEmptyParts));
+        if (shown.empty()) {
+            QStringList names;
+            for (const PlotSeries& s : chart.allSeries())
+                names << s.name;
+            return usageError(options, QStringLiteral("no series matches --series %1 (the file has: %2)")
+                                           .arg(options.value(kSeries), names.join(QStringLiteral(", "))));
+        }
+        chart.setShown(shown);
+    }
+    chart.setSpan(options.isSet(kFrom) ? from : chart.wholeFrom(), options.isSet(kTo) ? to : chart.wholeTo());
+    if (chart.toSeconds() <= chart.fromSeconds())
+        return usageError(options, QStringLiteral("--to must come after --from"));
+    const OverviewPicture picture = chart.picture(size, QFileInfo(file).completeBaseName());
+    if (!OverviewChart::save(out, size, picture, &error)) {
+        note(QStringLiteral("cannot write %1: %2").arg(out, error));
+        return kExitFailed;
+    }
+    writeOut(out.toUtf8() + '\n');
+    return kExitOk;
+}
+
+const CliCommand kPlot{
+    QStringLiteral("plot"),
+    QStringLiteral("FILE --out F.png|F.svg [--series NAMES] [--from T] [--to T] [--size WxH]"),
+    QStringLiteral("Draw the overview of a raw file or data CSV to a PNG or SVG file."),
+    QStringLiteral(
+        "FILE is a raw file (.hyr: its data CSV is made first, as export does) or a data CSV. Every record "
+        "is drawn as minimum and maximum per pixel column, one vertical axis per unit. NAMES: series "
+        "names or units separated by commas (a name's start is enough: depth,temp). T: \"yyyy-mm-dd "
+        "hh:mm:ss\" in the logger's time. The picture is 1600x900 unless --size says otherwise; the "
+        "format follows the suffix of --out."),
+    {{{kOut}, QStringLiteral("The picture file (.png or .svg)."), QStringLiteral("FILE")},
+     {{kSeries}, QStringLiteral("The series to draw (all of them by default)."), QStringLiteral("NAMES")},
+     {{kFrom}, QStringLiteral("Start of the span drawn."), QStringLiteral("T")},
+     {{kTo}, QStringLiteral("End of the span drawn."), QStringLiteral("T")},
+     {{kSize}, QStringLiteral("Picture size in pixels."), QStringLiteral("WxH")}},
+    1,
+    1,
+    plotFile,
+    true};
+
+} // namespace
+
+const CliCommand& plotCommand() {
+    return kPlot;
+}
+
+} // namespace pelago
