@@ -192,10 +192,8 @@ int computeWaves(const CliOptions& options) {
     note(QStringLiteral("%1 windows").arg(calculation.windowCount()));
     if (options.json())
         writeOut(resultsJson(calculation, parameters.spectralRule));
-    else
-        writeOut(calculation.waveFilePath().toUtf8() + '\n' + calculation.seaFilePath().toUtf8() + '\n' +
-                 calculation.spectralFilePath().toUtf8() + '\n' + calculation.spectrumFilePath().toUtf8() +
-                 '\n');
+    else // the zero-crossing files, as scripts read them; --json names the spectral ones too
+        writeOut(calculation.waveFilePath().toUtf8() + '\n' + calculation.seaFilePath().toUtf8() + '\n');
     return kExitOk;
 }
 
