@@ -9,8 +9,7 @@ namespace pelago {
 // "waves DATAFILE [--density --gravity --offset --seabed --interval --min-response --tail]": the wave
 // calculation of the calculator program on a data CSV (a raw .hyr file is exported first); writes
 // the zero-crossing and spectral result files beside the data file and prints the zero-crossing
-// files' paths, or with
-// --json every window's figures.
+// files' paths, or with --json every window's figures.
 const CliCommand& wavesCommand();
 
 // The line count of a data CSV (header included) for the burst schedule: the cached count beside
