@@ -32,14 +32,15 @@ class ResultFiles {
     enum Kind { Wave, Sea, Spectral, Spectrum, kKinds };
 
     // Made again from their data file whenever needed, so not forced to the disk.
-    explicit ResultFiles(const std::array<QString, kKinds>& paths) : paths_(paths) {
-        for (int i = 0; i < kKinds; ++i)
+    // `kinds` 2: the zero-crossing files alone.
+    ResultFiles(const std::array<QString, kKinds>& paths, int kinds) : paths_(paths), kinds_(kinds) {
+        for (int i = 0; i < kinds_; ++i)
             files_[size_t(i)] =
                 std::make_unique<ReplacingFile>(paths_[size_t(i)], ReplacingFile::Flush::Skip);
     }
 
     bool open() {
-        for (int i = 0; i < kKinds; ++i)
+        for (int i = 0; i < kinds_; ++i)
             if (!files_[size_t(i)]->open()) return fail(i);
         text_[Wave] = WaveCalculation::kWaveHeader + "\r\n";
         text_[Sea] = WaveCalculation::kSeaHeader + "\r\n";
@@ -111,7 +112,7 @@ class ResultFiles {
     bool close() {
         if (!flush(true)) return false;
         for (int i : {Spectrum, Spectral, Sea, Wave})
-            if (!files_[size_t(i)]->commit()) return fail(i);
+            if (i < kinds_ && !files_[size_t(i)]->commit()) return fail(i);
         return true;
     }
 
@@ -124,7 +125,7 @@ class ResultFiles {
     }
 
     bool flush(bool all) {
-        for (int i = 0; i < kKinds; ++i) {
+        for (int i = 0; i < kinds_; ++i) {
             QByteArray& text = text_[size_t(i)];
             if ((all || text.size() >= kFlushBytes) && !writeAll(files_[size_t(i)]->device(), text))
                 return fail(i);
@@ -139,6 +140,7 @@ class ResultFiles {
     }
 
     std::array<QString, kKinds> paths_;
+    int kinds_;
     std::array<std::unique_ptr<ReplacingFile>, kKinds> files_;
     std::array<QByteArray, kKinds> text_;
     QString failedPath_;
@@ -199,7 +201,8 @@ WaveCalculation::Outcome WaveCalculation::run(const Parameters& prm, Calculation
     WaveResult result; // one record for the whole run
     const int n = input.windowLength();
     const double dt = input.sampleInterval();
-    ResultFiles files({waveFilePath_, seaFilePath_, spectralFilePath_, spectrumFilePath_});
+    ResultFiles files({waveFilePath_, seaFilePath_, spectralFilePath_, spectrumFilePath_},
+                      prm.spectral ? ResultFiles::kKinds : ResultFiles::Spectral);
     WaveSpectrum spectrum;
 
     const auto analyse = [&](qint64 start) {
@@ -213,13 +216,15 @@ WaveCalculation::Outcome WaveCalculation::run(const Parameters& prm, Calculation
         figures.number = windowCount_;
         figures.endTime = input.timeOf(start + n - 1).toByteArray();
         figures.waves = result;
-        figures.spectral = spectrum.analyse(engine.pressure(), n, dt, prm.seaBedM, rho, g, prm.spectralRule);
+        if (prm.spectral)
+            figures.spectral =
+                spectrum.analyse(engine.pressure(), n, dt, prm.seaBedM, rho, g, prm.spectralRule);
         figures_.push_back(figures);
         return true;
     };
     const auto write = [&](qint64 start) {
         if (files.addWindow(windowCount_, input, start, result, engine.surface(), rho, g) &&
-            files.addSpectrum(figures_.back(), prm.spectralRule, spectrum))
+            (!prm.spectral || files.addSpectrum(figures_.back(), prm.spectralRule, spectrum)))
             return true;
         status.failed(writeError(files.failedPath()));
         return false;

@@ -30,6 +30,7 @@ class WaveCalculation {
         QString logPath;         // run log; empty for none
         WaveEngine::SurfaceMethod surfaceMethod = WaveEngine::SurfaceMethod::Fast;
         SpectralRule spectralRule; // the zero-crossing engine's band unless set
+        bool spectral = true;      // false: the zero-crossing files alone (the benchmark's baseline)
     };
 
     // Both sets of figures of one window, as written.

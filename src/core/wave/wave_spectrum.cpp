@@ -97,6 +97,7 @@ SpectralResult WaveSpectrum::analyse(const double* p, int n, double dt, double z
     // at its frequency. Correcting at the window's fine resolution, before the segments smear the
     // spectrum, keeps the steep response from weighting leaked energy.
     prepareWindow(n);
+    fine_.assign(size_t(n / 2 + 1), 0.0);
     for (int i = 0; i < n; ++i) {
         windowRe_[size_t(i)] = head_[size_t(i)];
         windowIm_[size_t(i)] = 0;
@@ -114,6 +115,9 @@ SpectralResult WaveSpectrum::analyse(const double* p, int n, double dt, double z
             windowRe_[size_t(bin)] *= gain;
             windowIm_[size_t(bin)] *= gain;
         }
+        // Amplitude²/2 of the component: the window's own share of the variance.
+        fine_[size_t(k)] = (k == n / 2 ? 1.0 : 2.0) * (windowRe_[size_t(k)] * windowRe_[size_t(k)] +
+                                                       windowIm_[size_t(k)] * windowIm_[size_t(k)]);
     }
     windowFft_->transform(windowRe_.data(), windowIm_.data(), Fft::Direction::Inverse);
 
@@ -153,17 +157,26 @@ SpectralResult WaveSpectrum::analyse(const double* p, int n, double dt, double z
         for (int k = last + 1; k <= half; ++k)
             density_[size_t(k)] = density_[size_t(last)] * std::pow(double(last) / k, 4);
 
+    // Moments from the whole window's components, which weigh every sample alike (the segments'
+    // tapers would not); with a tail, those below its start and the tail's bins above.
+    const double tailStartHz = rule.tail && last > 0 ? (last + 0.5) * df : result.cutOffHz;
     double mMinus1 = 0, m0 = 0, m1 = 0, m2 = 0;
-    int peak = 0;
-    for (int k = 1; k <= half; ++k) {
-        const double f = k * df;
-        const double e = density_[size_t(k)] * df;
+    const auto add = [&](double f, double e) {
         mMinus1 += e / f;
         m0 += e;
         m1 += e * f;
         m2 += e * f * f;
-        if (k <= band && density_[size_t(k)] > density_[size_t(peak)]) peak = k;
+    };
+    for (int k = 1; k <= n / 2; ++k) {
+        const double f = k / (n * dt);
+        if (f < tailStartHz) add(f, fine_[size_t(k)]);
     }
+    if (rule.tail && last > 0)
+        for (int k = last + 1; k <= half; ++k)
+            add(k * df, density_[size_t(k)] * df);
+    int peak = 0;
+    for (int k = 1; k <= band; ++k)
+        if (density_[size_t(k)] > density_[size_t(peak)]) peak = k;
     if (!(m0 > 0)) return result;
     result.hm0 = 4 * std::sqrt(m0);
     result.tm01 = m0 / m1;

@@ -17,8 +17,9 @@ namespace pelago {
 // each segment's mean removed and a Hann window applied; the segments' periodograms are averaged
 // (Welch), which gives about 28 degrees of freedom at a resolution of 1/64 Hz. When the rule asks,
 // the bins from the last one that the band's edge leaves whole up to the Nyquist frequency are
-// replaced by an f⁻⁴ tail. The moments are sums over the bins above 0 Hz; the peak is looked for
-// below the cut-off.
+// replaced by an f⁻⁴ tail. The moments are sums over the whole window's corrected components (so m0
+// is the variance of the band's surface), with the tail's bins added above its start; the peak is
+// looked for in the averaged spectrum below the cut-off.
 class WaveSpectrum {
   public:
     static constexpr int kSegmentDivisor = 8; // segment length N/8
@@ -45,7 +46,7 @@ class WaveSpectrum {
     void prepare(int segmentLength);
 
     std::unique_ptr<Fft> windowFft_, fft_;
-    std::vector<double> windowRe_, windowIm_;
+    std::vector<double> windowRe_, windowIm_, fine_;
     std::vector<double> window_, head_, re_, im_, density_;
     double windowPower_ = 0;
     double binWidthHz_ = 0;

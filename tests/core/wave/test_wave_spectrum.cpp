@@ -183,21 +183,28 @@ class TestWaveSpectrum : public QObject {
     }
 
     // The tail continues the last bin the band's edge leaves whole as f⁻⁴ and adds its energy to m0.
+    // Lines of whole cycles, one on that last bin, leave nothing between the tail's start and the
+    // cut-off, so the tail's energy is all that Hm0² gains.
     void tail_continuesTheLastBinAsFToTheMinusFour() {
         const int n = 2048;
-        const double dt = 0.25, g = 9.81;
+        const double dt = 0.25, g = 9.81, z = 0.85, depth = 11.85;
+        const SpectralRule rule = SpectralRule::minimumResponse(0.2);
+        const double df = 1.0 / 64;
+        const int last = int(std::floor(pressure_response::responseCutOffHz(z, depth, g, 0.2) / df)) - 1;
+        const double low = 48.0 / 512, high = last * df;
         const std::vector<double> p =
-            bottomPressure(n, dt, 11.0, g, {{0.5, 0.1, shareAt(0.1, 0.85, 11.85, g)}, {0.3, 0.17, 0.1}});
+            bottomPressure(n, dt, depth - z, g,
+                           {{0.5, low, shareAt(low, z, depth, g)}, {0.2, high, shareAt(high, z, depth, g)}});
         WaveSpectrum plain, tailed;
-        const SpectralResult a =
-            plain.analyse(p.data(), n, dt, 0.85, kRho, g, SpectralRule::minimumResponse(0.2));
+        const SpectralResult a = plain.analyse(p.data(), n, dt, z, kRho, g, rule);
         const SpectralResult b =
-            tailed.analyse(p.data(), n, dt, 0.85, kRho, g, SpectralRule::minimumResponse(0.2, true));
+            tailed.analyse(p.data(), n, dt, z, kRho, g, SpectralRule::minimumResponse(0.2, true));
         QCOMPARE(a.cutOffHz, b.cutOffHz);
-        const double df = plain.binWidthHz();
-        const int last = int(std::floor(a.cutOffHz / df)) - 1;
-        QVERIFY(last > 3 && last + 1 < int(plain.density().size()));
-        double added = 0;
+        QCOMPARE(int(std::floor(a.cutOffHz / df)) - 1, last);
+        QVERIFY(last > 8 && last + 1 < int(plain.density().size()));
+        QVERIFY(std::abs(a.hm0 - 4 * std::sqrt((0.25 + 0.04) / 2)) <
+                1e-3 * a.hm0); // less what the trend takes
+        double tail = 0;
         for (size_t k = 0; k < tailed.density().size(); ++k) {
             if (int(k) <= last) {
                 QCOMPARE(tailed.density()[k], plain.density()[k]);
@@ -205,10 +212,11 @@ class TestWaveSpectrum : public QObject {
             }
             const double expected = plain.density()[size_t(last)] * std::pow(double(last) / double(k), 4);
             QVERIFY(std::abs(tailed.density()[k] - expected) <= 1e-12 * expected);
-            added += (expected - plain.density()[k]) * df;
+            tail += expected * df;
         }
-        QVERIFY(added > 0);
-        QVERIFY(std::abs(b.hm0 * b.hm0 - a.hm0 * a.hm0 - 16 * added) < 1e-9 * b.hm0 * b.hm0);
+        QVERIFY(16 * tail > 0.01 * a.hm0 * a.hm0);
+        QVERIFY2(std::abs(b.hm0 * b.hm0 - a.hm0 * a.hm0 - 16 * tail) < 1e-4 * 16 * tail,
+                 qPrintable(QStringLiteral("%1 %2").arg(b.hm0 * b.hm0 - a.hm0 * a.hm0).arg(16 * tail)));
     }
 
     void unusableInput_givesZeros_data() {
