@@ -1,6 +1,7 @@
 // A whole calculation over 24 hours of continuous 16 Hz data (1,382,400 lines, interval 5 min), the
 // way the calculator runs it. Baselines: one plain read of the same data file, and the same run with
-// the literal cosine sum, estimated from one literal window.
+// the literal cosine sum, estimated from one literal window, and the run without the spectral
+// statistics (zero-crossing files alone).
 #include "wave_fixture.h"
 
 #include "wave/surface_synthesis.h"
@@ -58,10 +59,21 @@ int main() {
     const double runS = timer.nsecsElapsed() / 1e9;
     if (outcome != WaveCalculation::Outcome::Done) return 1;
     const qint64 seaBytes = QFileInfo(calc.seaFilePath()).size();
+
+    // The same run without the spectral statistics and their two files.
+    WaveCalculation::Parameters zeroCrossingOnly = p;
+    zeroCrossingOnly.spectral = false;
+    WaveCalculation plainCalc;
+    timer.restart();
+    if (plainCalc.run(zeroCrossingOnly, quiet) != WaveCalculation::Outcome::Done) return 1;
+    const double plainS = timer.nsecsElapsed() / 1e9;
     std::printf("24 h of 16 Hz data: %lld lines, %.1f MB in, %d windows, %.1f MB of surface out\n", lines,
                 bytes / 1e6, calc.windowCount(), seaBytes / 1e6);
     std::printf("whole calculation %.2f s (%.1f ms per window); plain read of the data %.3f s; ratio %.1f\n",
                 runS, runS * 1000 / calc.windowCount(), readS, runS / readS);
+
+    std::printf("without the spectral statistics %.2f s; they add %.1f %%\n", plainS,
+                100 * (runS - plainS) / plainS);
 
     std::vector<double> a(4096, 0.01), phase(4096, 0.3), eta(8192);
     SurfaceSynthesis synthesis(WaveEngine::kTwoPi);

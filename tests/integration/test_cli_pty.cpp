@@ -378,6 +378,47 @@ class CliPtyTest : public QObject {
         QCOMPARE(wave.readAll(), expected);
     }
 
+    // --json: every window's zero-crossing and spectral figures as the result files hold them, with
+    // the cut-off rule that was asked for.
+    void waves_json_givesBothSetsOfFigures() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString base = home.filePath(QStringLiteral("rec"));
+        QVERIFY(wave_fixture::writeDataFiles(base, wave_fixture::bursts(4, 2048, 1800, 300, 3)));
+        const CliRun run =
+            runCli({QStringLiteral("--home"), home.path(), QStringLiteral("--json"), QStringLiteral("waves"),
+                    base + QStringLiteral(".CSV"), QStringLiteral("--min-response"), QStringLiteral("0.1"),
+                    QStringLiteral("--tail")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(object.value(QStringLiteral("spectral")).toString(), base + QStringLiteral("_spectral.csv"));
+        QCOMPARE(object.value(QStringLiteral("cutoffRule")).toString(), QStringLiteral("response"));
+        QCOMPARE(object.value(QStringLiteral("cutoffValue")).toDouble(), 0.1);
+        QCOMPARE(object.value(QStringLiteral("tail")).toString(), QStringLiteral("f^-4"));
+        const QJsonArray windows = object.value(QStringLiteral("windows")).toArray();
+        QCOMPARE(windows.size(), 3);
+        QFile wave(base + QStringLiteral("_wave.csv")), spectral(base + QStringLiteral("_spectral.csv"));
+        QVERIFY(wave.open(QIODevice::ReadOnly) && spectral.open(QIODevice::ReadOnly));
+        const QList<QByteArray> waveLines = wave.readAll().split('\n');
+        const QList<QByteArray> spectralLines = spectral.readAll().split('\n');
+        for (int w = 0; w < 3; ++w) {
+            const QJsonObject o = windows.at(w).toObject();
+            const QList<QByteArray> z = waveLines.at(w + 1).trimmed().split(',');
+            const QList<QByteArray> s = spectralLines.at(w + 1).trimmed().split(',');
+            QCOMPARE(s.mid(9), (QList<QByteArray>{"response", "0.1", "f^-4"}));
+            QCOMPARE(o.value(QStringLiteral("window")).toInt(), w + 1);
+            QCOMPARE(o.value(QStringLiteral("endTime")).toString().toLatin1(), z[1]);
+            QCOMPARE(o.value(QStringLiteral("h13")).toDouble(), z[2].toDouble());
+            int field = 2;
+            for (const char* key : {"hm0", "tp", "tm01", "tm02", "te", "cutoffHz", "depth"}) {
+                const double v = o.value(QLatin1String(key)).toDouble();
+                QVERIFY2(std::abs(v - s[field].toDouble()) <= 1e-13 * std::abs(v), key);
+                ++field;
+            }
+            QVERIFY(o.value(QStringLiteral("hm0")).toDouble() > 0.5);
+        }
+    }
+
     // An impossible constant is bad usage before any result file is touched.
     void waves_impossibleConstant_keepsEarlierResults_data() {
         QTest::addColumn<QStringList>("options");

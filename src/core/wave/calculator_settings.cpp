@@ -30,6 +30,9 @@ CalculatorSettings CalculatorSettings::read(const QString& settingsPath) {
     s.offset = readReal(settingsPath, QStringLiteral("Offset"), &s.hasOffset);
     s.source = readProfileString(settingsPath, kSection, QStringLiteral("Source"));
     s.interval = readProfileInt(settingsPath, kSection, QStringLiteral("WorkMode"), kDefaultInterval);
+    bool present = false;
+    s.spectralResponse = readReal(settingsPath, QStringLiteral("SpectralResponse"), &present);
+    s.spectralTail = readProfileInt(settingsPath, kSection, QStringLiteral("SpectralTail"), 0) == 1;
     s.hasInterval = readProfileString(settingsPath, kSection, QStringLiteral("WorkMode")).size() > 0;
     return s;
 }

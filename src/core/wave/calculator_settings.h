@@ -16,6 +16,10 @@ struct CalculatorSettings {
     double offset = 0;  // kPa
     QString source;     // the data file without extension, relative to the application folder
     int interval = kDefaultInterval;
+    // The spectral statistics' cut-off: "SpectralResponse" a minimum pressure response (0 < r < 1;
+    // absent or anything else: the zero-crossing engine's band), "SpectralTail" 1 for an f⁻⁴ tail.
+    double spectralResponse = 0;
+    bool spectralTail = false;
 
     bool hasSeaBed = false, hasDensity = false, hasGravity = false, hasOffset = false, hasInterval = false;
 

@@ -2,10 +2,14 @@
 
 #include "real_format.h"
 #include "wave_input.h"
+#include "wave_spectrum.h"
 
 #include "common/replacing_file.h"
 
 #include <QFile>
+
+#include <array>
+#include <memory>
 
 namespace pelago {
 
@@ -21,73 +25,111 @@ QString writeError(const QString& path) {
     return QStringLiteral("文件写入失败: %1").arg(path);
 }
 
-// The two result files, written through large buffers under temporary names that replace the
-// files of an earlier run only once the whole run succeeded; the first failing file is remembered.
+// The result files, written through large buffers under temporary names that replace the files of
+// an earlier run only once the whole run succeeded; the first failing file is remembered.
 class ResultFiles {
   public:
+    enum Kind { Wave, Sea, Spectral, Spectrum, kKinds };
+
     // Made again from their data file whenever needed, so not forced to the disk.
-    ResultFiles(const QString& wavePath, const QString& seaPath)
-        : wave_(wavePath, ReplacingFile::Flush::Skip), sea_(seaPath, ReplacingFile::Flush::Skip),
-          wavePath_(wavePath), seaPath_(seaPath) {}
+    // `kinds` 2: the zero-crossing files alone.
+    ResultFiles(const std::array<QString, kKinds>& paths, int kinds) : paths_(paths), kinds_(kinds) {
+        for (int i = 0; i < kinds_; ++i)
+            files_[size_t(i)] =
+                std::make_unique<ReplacingFile>(paths_[size_t(i)], ReplacingFile::Flush::Skip);
+    }
 
     bool open() {
-        if (!wave_.open()) return fail(wavePath_);
-        if (!sea_.open()) return fail(seaPath_);
-        waveText_ = WaveCalculation::kWaveHeader + "\r\n";
-        seaText_ = WaveCalculation::kSeaHeader + "\r\n";
+        for (int i = 0; i < kinds_; ++i)
+            if (!files_[size_t(i)]->open()) return fail(i);
+        text_[Wave] = WaveCalculation::kWaveHeader + "\r\n";
+        text_[Sea] = WaveCalculation::kSeaHeader + "\r\n";
+        text_[Spectral] = WaveCalculation::kSpectralHeader + "\r\n";
+        text_[Spectrum] = WaveCalculation::kSpectrumHeader + "\r\n";
         return true;
     }
 
     bool addWindow(int number, const WaveInput& input, qint64 start, const WaveResult& r, const double* eta,
                    double rho, double g) {
         const int n = input.windowLength();
-        waveText_ += QByteArray::number(number);
-        waveText_ += ',';
-        waveText_ += input.timeOf(start + n - 1);
+        QByteArray& waveText = text_[Wave];
+        waveText += QByteArray::number(number);
+        waveText += ',';
+        waveText += input.timeOf(start + n - 1);
         for (double v : {r.H13, r.T13, r.H110, r.T110}) {
-            waveText_ += ',';
-            appendReal(waveText_, v);
+            waveText += ',';
+            appendReal(waveText, v);
         }
-        waveText_ += ',';
-        waveText_ += input.timeOf(start + qint64(r.HmaxStart));
+        waveText += ',';
+        waveText += input.timeOf(start + qint64(r.HmaxStart));
         for (double v : {r.Hmax, r.THmax, r.Hmean, r.Tmean, r.TideLevel, r.Energy}) {
-            waveText_ += ',';
-            appendReal(waveText_, v);
+            waveText += ',';
+            appendReal(waveText, v);
         }
-        waveText_ += "\r\n";
+        waveText += "\r\n";
 
+        QByteArray& seaText = text_[Sea];
         for (int i = 0; i < n; ++i) {
-            seaText_ += input.timeOf(start + i);
-            seaText_ += ',';
-            appendReal(seaText_, eta[i]);
-            seaText_ += ',';
-            appendReal(seaText_, eta[i] * rho * g);
-            seaText_ += "\r\n";
+            seaText += input.timeOf(start + i);
+            seaText += ',';
+            appendReal(seaText, eta[i]);
+            seaText += ',';
+            appendReal(seaText, eta[i] * rho * g);
+            seaText += "\r\n";
         }
         return flush(false);
     }
 
-    // Writes the rest and puts both files in place.
+    bool addSpectrum(const WaveCalculation::WindowFigures& w, const SpectralRule& rule,
+                     const WaveSpectrum& spectrum) {
+        QByteArray& line = text_[Spectral];
+        line += QByteArray::number(w.number);
+        line += ',';
+        line += w.endTime;
+        const SpectralResult& s = w.spectral;
+        for (double v : {s.hm0, s.tp, s.tm01, s.tm02, s.te, s.cutOffHz, s.depth}) {
+            line += ',';
+            appendReal(line, v);
+        }
+        line += ',' + rule.ruleName() + ',';
+        appendReal(line, rule.ruleValue());
+        line += ',' + rule.tailName() + "\r\n";
+
+        QByteArray& bins = text_[Spectrum];
+        const QByteArray number = QByteArray::number(w.number) + ',';
+        const std::vector<double>& density = spectrum.density();
+        for (size_t k = 0; k < density.size(); ++k) {
+            bins += number;
+            appendReal(bins, double(k) * spectrum.binWidthHz());
+            bins += ',';
+            appendReal(bins, density[k]);
+            bins += "\r\n";
+        }
+        return flush(false);
+    }
+
+    // Writes the rest and puts the files in place, the zero-crossing results last.
     bool close() {
         if (!flush(true)) return false;
-        if (!sea_.commit()) return fail(seaPath_);
-        if (!wave_.commit()) return fail(wavePath_);
+        for (int i : {Spectrum, Spectral, Sea, Wave})
+            if (i < kinds_ && !files_[size_t(i)]->commit()) return fail(i);
         return true;
     }
 
     QString failedPath() const { return failedPath_; }
 
   private:
-    bool fail(const QString& path) {
-        failedPath_ = path;
+    bool fail(int kind) {
+        failedPath_ = paths_[size_t(kind)];
         return false;
     }
 
     bool flush(bool all) {
-        if ((all || waveText_.size() >= kFlushBytes) && !writeAll(wave_.device(), waveText_))
-            return fail(wavePath_);
-        if ((all || seaText_.size() >= kFlushBytes) && !writeAll(sea_.device(), seaText_))
-            return fail(seaPath_);
+        for (int i = 0; i < kinds_; ++i) {
+            QByteArray& text = text_[size_t(i)];
+            if ((all || text.size() >= kFlushBytes) && !writeAll(files_[size_t(i)]->device(), text))
+                return fail(i);
+        }
         return true;
     }
 
@@ -97,12 +139,10 @@ class ResultFiles {
         return ok;
     }
 
-    ReplacingFile wave_;
-    ReplacingFile sea_;
-    QString wavePath_;
-    QString seaPath_;
-    QByteArray waveText_;
-    QByteArray seaText_;
+    std::array<QString, kKinds> paths_;
+    int kinds_;
+    std::array<std::unique_ptr<ReplacingFile>, kKinds> files_;
+    std::array<QByteArray, kKinds> text_;
     QString failedPath_;
 };
 
@@ -113,11 +153,17 @@ const QByteArray WaveCalculation::kWaveHeader =
                    "10周期,最大波高时间,最大波高,最大波高周期,平均波高,平均周期,潮位,能密(J/h)")
         .toUtf8();
 const QByteArray WaveCalculation::kSeaHeader = QStringLiteral("时间,高度(m),压力(Pa)").toUtf8();
+const QByteArray WaveCalculation::kSpectralHeader = "window,end time,Hm0 (m),Tp (s),Tm01 (s),Tm02 (s),Te (s),"
+                                                    "cut-off (Hz),depth (m),cut-off rule,rule value,tail";
+const QByteArray WaveCalculation::kSpectrumHeader = "window,frequency (Hz),density (m2/Hz)";
 
 WaveCalculation::Outcome WaveCalculation::run(const Parameters& prm, CalculationStatus& status) {
     windowCount_ = 0;
     waveFilePath_ = prm.basePath + QStringLiteral("_wave.csv");
     seaFilePath_ = prm.basePath + QStringLiteral("_sea.csv");
+    spectralFilePath_ = prm.basePath + QStringLiteral("_spectral.csv");
+    spectrumFilePath_ = prm.basePath + QStringLiteral("_spectrum.csv");
+    figures_.clear();
 
     // The settings arrive as g/cm³; a zero density or gravity would divide by zero, a negative
     // sensor height has no meaning. Reported, so the waiting main program sees the end.
@@ -155,7 +201,9 @@ WaveCalculation::Outcome WaveCalculation::run(const Parameters& prm, Calculation
     WaveResult result; // one record for the whole run
     const int n = input.windowLength();
     const double dt = input.sampleInterval();
-    ResultFiles files(waveFilePath_, seaFilePath_);
+    ResultFiles files({waveFilePath_, seaFilePath_, spectralFilePath_, spectrumFilePath_},
+                      prm.spectral ? ResultFiles::kKinds : ResultFiles::Spectral);
+    WaveSpectrum spectrum;
 
     const auto analyse = [&](qint64 start) {
         input.fillPressure(start, prm.offsetKPa, engine.pressure());
@@ -164,10 +212,20 @@ WaveCalculation::Outcome WaveCalculation::run(const Parameters& prm, Calculation
             return false;
         }
         ++windowCount_;
+        WindowFigures figures;
+        figures.number = windowCount_;
+        figures.endTime = input.timeOf(start + n - 1).toByteArray();
+        figures.waves = result;
+        if (prm.spectral)
+            figures.spectral =
+                spectrum.analyse(engine.pressure(), n, dt, prm.seaBedM, rho, g, prm.spectralRule);
+        figures_.push_back(figures);
         return true;
     };
     const auto write = [&](qint64 start) {
-        if (files.addWindow(windowCount_, input, start, result, engine.surface(), rho, g)) return true;
+        if (files.addWindow(windowCount_, input, start, result, engine.surface(), rho, g) &&
+            (!prm.spectral || files.addSpectrum(figures_.back(), prm.spectralRule, spectrum)))
+            return true;
         status.failed(writeError(files.failedPath()));
         return false;
     };

@@ -1,5 +1,6 @@
 #include "wave_engine.h"
 
+#include "pressure_response.h"
 #include "real_format.h"
 
 #include <QFile>
@@ -100,16 +101,9 @@ bool WaveEngine::analyseWindow(int n, WaveResult& result, double dt, double z) {
         phase_[size_t(k)] = std::atan2(im_[size_t(k)], re_[size_t(k)]);
     }
 
-    // Cut-off: the wave number where the pressure attenuation falls to 0.235. An overflow while
-    // evaluating the ratio counts as F = 0.
-    const auto attenuation = [&](double k) {
-        const double ratio = std::cosh(k * z) / std::cosh(k * (z + hs));
-        return std::isfinite(ratio) ? ratio - kAttenuationLimit : 0.0;
-    };
-    const double kc = bisect(attenuation);
-    const double omegaC = std::sqrt(g * kc * std::tanh(kc * hs));
-    if (!std::isfinite(omegaC)) return true;
-    const double fc = omegaC / 2 / kPi;
+    // Cut-off: where the pressure attenuation falls to 0.235.
+    const double fc = pressure_response::engineCutOffHz(z, hs, g);
+    if (!std::isfinite(fc)) return true;
     cutOffHz_ = fc;
 
     // Transfer factor from the dispersion relation below the cut-off; unity at and above it.

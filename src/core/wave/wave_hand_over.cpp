@@ -16,6 +16,8 @@ const QString kCalWave = QStringLiteral("Cal_WAVE");
 const QString kProcedure = QStringLiteral("Procedure");
 const QString kWaveSuffix = QStringLiteral("_wave.csv");
 const QString kSeaSuffix = QStringLiteral("_sea.csv");
+const QString kSpectralSuffix = QStringLiteral("_spectral.csv");
+const QString kSpectrumSuffix = QStringLiteral("_spectrum.csv");
 
 QString withoutExtension(const QString& item) {
     return item.size() >= WaveHandOver::kItemExtensionChars ? item.chopped(WaveHandOver::kItemExtensionChars)
@@ -106,7 +108,7 @@ QString WaveHandOver::setAsideName(const QString& basePath, const QDateTime& now
 
 QStringList WaveHandOver::setAside(const QString& basePath, const QDateTime& now) {
     QStringList renamed;
-    for (const QString& suffix : {kWaveSuffix, kSeaSuffix}) {
+    for (const QString& suffix : {kWaveSuffix, kSeaSuffix, kSpectralSuffix, kSpectrumSuffix}) {
         const QString from = basePath + suffix;
         const QString to = setAsideName(basePath, now, suffix);
         // QFile::rename never replaces an existing file: a result set aside in the same minute stays.

@@ -3,6 +3,7 @@
 #include "common/text_codec.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace pelago {
 
@@ -19,6 +20,34 @@ const QStringList WaveResultsTable::kBuiltInCaptions{
     QStringLiteral("最大波高时间"), QStringLiteral("最大波高"), QStringLiteral("最大波高周期"),
     QStringLiteral("平均波高"),     QStringLiteral("平均周期"), QStringLiteral("潮位值"),
     QStringLiteral("能量")};
+
+const QStringList WaveResultsTable::kSpectralCaptions{
+    QStringLiteral("Hm0"), QStringLiteral("Tp"),           QStringLiteral("Tm01"),   QStringLiteral("Tm02"),
+    QStringLiteral("Te"),  QStringLiteral("截止频率(Hz)"), QStringLiteral("水深(m)")};
+
+bool WaveResultsTable::addSpectral(const QString& spectralPath) {
+    QFile file(spectralPath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // Fields 3..9 of a line (Hm0 .. depth) by its window number.
+    QHash<QString, QStringList> byWindow;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (file.error() != QFile::NoError) return false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = QString::fromUtf8(lines.at(i).trimmed()).split(u',');
+        if (fields.size() < 2 + kSpectralCaptions.size()) continue;
+        QStringList figures = fields.mid(2, kSpectralCaptions.size());
+        for (QString& f : figures)
+            f.truncate(kValueChars);
+        byWindow.insert(fields.first(), figures);
+    }
+    captions += kSpectralCaptions;
+    for (QStringList& row : rows) {
+        QStringList figures = byWindow.value(row.first());
+        figures.resize(kSpectralCaptions.size());
+        row += figures;
+    }
+    return true;
+}
 
 QStringList WaveResultsTable::cells(const QString& line) {
     QStringList fields = line.split(u',');

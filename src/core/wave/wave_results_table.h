@@ -17,6 +17,9 @@ struct WaveResultsTable {
     static constexpr std::array<int, kColumns> kColumnWidths{50,  150, 80, 80, 80, 80, 150,
                                                              100, 100, 80, 75, 80, 80};
     static const QStringList kBuiltInCaptions;
+    // Beside the zero-crossing columns when the spectral results are there.
+    static const QStringList kSpectralCaptions;
+    static constexpr int kSpectralWidth = 80;
 
     QStringList captions = kBuiltInCaptions;
     QList<QStringList> rows; // kColumns cells each
@@ -27,6 +30,11 @@ struct WaveResultsTable {
     static bool load(const QString& path, WaveResultsTable* table);
     // The kColumns cells of one results line; missing fields are empty.
     static QStringList cells(const QString& line);
+
+    // Appends the spectral figures of a "_spectral.csv" file to the rows of the same window numbers
+    // (cut like the value columns); rows without a spectral line get empty cells. False, and nothing
+    // changed, when the file cannot be read.
+    bool addSpectral(const QString& spectralPath);
 
     // Window number, end time and time of the maximum wave are not plotted.
     static bool columnPlotted(int column);

@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "cli_output.h"
 
@@ -50,6 +53,45 @@ const QString kGravity = QStringLiteral("gravity");
 const QString kOffset = QStringLiteral("offset");
 const QString kSeaBed = QStringLiteral("seabed");
 const QString kInterval = QStringLiteral("interval");
+const QString kMinResponse = QStringLiteral("min-response");
+const QString kTail = QStringLiteral("tail");
+
+// Every window's zero-crossing and spectral figures, with the files and the cut-off rule.
+QByteArray resultsJson(const WaveCalculation& calculation, const SpectralRule& rule) {
+    QJsonArray windows;
+    for (const WaveCalculation::WindowFigures& w : calculation.figures()) {
+        const WaveResult& z = w.waves;
+        const SpectralResult& s = w.spectral;
+        windows.append(QJsonObject{{QStringLiteral("window"), w.number},
+                                   {QStringLiteral("endTime"), QString::fromLatin1(w.endTime)},
+                                   {QStringLiteral("h13"), z.H13},
+                                   {QStringLiteral("t13"), z.T13},
+                                   {QStringLiteral("h110"), z.H110},
+                                   {QStringLiteral("t110"), z.T110},
+                                   {QStringLiteral("hmax"), z.Hmax},
+                                   {QStringLiteral("thmax"), z.THmax},
+                                   {QStringLiteral("hmean"), z.Hmean},
+                                   {QStringLiteral("tmean"), z.Tmean},
+                                   {QStringLiteral("tideLevel"), z.TideLevel},
+                                   {QStringLiteral("energy"), z.Energy},
+                                   {QStringLiteral("hm0"), s.hm0},
+                                   {QStringLiteral("tp"), s.tp},
+                                   {QStringLiteral("tm01"), s.tm01},
+                                   {QStringLiteral("tm02"), s.tm02},
+                                   {QStringLiteral("te"), s.te},
+                                   {QStringLiteral("cutoffHz"), s.cutOffHz},
+                                   {QStringLiteral("depth"), s.depth}});
+    }
+    const QJsonObject object{{QStringLiteral("wave"), calculation.waveFilePath()},
+                             {QStringLiteral("sea"), calculation.seaFilePath()},
+                             {QStringLiteral("spectral"), calculation.spectralFilePath()},
+                             {QStringLiteral("spectrum"), calculation.spectrumFilePath()},
+                             {QStringLiteral("cutoffRule"), QString::fromLatin1(rule.ruleName())},
+                             {QStringLiteral("cutoffValue"), rule.ruleValue()},
+                             {QStringLiteral("tail"), QString::fromLatin1(rule.tailName())},
+                             {QStringLiteral("windows"), windows}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
 
 int computeWaves(const CliOptions& options) {
     const AppFolder folder = CliContext(options).folder();
@@ -85,6 +127,17 @@ int computeWaves(const CliOptions& options) {
         if (!ok || parameters.intervalSetting < 1 || parameters.intervalSetting > 7)
             return usageError(
                 options, QStringLiteral("bad value for --interval: %1 (1..7)").arg(options.value(kInterval)));
+    }
+
+    if (stored.spectralResponse > 0 && stored.spectralResponse < 1)
+        parameters.spectralRule = SpectralRule::minimumResponse(stored.spectralResponse);
+    parameters.spectralRule.tail = stored.spectralTail || options.isSet(kTail);
+    if (options.isSet(kMinResponse)) {
+        double limit = 0;
+        if (!wave_text::parseReal(options.value(kMinResponse).toUtf8(), &limit) || !(limit > 0 && limit < 1))
+            return usageError(options, QStringLiteral("bad value for --min-response: %1 (above 0, below 1)")
+                                           .arg(options.value(kMinResponse)));
+        parameters.spectralRule = SpectralRule::minimumResponse(limit, parameters.spectralRule.tail);
     }
 
     QString csv = options.arguments().constFirst();
@@ -129,17 +182,25 @@ int computeWaves(const CliOptions& options) {
         break;
     }
     note(QStringLiteral("%1 windows").arg(calculation.windowCount()));
-    writeOut(calculation.waveFilePath().toUtf8() + '\n' + calculation.seaFilePath().toUtf8() + '\n');
+    if (options.json())
+        writeOut(resultsJson(calculation, parameters.spectralRule));
+    else // the zero-crossing files, as scripts read them; --json names the spectral ones too
+        writeOut(calculation.waveFilePath().toUtf8() + '\n' + calculation.seaFilePath().toUtf8() + '\n');
     return kExitOk;
 }
 
 const CliCommand kWaves{
     QStringLiteral("waves"),
-    QStringLiteral("DATAFILE [--density D] [--gravity G] [--offset O] [--seabed H] [--interval 1..7]"),
+    QStringLiteral("DATAFILE [--density D] [--gravity G] [--offset O] [--seabed H] [--interval 1..7] "
+                   "[--min-response R] [--tail]"),
     QStringLiteral("Compute the wave statistics, print the result paths."),
     QStringLiteral(
-        "DATAFILE is a data CSV, or a raw file (.hyr) exported first. Writes <base>_wave.csv and "
-        "<base>_sea.csv beside it, replacing earlier results only when the calculation succeeds.\n"
+        "DATAFILE is a data CSV, or a raw file (.hyr) exported first. Writes <base>_wave.csv, "
+        "<base>_sea.csv, <base>_spectral.csv and <base>_spectrum.csv beside it, replacing earlier results "
+        "only when the calculation succeeds. With --json one object with the four paths, the spectral "
+        "cut-off rule and every window's zero-crossing and spectral figures.\n"
+        "The spectral statistics trust the pressure correction up to the zero-crossing engine's cut-off "
+        "unless --min-response sets a minimum pressure response.\n"
         "Parameters not given come from Dororo.ini section Cal_WAVE (else 1.025, 9.8, -100.0, 0.85, "
         "interval 3)."),
     {{{kDensity}, QStringLiteral("Sea-water density, g/cm³."), QStringLiteral("D")},
@@ -150,7 +211,11 @@ const CliCommand kWaves{
      {{kSeaBed}, QStringLiteral("Sensor height above the sea bed, m."), QStringLiteral("H")},
      {{kInterval},
       QStringLiteral("Calculation interval 1..7: 1, 2, 5, 10, 20, 30, 60 minutes."),
-      QStringLiteral("1..7")}},
+      QStringLiteral("1..7")},
+     {{kMinResponse},
+      QStringLiteral("Spectral cut-off where the pressure response falls to R (0 < R < 1)."),
+      QStringLiteral("R")},
+     {{kTail}, QStringLiteral("Continue the spectrum above its cut-off as f^-4.")}},
     1,
     1,
     computeWaves};

@@ -6,9 +6,10 @@
 
 namespace pelago {
 
-// "waves DATAFILE [--density --gravity --offset --seabed --interval]": the wave calculation of the
-// calculator program on a data CSV (a raw .hyr file is exported first); writes <base>_wave.csv and
-// <base>_sea.csv beside the data file and prints their paths.
+// "waves DATAFILE [--density --gravity --offset --seabed --interval --min-response --tail]": the wave
+// calculation of the calculator program on a data CSV (a raw .hyr file is exported first); writes
+// the zero-crossing and spectral result files beside the data file and prints the zero-crossing
+// files' paths, or with --json every window's figures.
 const CliCommand& wavesCommand();
 
 // The line count of a data CSV (header included) for the burst schedule: the cached count beside

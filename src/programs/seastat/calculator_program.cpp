@@ -38,6 +38,11 @@ void CalculatorProgram::run() {
     parameters.offsetKPa = settings_.offset;
     parameters.seaBedM = settings_.seaBed;
     parameters.intervalSetting = settings_.interval;
+    if (settings_.spectralResponse > 0 && settings_.spectralResponse < 1)
+        parameters.spectralRule =
+            SpectralRule::minimumResponse(settings_.spectralResponse, settings_.spectralTail);
+    else
+        parameters.spectralRule.tail = settings_.spectralTail;
     parameters.logPath = folder_.file(QStringLiteral("runmessage.txt"));
 
     WaveCalculation calculation;

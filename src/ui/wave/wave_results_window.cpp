@@ -106,6 +106,7 @@ void WaveResultsWindow::present(const QString& basePath, const QString& failure)
     }
     WaveResultsTable loaded;
     if (!WaveResultsTable::load(wavePath, &loaded)) return;
+    loaded.addSpectral(basePath + QStringLiteral("_spectral.csv"));
     contents_ = loaded;
     fillTable();
     if (!failure.isEmpty()) setWindowTitle(kFailureCaption + failure);
@@ -120,12 +121,15 @@ void WaveResultsWindow::showResults(const QString& basePath, const QString& fail
 void WaveResultsWindow::fillTable() {
     table_->clearContents();
     table_->setRowCount(int(contents_.rows.size()));
+    const int columns = int(contents_.captions.size()); // with the spectral ones when there
+    table_->setColumnCount(columns);
     table_->setHorizontalHeaderLabels(contents_.captions);
-    for (int c = 0; c < WaveResultsTable::kColumns; ++c)
-        table_->setColumnWidth(c, WaveResultsTable::kColumnWidths[size_t(c)]);
+    for (int c = 0; c < columns; ++c)
+        table_->setColumnWidth(c, c < WaveResultsTable::kColumns ? WaveResultsTable::kColumnWidths[size_t(c)]
+                                                                 : WaveResultsTable::kSpectralWidth);
     for (int r = 0; r < contents_.rows.size(); ++r) {
         const QStringList& cells = contents_.rows.at(r);
-        for (int c = 0; c < WaveResultsTable::kColumns; ++c)
+        for (int c = 0; c < columns && c < cells.size(); ++c)
             if (!cells.at(c).isEmpty()) table_->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
 }

@@ -1,5 +1,6 @@
 #include "wave_fixture.h"
 
+#include "wave/pressure_response.h"
 #include "wave/wave_calculation.h"
 
 #include <QDir>
@@ -88,6 +89,53 @@ class TestWaveCalculation : public QObject {
         QCOMPARE(s1[0], timeText(samples[0].second));
         QVERIFY(std::abs(s1[1].toDouble() * 1025 * 9.8 - s1[2].toDouble()) < 1e-6);
         QCOMPARE(fileLines(dir.filePath(QStringLiteral("runmessage.txt"))).size(), calc.windowCount());
+    }
+
+    // The spectral files beside the zero-crossing ones: one line per window with the engine's band
+    // and rule, the spectrum at 1/64 Hz steps. The fixture's sea has pressure heads of 0.35 m and
+    // 0.2 m at 9.3 s and 6.1 s below the cut-off (3.7 s and 2.3 s above it), so Hm0 is
+    // 4·√(Σ (a/R)²/2) with R the pressure response at the window's depth.
+    void continuous_spectralFilesBesideTheWaveFiles() {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("rec"));
+        QVERIFY(writeDataFiles(base, continuous(4, 6000, 4)));
+        RecordedStatus status;
+        WaveCalculation calc;
+        QCOMPARE(calc.run(parametersFor(base, 6001, {}), status), WaveCalculation::Outcome::Done);
+        const QList<QByteArray> wave = fileLines(calc.waveFilePath());
+        const QList<QByteArray> spectral = fileLines(base + QStringLiteral("_spectral.csv"));
+        QCOMPARE(calc.spectralFilePath(), base + QStringLiteral("_spectral.csv"));
+        QCOMPARE(spectral.size(), wave.size());
+        QCOMPARE(spectral[0], WaveCalculation::kSpectralHeader + '\r');
+        QCOMPARE(int(calc.figures().size()), calc.windowCount());
+        for (int w = 1; w < spectral.size(); ++w) {
+            const QList<QByteArray> f = spectral[w].chopped(1).split(',');
+            QCOMPARE(f.size(), 12);
+            QCOMPARE(f[0], QByteArray::number(w));
+            QCOMPARE(f[1], wave[w].split(',')[1]); // the same window's end time
+            QCOMPARE(f.mid(9), (QList<QByteArray>{"engine", "0.235", "none"}));
+            const double depth = f[8].toDouble();
+            const double tide = wave[w].split(',')[11].toDouble();
+            QVERIFY(std::abs(depth - (tide + 0.85)) < 1e-6);
+            const double fc = f[7].toDouble();
+            double m0 = 0;
+            for (const auto& [head, period] : {std::pair{0.35, 9.3}, {0.2, 6.1}, {0.08, 3.7}, {0.03, 2.3}}) {
+                if (1 / period >= fc) continue;
+                const double k = pressure_response::waveNumber(2 * M_PI / period, depth, 9.8);
+                m0 += std::pow(head / pressure_response::response(k, 0.85, depth), 2) / 2;
+            }
+            const double hm0 = f[2].toDouble();
+            QVERIFY2(std::abs(hm0 - 4 * std::sqrt(m0)) < 0.02 * hm0, spectral[w].constData());
+            QVERIFY2(std::abs(f[3].toDouble() - 9.3) < 0.5, spectral[w].constData()); // Tp
+            QCOMPARE(calc.figures()[size_t(w - 1)].spectral.hm0, hm0);
+        }
+        const QList<QByteArray> spectrum = fileLines(calc.spectrumFilePath());
+        QCOMPARE(spectrum[0], WaveCalculation::kSpectrumHeader + '\r');
+        constexpr int kBins = 2048 / 8 / 2 + 1; // 0 Hz to 2 Hz at 1/64 Hz
+        QCOMPARE(spectrum.size(), 1 + kBins * calc.windowCount());
+        const QList<QByteArray> bin3 = spectrum[1 + kBins + 3].split(',');
+        QCOMPARE(bin3[0], QByteArray("2"));
+        QCOMPARE(bin3[1].toDouble(), 3.0 / 64);
     }
 
     void bursts_progressStartsAtZero() {

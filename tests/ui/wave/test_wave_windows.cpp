@@ -290,6 +290,34 @@ class WaveWindowsTest : public QObject {
         QCOMPARE(window_->secondaryWindows()->waveCurves->windowTitle(), QStringLiteral("波浪参数曲线"));
     }
 
+    // The spectral figures beside the zero-crossing columns, matched by window number.
+    void resultsWindow_spectralColumnsBeside() {
+        makeWindow();
+        QVERIFY(writeFile(basePath() + "_wave.csv", kResults));
+        QVERIFY(
+            writeFile(basePath() + "_spectral.csv",
+                      "window,end time,Hm0 (m),Tp (s),Tm01 (s),Tm02 (s),Te (s),cut-off (Hz),depth (m),"
+                      "cut-off rule,rule value,tail\r\n"
+                      "1,2024-05-02 10:20:24,1.23456789012,9.1,7.2,6.9,8.1,0.241,8.86,engine,0.235,none\r\n"
+                      "3,2024-05-02 10:30:00,1.5,9.6,7.4,7.0,8.3,0.24,8.88,engine,0.235,none\r\n"));
+        results()->present(basePath());
+        QTableWidget* table = results()->table();
+        QCOMPARE(table->columnCount(), 20);
+        QCOMPARE(table->horizontalHeaderItem(11)->text(), QStringLiteral("潮位"));
+        QCOMPARE(table->horizontalHeaderItem(13)->text(), QStringLiteral("Hm0"));
+        QCOMPARE(table->item(0, 13)->text(), QStringLiteral("1.2345678"));
+        QCOMPARE(table->item(0, 14)->text(), QStringLiteral("9.1"));
+        QCOMPARE(table->item(0, 19)->text(), QStringLiteral("8.86"));
+        QVERIFY(!table->item(1, 13)); // no spectral line for window 2
+        QCOMPARE(table->item(2, 18)->text(), QStringLiteral("0.24"));
+        QCOMPARE(table->item(2, 12)->text(), QStringLiteral("1400"));
+
+        // Results without spectral figures show the thirteen columns again.
+        QVERIFY(QFile::remove(basePath() + "_spectral.csv"));
+        results()->present(basePath());
+        QCOMPARE(table->columnCount(), 13);
+    }
+
     // "No" to replacing an existing file asks for another; a name without an extension gets ".csv";
     // the copy is logged; a missing surface series asks nothing.
     void saveButtons_askAgainThenCopy() {
