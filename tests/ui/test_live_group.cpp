@@ -15,6 +15,7 @@
 #include "widgets/image_button.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -129,6 +130,16 @@ class LiveGroupTest : public QObject {
         QTRY_VERIFY(
             page->liveValue(DownloadPage::LivePressure)->styleSheet().contains(QLatin1String("#a0a0a0")));
         QVERIFY(page->liveValue(DownloadPage::LiveThird)->styleSheet().contains(QLatin1String("#a0a0a0")));
+
+        // The curve window names the fourth curve by what its series holds: a combined reading
+        // puts the conductivity there, whatever the third value shown.
+        QVERIFY(rig.window->session().instrument().combinedReading());
+        page->curveDisplayAction()->trigger();
+        MonitorWindow* curve = rig.window->secondaryWindows()->liveMonitor;
+        QTRY_VERIFY(curve->isVisible());
+        QCOMPARE(curve->thirdSeriesChoice()->text(), QStringLiteral("电导率曲线"));
+        QCOMPARE(curve->thirdCaption()->text(), QStringLiteral("深度"));
+        curve->close();
 
         Rig::click(page->stopDisplayCaption());
         QVERIFY(!rig.window->live().isDisplayOn());
