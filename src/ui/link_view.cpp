@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QMessageBox>
+#include <QPalette>
 
 namespace pelago {
 
@@ -104,10 +105,13 @@ void LinkView::showLiveFields(const LiveReadings& live) {
 }
 
 void LinkView::showLiveAge(const LiveReadings& live) {
-    const QString style = live.isStale() ? QStringLiteral("color: #a0a0a0;") : QString();
+    // The palette, not a style sheet: a label with a style sheet no longer takes the font the window
+    // scales on the live panel.
+    QPalette palette = page_->livePanel()->palette();
+    if (live.isStale()) palette.setColor(QPalette::WindowText, QColor(0xa0, 0xa0, 0xa0));
     for (DownloadPage::LiveField v : {DownloadPage::LiveTemperature, DownloadPage::LivePressure,
                                       DownloadPage::LiveThird, DownloadPage::LiveTurbidity})
-        page_->liveValue(v)->setStyleSheet(style);
+        page_->liveValue(v)->setPalette(palette);
 }
 
 void LinkView::fillPortList() {

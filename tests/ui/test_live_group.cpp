@@ -15,6 +15,7 @@
 #include "widgets/image_button.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,14 +122,36 @@ class LiveGroupTest : public QObject {
         QCOMPARE(page->liveValue(DownloadPage::LiveThird)->text(), f.third);
         QCOMPARE(page->liveValue(DownloadPage::LiveTurbidity)->text(), f.turbidity);
         QCOMPARE(f.third, QString::number((f.pressure.toDouble() - 100.0) / 1.025 / 9.8, 'f', 3));
-        QCOMPARE(page->liveValue(DownloadPage::LivePressure)->styleSheet(), QString());
-        // Readings that stopped coming three seconds ago fade.
+        const QColor faded(0xa0, 0xa0, 0xa0);
+        const auto colourOf = [page](DownloadPage::LiveField v) {
+            return page->liveValue(v)->palette().color(QPalette::WindowText);
+        };
+        QVERIFY(colourOf(DownloadPage::LivePressure) != faded);
+        // The panel's size as the window scales it (larger than the application's here).
+        QFont liveFont = page->livePanel()->font();
+        liveFont.setPointSize(QApplication::font().pointSize() + 5);
+        page->livePanel()->setFont(liveFont);
+        // Readings that stopped coming three seconds ago fade, in the size of the live panel.
         const QDateTime later = rig.window->live().readingTime().addMSecs(LiveReadings::kStaleAfterMs + 1000);
         rig.window->live().setClock([later] { return later; });
         rig.window->live().stop();
-        QTRY_VERIFY(
-            page->liveValue(DownloadPage::LivePressure)->styleSheet().contains(QLatin1String("#a0a0a0")));
-        QVERIFY(page->liveValue(DownloadPage::LiveThird)->styleSheet().contains(QLatin1String("#a0a0a0")));
+        QTRY_COMPARE(colourOf(DownloadPage::LivePressure), faded);
+        QCOMPARE(colourOf(DownloadPage::LiveThird), faded);
+        QCOMPARE(page->liveValue(DownloadPage::LivePressure)->font().pointSize(), liveFont.pointSize());
+        // A faded value still follows the panel when the window scales its fonts again.
+        liveFont.setPointSize(liveFont.pointSize() + 3);
+        page->livePanel()->setFont(liveFont);
+        QCOMPARE(page->liveValue(DownloadPage::LivePressure)->font().pointSize(), liveFont.pointSize());
+
+        // The curve window names the fourth curve by what its series holds: a combined reading
+        // puts the conductivity there, whatever the third value shown.
+        QVERIFY(rig.window->session().instrument().combinedReading());
+        page->curveDisplayAction()->trigger();
+        MonitorWindow* curve = rig.window->secondaryWindows()->liveMonitor;
+        QTRY_VERIFY(curve->isVisible());
+        QCOMPARE(curve->thirdSeriesChoice()->text(), QStringLiteral("电导率曲线"));
+        QCOMPARE(curve->thirdCaption()->text(), QStringLiteral("深度"));
+        curve->close();
 
         Rig::click(page->stopDisplayCaption());
         QVERIFY(!rig.window->live().isDisplayOn());

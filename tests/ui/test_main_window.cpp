@@ -5,6 +5,7 @@
 #include "download/download_view.h"
 #include "font_scale.h"
 #include "header_bar.h"
+#include "link/recording_task.h"
 #include "main_window.h"
 #include "pages/download_page.h"
 #include "pages/task_page.h"
@@ -227,9 +228,22 @@ class MainWindowTest : public QObject {
         w->connectionGroup()->automaticBox()->setChecked(true);
         w->chooseLanguage(QStringLiteral("chinese"));
         QVERIFY(w->connectionGroup()->automaticBox()->isChecked()); // nothing happened
+        // Estimates on show, in Chinese: the worked example of the task page.
+        w->session().instrument().setMemory(8192, 8192, QStringLiteral("33554432"));
+        RecordingTask& task = w->session().task();
+        task.channels = {true, true, false, false};
+        task.workMode = 0;
+        task.interval.recordInterval = QStringLiteral("60");
+        task.notifyChanged();
+        QTRY_COMPARE(w->taskPage()->batteryEstimate()->text(),
+                     QStringLiteral("电池使用时间： 6250 天 0 小时"));
         w->chooseLanguage(QStringLiteral("english"));
         QCOMPARE(w->languageName(), QStringLiteral("english"));
         QVERIFY(!w->connectionGroup()->automaticBox()->isChecked());
+        // The estimates take the new language's words.
+        QTRY_COMPARE(w->taskPage()->recordingEstimate()->text(),
+                     QStringLiteral("Recording time: 1934 days 5 hours 20 minutes 0 seconds"));
+        QCOMPARE(w->taskPage()->batteryEstimate()->text(), QStringLiteral("Battery life: 6250 days 0 hours"));
         QVERIFY(w->header()->pageCaption(1) != chineseCaption);
         QVERIFY(!w->header()->pageCaption(1).isEmpty());
         QCOMPARE(w->font().family(), QStringLiteral("calibri"));

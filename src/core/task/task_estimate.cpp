@@ -117,6 +117,20 @@ qint64 batteryHours(const RecordingTask& task, double samplesPerHour, int sensor
     return hours;
 }
 
+QString recordingLineFor(qint64 recordingSeconds, const LanguageTable& language) {
+    return taskMessage(language, QStringLiteral("info_can_use_time")).text + QLatin1Char(' ') +
+           durationText(recordingSeconds, language);
+}
+
+QString batteryLineFor(qint64 batteryHours, const LanguageTable& language) {
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(taskMessage(language, QStringLiteral("info_bat_time")).text)
+        .arg(batteryHours / 24)
+        .arg(unitWord(language, "day"))
+        .arg(batteryHours % 24)
+        .arg(unitWord(language, "hour"));
+}
+
 TaskEstimate estimateTask(const RecordingTask& task, const EstimateLogger& logger,
                           const BuildProfile& profile, const LanguageTable& language) {
     int bytes = recordBytes(task);
@@ -137,18 +151,12 @@ TaskEstimate estimateTask(const RecordingTask& task, const EstimateLogger& logge
     TaskEstimate estimate;
     estimate.outcome = TaskEstimate::Outcome::Computed;
     estimate.recordingSeconds = seconds;
-    estimate.recordingLine = taskMessage(language, QStringLiteral("info_can_use_time")).text +
-                             QLatin1Char(' ') + durationText(seconds, language);
+    estimate.recordingLine = recordingLineFor(seconds, language);
     const double samplesPerHour = double(pace->samplesPerRecord) * 3600.0 / x;
     if (!(samplesPerHour > 0)) return estimate;
     estimate.batteryKnown = true;
     estimate.batteryHours = batteryHours(task, samplesPerHour, logger.sensorConfig, profile);
-    estimate.batteryLine = QStringLiteral("%1 %2 %3 %4 %5")
-                               .arg(taskMessage(language, QStringLiteral("info_bat_time")).text)
-                               .arg(estimate.batteryHours / 24)
-                               .arg(unitWord(language, "day"))
-                               .arg(estimate.batteryHours % 24)
-                               .arg(unitWord(language, "hour"));
+    estimate.batteryLine = batteryLineFor(estimate.batteryHours, language);
     return estimate;
 }
 

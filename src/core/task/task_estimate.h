@@ -43,6 +43,10 @@ int recordBytes(const RecordingTask& task);
 qint64 batteryHours(const RecordingTask& task, double samplesPerHour, int sensorConfig,
                     const BuildProfile& profile);
 
+// The two lines for an estimate, in the words of `language`.
+QString recordingLineFor(qint64 recordingSeconds, const LanguageTable& language);
+QString batteryLineFor(qint64 batteryHours, const LanguageTable& language);
+
 // The recording time of the memory and the battery time for the task as it stands.
 TaskEstimate estimateTask(const RecordingTask& task, const EstimateLogger& logger,
                           const BuildProfile& profile, const LanguageTable& language);

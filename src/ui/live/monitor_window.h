@@ -35,6 +35,7 @@ class MonitorWindow : public QDialog {
     // Names the fourth curve (its choice and hint) after what its series holds.
     void nameThirdSeries(const ThirdValueNames& names);
     QLabel* thirdCaption() const { return thirdCaption_; }
+    QRadioButton* thirdSeriesChoice() const { return internalChoice_; }
     // Opens on the temperature curve, sized from the main window.
     void openFor(const QWidget* mainWindow);
     void selectSeries(CurveSeries series);

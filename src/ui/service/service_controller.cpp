@@ -33,8 +33,10 @@ namespace {
 constexpr int kFirstConductivitySensor = 13;
 constexpr int kLastConductivitySensor = 15;
 
-ServiceController::Dialogs boxesOn(QWidget* owner) {
-    ServiceController::Dialogs d;
+} // namespace
+
+ServiceController::Dialogs ServiceController::boxesOn(QWidget* owner) {
+    Dialogs d;
     d.askCode = [owner](const QString& prompt) -> std::optional<QString> {
         bool ok = false;
         const QString typed = QInputDialog::getText(owner, QStringLiteral("Password"), prompt,
@@ -57,8 +59,6 @@ ServiceController::Dialogs boxesOn(QWidget* owner) {
     };
     return d;
 }
-
-} // namespace
 
 ServiceController::ServiceController(Session& session, AppShell& shell, const LanguageTable& language,
                                      SecondaryWindows& windows, QWidget* owner)

@@ -43,6 +43,9 @@ class ServiceController : public QObject {
         std::function<QString(const QString& folder)> chooseTaskFile;
     };
 
+    // The message boxes shown on `owner` when no test puts its own answers in.
+    static Dialogs boxesOn(QWidget* owner);
+
     ServiceController(Session& session, AppShell& shell, const LanguageTable& language,
                       SecondaryWindows& windows, QWidget* owner);
     ~ServiceController() override;

@@ -312,12 +312,22 @@ void TaskPageBinding::showEstimate() {
     switch (estimate.outcome) {
     case TaskEstimate::Outcome::Cleared:
         page_.clearEstimates();
+        shownSeconds_.reset();
+        shownBatteryHours_.reset();
         break;
     case TaskEstimate::Outcome::Unchanged:
+        // The lines keep their figures, in the words of the language now in use.
+        if (shownSeconds_) page_.recordingEstimate()->setText(recordingLineFor(*shownSeconds_, language_));
+        if (shownBatteryHours_)
+            page_.batteryEstimate()->setText(batteryLineFor(*shownBatteryHours_, language_));
         break;
     case TaskEstimate::Outcome::Computed:
         page_.recordingEstimate()->setText(estimate.recordingLine);
-        if (estimate.batteryKnown) page_.batteryEstimate()->setText(estimate.batteryLine);
+        shownSeconds_ = estimate.recordingSeconds;
+        if (estimate.batteryKnown) {
+            page_.batteryEstimate()->setText(estimate.batteryLine);
+            shownBatteryHours_ = estimate.batteryHours;
+        }
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -59,6 +60,10 @@ class TaskPageBinding : public QObject {
     std::function<void(const QString&)> showStatus_;
     std::function<QDateTime()> now_ = [] { return QDateTime::currentDateTime(); };
     QTimer estimateTimer_;
+    // What the estimate lines show, so that they can be worded again in another language when the
+    // logger that gave the memory size is gone.
+    std::optional<qint64> shownSeconds_;
+    std::optional<qint64> shownBatteryHours_;
 };
 
 } // namespace pelago

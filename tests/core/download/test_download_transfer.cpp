@@ -232,6 +232,9 @@ void DownloadTransferTest::paged_cancelNo_keepsRunning_cancelYes_writesNothing()
     QVERIFY(!rig.controller.isDownloading());
     QVERIFY(!rig.session.isBusy());
     QCOMPARE(rig.transport.baudRate(), 9600);
+    const QString logged = rig.journal.lines().last();
+    QVERIFY2(logged.startsWith(QStringLiteral("Cancel. (")) && logged.endsWith(QStringLiteral(").")),
+             qPrintable(logged));
     // No raw file; only the hidden partial stays for a resume.
     QCOMPARE(rig.rawFiles(), rig.partialFiles());
     QCOMPARE(rig.partialFiles().size(), 1);

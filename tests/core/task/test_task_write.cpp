@@ -235,6 +235,12 @@ void TestTaskWrite::frames_byteExact_data() {
         t.event.averageCount = QStringLiteral("261"); // 0x105
         return task_frames::timing(t);
     }) << hex("FA5D06 001E 0078 05");
+    // A task file of another mode leaves 0 in the counts: sent as 0, not as the unreadable default.
+    QTest::newRow("104 mode 2 count 0") << FrameOf([](RecordingTask& t) {
+        t.workMode = 1;
+        t.average = {QStringLiteral("30"), QStringLiteral("0")};
+        return task_frames::timing(t);
+    }) << hex("FA5D06 001E 001E 00");
     QTest::newRow("104 mode 5") << FrameOf([](RecordingTask& t) {
         t.workMode = 4;
         t.threshold = {QStringLiteral("20"), 0, {}, QStringLiteral("3"), QStringLiteral("300")};

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -280,6 +281,35 @@ class ServiceWindowsTest : public QObject {
         QVERIFY2(done.contains(QStringLiteral("  Format Rom done (")) &&
                      done.endsWith(QStringLiteral(" s).")),
                  qPrintable(done));
+    }
+
+    // The real question box: Enter, pressed out of habit, answers No and erases nothing.
+    void format_questionBoxDefaultsToNo() {
+        Rig rig;
+        rig.connect();
+        rig.code = QStringLiteral("HARBORLIGHT");
+        rig.controller.openSetup();
+        rig.controller.setDialogs(ServiceController::boxesOn(&rig.owner));
+        // Every box that comes up gets Enter, so that a Yes by default shows as a second question.
+        QStringList asked;
+        bool noIsDefault = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (asked.isEmpty()) noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            asked << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answer.start(20);
+        rig.controller.setupWindow()->formatButton()->click();
+        answer.stop();
+        QCOMPARE(asked, QStringList{rig.language.text(QStringLiteral("KV520"),
+                                                      QStringLiteral("kv520_del_allfile1"))});
+        QVERIFY(noIsDefault);
+        rig.runExchanges();
+        QCOMPARE(rig.transport.written().count(command::formatMemory()), 0);
+        QVERIFY(!rig.controller.formatWindow()->window()->isVisible());
     }
 };
 
