@@ -409,11 +409,11 @@ void MainWindow::chooseLanguage(const QString& name) {
     shell_.settings().languageName = name;
     applyLanguage();
     // In the new language: the link is closed and the logger's state is no longer known.
-    session_->status().setLinkStateText(
-        language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not")));
+    const QString notConnected = language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_link_not"));
+    session_->status().setLinkStateText(notConnected);
     session_->status().setConnectionText(
         language_.text(QStringLiteral("COMLINK"), QStringLiteral("com_mac_notlink")));
-    status_->showWorkState(QString(), QColor());
+    session_->instrument().markDisconnected(notConnected);
     taskBinding_->requestEstimate(); // its unit words
     timers_.startup.start();
 }

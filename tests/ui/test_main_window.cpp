@@ -250,10 +250,11 @@ class MainWindowTest : public QObject {
         QVERIFY(!w->languageList()->isEnabled()); // locked for six seconds
         QVERIFY(w->windowTitle().startsWith(
             w->language().text(QStringLiteral("MAIN"), QStringLiteral("main_name"))));
-        // The status line speaks the new language; the logger's state is no longer known.
+        // The status line speaks the new language; the logger's state is no longer known, and the state
+        // field says so in the new language.
         QCOMPARE(w->statusLine()->linkStateField()->text(), QStringLiteral("Not connected"));
         QCOMPARE(w->statusLine()->connectionField()->text(), QStringLiteral("No logger connected"));
-        QCOMPARE(w->statusLine()->workStateField()->text(), QString());
+        QCOMPARE(w->statusLine()->workStateField()->text(), QStringLiteral("Not connected"));
         // The search the user had resumes once the language is in place.
         QTRY_VERIFY(w->connectionGroup()->automaticBox()->isChecked());
         QVERIFY(w->session().isAutomatic());
