@@ -7,7 +7,8 @@ set -euo pipefail
 # openbox, x11-utils: the window test runs the program under a real window manager and asks it (xprop)
 # which windows it manages.
 packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
-  fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils "$@")
+  fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils libnetcdf-dev netcdf-bin python3-netcdf4
+  python3-xarray "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
