@@ -104,7 +104,7 @@ class RecordColumns {
             if (started_ && recordIntervalS == 0.0)
                 recordIntervalS = groupSize_ > 1 ? 1.0 / groupSize_ : double(timeSeconds - lastTime);
             spreadGroup();
-            if (times_.size() >= RecordNetcdfExport::kChunkRecords) flush();
+            if (times_.size() >= RecordNetcdfExport::kChunkRecords) flush(RecordNetcdfExport::kChunkRecords);
         }
         if (!started_) firstTime = timeSeconds;
         started_ = true;
@@ -124,7 +124,7 @@ class RecordColumns {
         if (started_) endRecord();
         started_ = false;
         spreadGroup();
-        flush();
+        flush(times_.size());
     }
 
   private:
@@ -148,15 +148,17 @@ class RecordColumns {
             times_[times_.size() - groupSize_ + k] += double(k) / groupSize_;
         groupSize_ = 0;
     }
-    void flush() {
-        file_.putValues(timeVariable_, written_, times_.size(), times_.data());
+    // Writes the first `count` records, whole chunks but at the end, so that no compressed chunk is
+    // read back and written again.
+    void flush(size_t count) {
+        file_.putValues(timeVariable_, written_, count, times_.data());
+        times_.erase(times_.begin(), times_.begin() + qsizetype(count));
         for (int q = 0; q < kQuantities; ++q) {
             if (variables_[q] < 0) continue;
-            file_.putValues(variables_[q], written_, columns_[q].size(), columns_[q].data());
-            columns_[q].clear();
+            file_.putValues(variables_[q], written_, count, columns_[q].data());
+            columns_[q].erase(columns_[q].begin(), columns_[q].begin() + qsizetype(count));
         }
-        written_ += times_.size();
-        times_.clear();
+        written_ += count;
     }
 
     NetcdfFile& file_;

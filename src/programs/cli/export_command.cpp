@@ -68,7 +68,7 @@ int exportRawFile(const CliOptions& options) {
 
 const CliCommand kExport{
     QStringLiteral("export"),
-    QStringLiteral("RAWFILE [--out FILE] [--format csv|netcdf] [--utc-offset ±HH:MM]"),
+    QStringLiteral("RAWFILE [--out FILE] [--format csv|netcdf] [--utc-offset OFFSET]"),
     QStringLiteral("Make the data CSV (or a CF-NetCDF file) of a raw file, print its path."),
     QStringLiteral(
         "RAWFILE is a path, or SN/name.hyr inside the folder bakhyr. The data CSV goes to H_recoder as the "

@@ -5,6 +5,7 @@
 #include "csv_save_path.h"
 #include "lang/language_table.h"
 #include "local_file_delegate.h"
+#include "netcdf/record_netcdf_export.h"
 #include "pages/view_page.h"
 #include "shell/app_shell.h"
 #include "shell/build_profile.h"
@@ -15,6 +16,7 @@
 #include "wait_dialog.h"
 #include "widgets/image_button.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,7 +30,11 @@ namespace pelago {
 
 namespace {
 const QString kSystemInformation = QStringLiteral("SYSTEMINFORMATION");
+
+bool isNetcdfPath(const QString& path) {
+    return path.endsWith(QLatin1String(".nc"), Qt::CaseInsensitive);
 }
+} // namespace
 
 ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWindow& chart, AppShell& shell,
                                        const LanguageTable& language, const BuildProfile& profile,
@@ -36,9 +42,15 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     : QObject(dialogParent), page_(page), wait_(wait), chart_(chart), shell_(shell), language_(language),
       profile_(profile), job_(shell.folder(), shell.settings(), language) {
     chooseSavePath_ = [dialogParent] {
-        return QFileDialog::getSaveFileName(dialogParent, QString(), QString(),
-                                            QStringLiteral("*.csv (*.csv)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        // The records go to the data CSV or, with the second filter, to a CF-NetCDF file.
+        const QString netcdf = QStringLiteral("NetCDF (*.nc)");
+        QString filter;
+        const QString path = QFileDialog::getSaveFileName(dialogParent, QString(), QString(),
+                                                          QStringLiteral("*.csv (*.csv);;") + netcdf, &filter,
+                                                          QFileDialog::DontConfirmOverwrite);
+        if (filter == netcdf && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            return path + QStringLiteral(".nc");
+        return path;
     };
     askReplace_ = [dialogParent](const QString& question) {
         return QMessageBox::question(dialogParent, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
@@ -87,6 +99,7 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
 
 ViewPageController::~ViewPageController() {
     if (indexWorker_) indexWorker_->wait();
+    if (netcdfWorker_) netcdfWorker_->wait();
 }
 
 void ViewPageController::bindCaptions(CaptionBinder& binder) {
@@ -281,6 +294,10 @@ void ViewPageController::exportHighlightedFile() {
             askReplace_(language_.text(kSystemInformation, QStringLiteral("info_fileexists"))))
             break;
     }
+    if (isNetcdfPath(target)) {
+        exportNetcdf(item, target);
+        return;
+    }
     wait_.begin();
     prepareCsv(item, [this, target](const QString& csv) {
         finishWaiting();
@@ -302,6 +319,38 @@ void ViewPageController::exportHighlightedFile() {
         page_.exportNote()->setText(note); // the log is on the download page
         emit exportFinished(true, target);
     });
+}
+
+void ViewPageController::exportNetcdf(const QString& item, const QString& target) {
+    if (netcdfWorker_) return;
+    wait_.begin();
+    auto outcome = std::make_shared<ExportOutcome>();
+    NetcdfExportOptions options;
+    options.program = QCoreApplication::applicationName();
+    options.programVersion = profile_.versionText;
+    // The worker gets copies, so that editing the water parameters meanwhile cannot race with it.
+    netcdfWorker_ = QThread::create(
+        [outcome, options, item, target, folder = shell_.folder(), settings = shell_.settings()] {
+            *outcome = RecordNetcdfExport::exportFile(folder, settings, item, target, options);
+        });
+    connect(netcdfWorker_, &QThread::finished, this, [this, outcome, target] {
+        netcdfWorker_->deleteLater();
+        netcdfWorker_ = nullptr;
+        finishWaiting();
+        if (!outcome->ok) {
+            showMessage_(target + QStringLiteral(": ") + outcome->errorText);
+            emit exportFinished(false, target);
+            return;
+        }
+        const QString note = language_.text(kSystemInformation, QStringLiteral("info_excel_file")) + target +
+                             QStringLiteral("(") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                             QStringLiteral(").");
+        shell_.journal().append(note);
+        page_.exportNote()->setText(note);
+        emit exportFinished(true, target);
+    });
+    netcdfWorker_->start();
 }
 
 } // namespace pelago

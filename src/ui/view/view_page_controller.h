@@ -90,6 +90,9 @@ class ViewPageController : public QObject {
     void indexCsv(const QString& csv, std::function<void(bool)> done);
     void finishWaiting();
     QString highlightedItem() const;
+    // Writes the records of `item` to the NetCDF file `target` on a worker thread, behind the
+    // waiting window.
+    void exportNetcdf(const QString& item, const QString& target);
 
     ViewPage& page_;
     WaitDialog& wait_;
@@ -100,6 +103,7 @@ class ViewPageController : public QObject {
     ExportJob job_;
     LineIndex index_;
     QThread* indexWorker_ = nullptr;
+    QThread* netcdfWorker_ = nullptr;
     std::function<void(const QString&)> afterExport_;
     LocalFileDelegate* delegate_ = nullptr;
     QMenu* waveMenu_ = nullptr;
