@@ -3,6 +3,7 @@
 #include "common/replacing_file.h"
 #include "netcdf_file.h"
 #include "netcdf_time.h"
+#include "view/clock_offset_file.h"
 #include "view/derived_quantities.h"
 #include "view/export_job.h"
 #include "view/page_walk.h"
@@ -269,7 +270,8 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
 
     const HeaderBlock& header = walk.header();
     const WaterParameters water = WaterParameters::from(settings);
-    const UtcOffset offset = options.utcOffset.value_or(UtcOffset::ofSystemZoneAt(walk.firstPageTime()));
+    const UtcOffset offset =
+        options.utcOffset ? *options.utcOffset : ClockOffsetFile::forRawFile(folder, rawPath);
     const std::array<bool, kQuantities> present = quantitiesOf(walk.channels());
 
     NetcdfFile file;

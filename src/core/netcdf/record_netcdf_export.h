@@ -16,7 +16,7 @@ struct AppSettings;
 
 // What a NetCDF file says about where it came from.
 struct NetcdfExportOptions {
-    std::optional<UtcOffset> utcOffset; // none: this computer's zone at the file's first page time
+    std::optional<UtcOffset> utcOffset; // none: the file's stored one (ClockOffsetFile::forRawFile)
     QString program;                    // "pelago-cli", "Pelago"
     QString programVersion;
     QString commandLine; // how it was made, for the history attribute; empty: the program's name

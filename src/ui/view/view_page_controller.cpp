@@ -10,6 +10,7 @@
 #include "shell/app_shell.h"
 #include "shell/build_profile.h"
 #include "table_page_model.h"
+#include "view/clock_offset_file.h"
 #include "view/line_count_file.h"
 #include "view/local_file_list.h"
 #include "view/table_page.h"
@@ -77,6 +78,8 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     connect(page_.previousPageButton(), &ImageButton::activated, this, &ViewPageController::showPreviousPage);
     connect(page_.nextPageButton(), &ImageButton::activated, this, &ViewPageController::showNextPage);
     connect(page_.exportButton(), &ImageButton::activated, this, &ViewPageController::exportHighlightedFile);
+    connect(page_.utcOffsetField(), &QLineEdit::editingFinished, this,
+            &ViewPageController::onClockOffsetEdited);
 
     connect(&job_, &ExportJob::progress, &wait_, &WaitDialog::setProgress);
     connect(&job_, &ExportJob::finished, this, [this](bool ok, const QString& csv, const QString&) {
@@ -150,18 +153,19 @@ void ViewPageController::onOpenTimer() {
         return;
     }
     shell_.journal().append(language_.text(kSystemInformation, QStringLiteral("info_lookfile")) + item);
-    prepareCsv(item, [this](const QString& csv) {
+    prepareCsv(item, [this, item](const QString& csv) {
         if (csv.isEmpty() || !QFileInfo::exists(csv)) {
             // A file that cannot be converted leaves the table as it was.
             finishWaiting();
             emit openFinished(false);
             return;
         }
-        indexCsv(csv, [this, csv](bool ok) {
+        indexCsv(csv, [this, csv, item](bool ok) {
             if (ok) {
                 csvPath_ = csv;
                 pageNumber_ = 1;
                 showTablePage();
+                showClockOffset(item);
             }
             finishWaiting();
             emit openFinished(ok);
@@ -321,6 +325,33 @@ void ViewPageController::exportHighlightedFile() {
     });
 }
 
+void ViewPageController::showClockOffset(const QString& item) {
+    clockOffsetCsv_ = csvPath_;
+    QLineEdit* field = page_.utcOffsetField();
+    field->setText(ClockOffsetFile::fixForRawFile(shell_.folder(), item).text());
+    field->setEnabled(true);
+}
+
+void ViewPageController::onClockOffsetEdited() {
+    QLineEdit* field = page_.utcOffsetField();
+    if (clockOffsetCsv_.isEmpty()) return;
+    const std::optional<UtcOffset> kept = ClockOffsetFile::read(clockOffsetCsv_);
+    const std::optional<UtcOffset> typed = UtcOffset::parse(field->text());
+    if (!typed) {
+        if (kept) field->setText(kept->text());
+        showMessage_(QStringLiteral("UTC offset: ±HH:MM from -18:00 to +18:00, such as +08:00"));
+        return;
+    }
+    field->setText(typed->text());
+    if (kept == typed) return;
+    if (!ClockOffsetFile::write(clockOffsetCsv_, *typed)) {
+        showMessage_(ClockOffsetFile::pathFor(clockOffsetCsv_) + QStringLiteral(": cannot be written"));
+        return;
+    }
+    shell_.journal().append(QStringLiteral("UTC offset of %1: %2")
+                                .arg(QFileInfo(clockOffsetCsv_).completeBaseName(), typed->text()));
+}
+
 void ViewPageController::exportNetcdf(const QString& item, const QString& target) {
     if (netcdfWorker_) return;
     wait_.begin();
@@ -328,6 +359,7 @@ void ViewPageController::exportNetcdf(const QString& item, const QString& target
     NetcdfExportOptions options;
     options.program = QCoreApplication::applicationName();
     options.programVersion = profile_.versionText;
+    options.utcOffset = ClockOffsetFile::fixForRawFile(shell_.folder(), item);
     // The worker gets copies, so that editing the water parameters meanwhile cannot race with it.
     netcdfWorker_ = QThread::create(
         [outcome, options, item, target, folder = shell_.folder(), settings = shell_.settings()] {

@@ -93,6 +93,10 @@ class ViewPageController : public QObject {
     // Writes the records of `item` to the NetCDF file `target` on a worker thread, behind the
     // waiting window.
     void exportNetcdf(const QString& item, const QString& target);
+    // Shows the clock offset of the file just opened (fixing the default on first sight).
+    void showClockOffset(const QString& item);
+    // The offset field was edited: keeps a valid offset for the opened file, else shows the kept one.
+    void onClockOffsetEdited();
 
     ViewPage& page_;
     WaitDialog& wait_;
@@ -110,6 +114,7 @@ class ViewPageController : public QObject {
     QAction* waveRun_ = nullptr;
     QAction* waveErase_ = nullptr;
     QString csvPath_;
+    QString clockOffsetCsv_; // the data CSV whose offset the field shows
     int pageNumber_ = 1;
     std::function<QString()> lastDownloadTime_;
     std::function<bool()> calculationRunning_;
