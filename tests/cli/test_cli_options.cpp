@@ -161,7 +161,7 @@ class CliOptionsTest : public QObject {
                                       << "unexpected argument: ports";
         QTest::newRow("export without file")
             << "export --out x.csv"
-            << "export needs RAWFILE [--out FILE] [--format csv|netcdf] [--utc-offset OFFSET]";
+            << "export needs RAWFILE [--out FILE] [--format csv|netcdf] [--utc-offset OFFSET] [--utc]";
         QTest::newRow("export with two files") << "export a.hyr b.hyr"
                                                << "unexpected argument: b.hyr";
         QTest::newRow("write-task without file") << "write-task --dry-run"

@@ -92,4 +92,8 @@ void NetcdfFile::putValues(int variable, size_t start, size_t count, const qint6
               "values");
 }
 
+void NetcdfFile::putValues(int variable, size_t start, size_t count, const int* values) {
+    if (ok() && count > 0) check(nc_put_vara_int(id_, variable, &start, &count, values), "values");
+}
+
 } // namespace pelago

@@ -43,6 +43,7 @@ class NetcdfFile {
     // `count` values of a one-dimensional variable from index `start`.
     void putValues(int variable, size_t start, size_t count, const double* values);
     void putValues(int variable, size_t start, size_t count, const qint64* values);
+    void putValues(int variable, size_t start, size_t count, const int* values);
 
     bool ok() const { return error_.isEmpty(); }
     QString errorString() const { return error_; }

@@ -2,6 +2,7 @@
 
 #include "common/replacing_file.h"
 #include "netcdf_file.h"
+#include "netcdf_target.h"
 #include "netcdf_time.h"
 #include "view/clock_offset_file.h"
 #include "view/derived_quantities.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <netcdf.h>
 
@@ -188,23 +188,6 @@ QString latin1Text(const QByteArray& bytes) {
     return QString::fromUtf8(bytes).trimmed();
 }
 
-// Copies a finished file into the target's device (a pipe, a device, standard output).
-bool copyInto(const QString& from, QIODevice& to, QString* error) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
-        return false;
-    }
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qint64 got; (got = source.read(block.data(), block.size())) != 0;) {
-        if (got < 0 || to.write(block.constData(), got) != got) {
-            *error = got < 0 ? source.errorString() : to.errorString();
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 QString RecordNetcdfExport::pathFor(const AppFolder& folder, const QString& rawFilePath) {
@@ -254,19 +237,9 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
         }
     } joiner{hashing};
 
-    ReplacingFile replacing(target, ReplacingFile::Flush::ToDisk);
-    if (!replacing.open()) return failure(replacing.errorString());
-    // The library writes by name: the temporary file beside the target, or for a device or a pipe
-    // one in the temporary folder that is copied there once complete.
-    QTemporaryFile staging(QDir::temp().filePath(QStringLiteral("pelago-XXXXXX.nc")));
-    QString writingPath = replacing.temporaryPath();
-    if (writingPath.isEmpty()) {
-        if (!staging.open()) {
-            replacing.cancelWriting();
-            return failure(staging.errorString());
-        }
-        writingPath = staging.fileName();
-    }
+    NetcdfTarget staged(target);
+    if (!staged.open()) return failure(staged.errorString());
+    const QString writingPath = staged.writingPath();
 
     const HeaderBlock& header = walk.header();
     const WaterParameters water = WaterParameters::from(settings);
@@ -371,23 +344,18 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
     const QString why = file.errorString();
     const bool closed = file.close();
     if (cancelled) {
-        replacing.cancelWriting();
+        staged.cancel();
         outcome.errorText = QStringLiteral("export cancelled");
         return outcome;
     }
     if (!written || !closed) {
-        replacing.cancelWriting();
+        staged.cancel();
         return failure(written ? file.errorString() : why);
     }
-    QString copyError;
-    if (writingPath == staging.fileName() && !copyInto(writingPath, replacing.device(), &copyError)) {
-        replacing.cancelWriting();
-        return failure(copyError);
-    }
-    if (!replacing.commit()) return failure(replacing.errorString());
+    if (!staged.commit()) return failure(staged.errorString());
     if (progress) progress(walk.dataBytes(), walk.dataBytes());
     outcome.ok = true;
-    outcome.csvPath = replacing.resolvedTarget();
+    outcome.csvPath = staged.resolvedTarget();
     outcome.recordCount = columns.records;
     return outcome;
 }

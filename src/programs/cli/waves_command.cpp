@@ -2,7 +2,9 @@
 
 #include "cli_context.h"
 
+#include "netcdf/wave_netcdf_export.h"
 #include "shell/app_settings.h"
+#include "shell/build_profile.h"
 #include "view/export_job.h"
 #include "view/line_count_file.h"
 #include "wave/calculator_settings.h"
@@ -10,6 +12,7 @@
 #include "wave/wave_constant_range.h"
 #include "wave/wave_text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -50,6 +53,9 @@ const QString kGravity = QStringLiteral("gravity");
 const QString kOffset = QStringLiteral("offset");
 const QString kSeaBed = QStringLiteral("seabed");
 const QString kInterval = QStringLiteral("interval");
+const QString kFormat = QStringLiteral("format");
+const QString kOut = QStringLiteral("out");
+const QString kUtcOffset = QStringLiteral("utc-offset");
 
 // A data CSV's path without its extension.
 QString basePathOf(const QString& csvPath) {
@@ -95,6 +101,21 @@ int computeWaves(const CliOptions& options) {
                 options, QStringLiteral("bad value for --interval: %1 (1..7)").arg(options.value(kInterval)));
     }
 
+    const QString format = options.isSet(kFormat) ? options.value(kFormat).toLower() : QStringLiteral("csv");
+    if (format != QLatin1String("csv") && format != QLatin1String("netcdf"))
+        return usageError(options, QStringLiteral("--format takes csv or netcdf, not \"%1\"").arg(format));
+    const bool netcdf = format == QLatin1String("netcdf");
+    if (!netcdf && (options.isSet(kOut) || options.isSet(kUtcOffset)))
+        return usageError(options, QStringLiteral("--out and --utc-offset are for --format netcdf"));
+    std::optional<UtcOffset> offset;
+    if (options.isSet(kUtcOffset)) {
+        offset = UtcOffset::parse(options.value(kUtcOffset));
+        if (!offset)
+            return usageError(
+                options,
+                QStringLiteral("--utc-offset takes ±HH:MM, not \"%1\"").arg(options.value(kUtcOffset)));
+    }
+
     QString csv = options.arguments().constFirst();
     if (!QFileInfo(csv).isFile()) {
         note(QStringLiteral("no such file: %1").arg(csv));
@@ -138,18 +159,43 @@ int computeWaves(const CliOptions& options) {
     }
     note(QStringLiteral("%1 windows").arg(calculation.windowCount()));
     writeOut(calculation.waveFilePath().toUtf8() + '\n' + calculation.seaFilePath().toUtf8() + '\n');
+    if (!netcdf) return kExitOk;
+
+    WaveNetcdfOptions described;
+    described.utcOffset = offset;
+    described.dataCsvPath = csv;
+    described.program = QCoreApplication::applicationName();
+    described.programVersion = CliContext(options).profile().versionText;
+    described.commandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
+    described.densityGPerCm3 = parameters.densityGcm3;
+    described.gravityMPerS2 = parameters.gravity;
+    described.pressureOffsetKPa = parameters.offsetKPa;
+    described.sensorHeightM = parameters.seaBedM;
+    const QString out = options.isSet(kOut) && options.value(kOut) != QLatin1String("-")
+                            ? QFileInfo(options.value(kOut)).absoluteFilePath()
+                            : options.value(kOut);
+    const ExportOutcome written = WaveNetcdfExport::exportFile(parameters.basePath, out, described);
+    if (!written.ok) {
+        note(QStringLiteral("NetCDF export of the wave results failed: %1").arg(written.errorText));
+        return kExitFailed;
+    }
+    if (out != QLatin1String("-")) writeOut(written.csvPath.toUtf8() + '\n');
     return kExitOk;
 }
 
 const CliCommand kWaves{
     QStringLiteral("waves"),
-    QStringLiteral("DATAFILE [--density D] [--gravity G] [--offset O] [--seabed H] [--interval 1..7]"),
+    QStringLiteral("DATAFILE [--density D] [--gravity G] [--offset O] [--seabed H] [--interval 1..7] "
+                   "[--format csv|netcdf] [--out FILE] [--utc-offset OFFSET]"),
     QStringLiteral("Compute the wave statistics, print the result paths."),
     QStringLiteral(
         "DATAFILE is a data CSV, or a raw file (.hyr) exported first. Writes <base>_wave.csv and "
         "<base>_sea.csv beside it, replacing earlier results only when the calculation succeeds.\n"
         "Parameters not given come from Dororo.ini section Cal_WAVE (else 1.025, 9.8, -100.0, 0.85, "
-        "interval 3)."),
+        "interval 3).\n"
+        "With --format netcdf the results (and the spectral ones, <base>_spectral.csv, where present) also "
+        "go to a CF-1.8 NetCDF-4 file, <base>_wave.nc or FILE, whose times are UTC: the clock's offset is "
+        "--utc-offset, else the one kept for the data file, else this computer's zone at its start."),
     {{{kDensity}, QStringLiteral("Sea-water density, g/cm³."), QStringLiteral("D")},
      {{kGravity}, QStringLiteral("Acceleration of gravity, m/s²."), QStringLiteral("G")},
      {{kOffset},
@@ -158,7 +204,14 @@ const CliCommand kWaves{
      {{kSeaBed}, QStringLiteral("Sensor height above the sea bed, m."), QStringLiteral("H")},
      {{kInterval},
       QStringLiteral("Calculation interval 1..7: 1, 2, 5, 10, 20, 30, 60 minutes."),
-      QStringLiteral("1..7")}},
+      QStringLiteral("1..7")},
+     {{kFormat}, QStringLiteral("csv (the default) or netcdf."), QStringLiteral("FORMAT")},
+     {{kOut},
+      QStringLiteral("Write the NetCDF file to FILE (\"-\": standard output)."),
+      QStringLiteral("FILE")},
+     {{kUtcOffset},
+      QStringLiteral("The offset of the logger's clock from UTC, such as +08:00."),
+      QStringLiteral("OFFSET")}},
     1,
     1,
     computeWaves};
