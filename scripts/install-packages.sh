@@ -7,8 +7,10 @@ set -euo pipefail
 # openbox, x11-utils: the window test runs the program under a real window manager and asks it (xprop)
 # which windows it manages.
 # libeigen3-dev: the least-squares fit of the tide analysis. qt6-svg-dev: charts saved as SVG.
+# libnetcdf-dev: CF-NetCDF output; netcdf-bin, python3-netcdf4 and python3-xarray read it back in the tests.
 packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++
-  xvfb xauth fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils libeigen3-dev "$@")
+  xvfb xauth fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils libeigen3-dev libnetcdf-dev
+  netcdf-bin python3-netcdf4 python3-xarray "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,14 +1,16 @@
-// bench_export [--megabytes N] [--keep]   (bench_export --child HOME RAWFILE exports once)
+// bench_export [--megabytes N] [--keep]   (bench_export --child HOME RAWFILE [netcdf] exports once)
 // Builds a continuous 2 Hz pressure and temperature record of at least N MB (default 100) with the
 // virtual logger's memory builder, writes it as a raw file, then runs the export in a child
 // process (so that its peak memory is the export's alone) and times cp of a file of the CSV's size,
 // plain and flushed to disk, right after each export; medians of several runs, each started after
-// a sync with its source file in the page cache.
+// a sync with its source file in the page cache. Then the NetCDF export of the same file, timed
+// against the CSV export.
 #include "flash_memory.h"
 #include "memory_builder.h"
 
 #include "download/raw_data_file.h"
 #include "lang/language_table.h"
+#include "netcdf/record_netcdf_export.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
 #include "view/export_job.h"
@@ -50,15 +52,17 @@ qint64 peakRssKiB() {
     return -1;
 }
 
-// Child: export once, print "seconds peakKiB csvBytes".
-int runExport(const QString& home, const QString& raw) {
+// Child: export once, print "seconds peakKiB csvBytes records cpuSeconds".
+int runExport(const QString& home, const QString& raw, bool netcdf) {
     const AppFolder folder(home);
     AppSettings settings;
     LanguageTable language;
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-    const ExportOutcome outcome = ExportJob::exportFile(folder, settings, language, raw);
+    const ExportOutcome outcome =
+        netcdf ? RecordNetcdfExport::exportFile(folder, settings, raw, {}, {UtcOffset{0}, {}, {}, {}})
+               : ExportJob::exportFile(folder, settings, language, raw);
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     if (!outcome.ok) {
@@ -70,7 +74,7 @@ int runExport(const QString& home, const QString& raw) {
     return 0;
 }
 
-constexpr int kRuns = 9;
+constexpr int kRuns = 7;
 
 // Reads a file through, so that a timed run finds it in the page cache (this machine reclaims
 // clean pages it sees as cold, which made some copies read their source from the disk).
@@ -121,7 +125,8 @@ QString buildRawFile(const QString& home, qint64 megabytes) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args.at(1) == QLatin1String("--child")) return runExport(args.at(2), args.at(3));
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--child"))
+        return runExport(args.at(2), args.at(3), args.size() == 5 && args.at(4) == QLatin1String("netcdf"));
 
     qint64 megabytes = 100;
     const int mbAt = int(args.indexOf(QStringLiteral("--megabytes")));
@@ -201,11 +206,39 @@ int main(int argc, char** argv) {
                 median(exportCpu), rawBytes / 1e6 / exportS);
     std::printf("cp of the CSV   %10.3f s wall, %.3f s CPU\n", cpS, median(cpCpu));
     std::printf("cp + flush      %10.3f s wall\n", durableS);
-    std::printf("ratio export/cp %10.2f wall  (target at most 3; each run's own ratio: median %.2f, range "
+    std::printf("ratio export/cp %10.2f wall  (target at most 2; each run's own ratio: median %.2f, range "
                 "%.2f-%.2f)\n",
                 exportS / cpS, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
     std::printf("ratio export/(cp + flush) %.2f wall\n", exportS / durableS);
     std::printf("export peak RSS %10.1f MB (largest VmHWM of the exporting processes)\n", peakKiB / 1024.0);
+
+    // The NetCDF export of the same file, each run in a child of its own as the CSV's.
+    const QString netcdf = RecordNetcdfExport::pathFor(AppFolder(home), raw);
+    QList<double> netcdfWall;
+    qint64 netcdfPeakKiB = 0;
+    for (int run = 0; run <= kRuns; ++run) {
+        QFile::remove(netcdf);
+        ::sync();
+        warmCache(raw);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child"), home, raw, QStringLiteral("netcdf")});
+        child.waitForFinished(-1);
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitCode() != 0 || fields.size() != 5) {
+            std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+            return 1;
+        }
+        std::fprintf(stderr, "netcdf run %d%s: %.3f s\n", run, run == 0 ? " (warm-up)" : "",
+                     fields.at(0).toDouble());
+        if (run > 0) netcdfWall << fields.at(0).toDouble();
+        netcdfPeakKiB = std::max(netcdfPeakKiB, fields.at(1).toLongLong());
+    }
+    const double netcdfS = median(netcdfWall);
+    std::printf("NetCDF export   %10.3f s wall, %.1f MB file, peak RSS %.1f MB\n", netcdfS,
+                QFileInfo(netcdf).size() / 1e6, netcdfPeakKiB / 1024.0);
+    std::printf("ratio NetCDF/CSV export %.2f wall  (target at most 2; medians of %d runs)\n",
+                netcdfS / exportS, kRuns);
     return 0;
 }

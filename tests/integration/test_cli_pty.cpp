@@ -9,6 +9,7 @@
 #include "shell/build_profile.h"
 #include "task/task_estimate.h"
 
+#include "../core/view/raw_fixture.h"
 #include "../core/wave/wave_fixture.h"
 
 #include <QDirIterator>
@@ -343,6 +344,78 @@ class CliPtyTest : public QObject {
                  err.constData());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
+    }
+
+    // --utc writes the times of the copy as ISO 8601 with the offset; the cached data CSV keeps its
+    // format, so --utc without --out is refused.
+    void export_utc_copyHasOffsetTimesCacheKeepsItsOwn() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid() && QDir(home.path()).mkpath(QStringLiteral("bakhyr/SN")));
+        const QString raw = home.filePath(QStringLiteral("bakhyr/SN/20240701 000000_ID1_20240702_tide.hyr"));
+        const QByteArray page = pelago::test::page(
+            4096, 773020800, {pelago::test::word(0x71, 200000), pelago::test::word(0x71, 201000)});
+        QVERIFY(pelago::test::writeRaw(raw, pelago::test::headerFor(0x1FFF, page.size()), page));
+        const QString out = home.filePath(QStringLiteral("utc.csv"));
+        const CliRun refused = runCli(
+            {QStringLiteral("--home"), home.path(), QStringLiteral("export"), raw, QStringLiteral("--utc")});
+        QCOMPARE(refused.exitCode, 1); // bad usage
+        QVERIFY2(refused.err.contains("--utc needs --out FILE"), refused.err.constData());
+
+        const CliRun run = runCli({QStringLiteral("--home"), home.path(), QStringLiteral("export"), raw,
+                                   QStringLiteral("--utc"), QStringLiteral("--utc-offset"),
+                                   QStringLiteral("-04:00"), QStringLiteral("--out"), out});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.out.trimmed(), QFileInfo(out).canonicalFilePath().toUtf8());
+        QFile cache(home.filePath(QStringLiteral("H_recoder/SN/20240701 000000_ID1_20240702_tide.CSV")));
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        const QList<QByteArray> cached = cache.readAll().split('\n');
+        QFile copy(out);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        const QList<QByteArray> copied = copy.readAll().split('\n');
+        QCOMPARE(copied.size(), cached.size());
+        QCOMPARE(copied.at(0), cached.at(0));
+        QVERIFY2(cached.at(1).startsWith("1,2024-06-30 00:00:01,"), cached.at(1).constData());
+        QCOMPARE(copied.at(1), "1,2024-06-30T00:00:01-04:00," + cached.at(1).mid(22));
+        QCOMPARE(copied.at(2), "2,2024-06-30T00:00:02-04:00," + cached.at(2).mid(22));
+    }
+
+    // The wave results also go to NetCDF, with the offset given and the values of the results file.
+    void waves_formatNetcdf_writesTheResultsAsNetcdf() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString base = home.filePath(QStringLiteral("rec"));
+        QVERIFY(wave_fixture::writeDataFiles(base, wave_fixture::bursts(4, 2048, 1800, 300, 3)));
+        const CliRun run =
+            runCli({QStringLiteral("--home"), home.path(), QStringLiteral("waves"),
+                    base + QStringLiteral(".CSV"), QStringLiteral("--format"), QStringLiteral("netcdf"),
+                    QStringLiteral("--utc-offset"), QStringLiteral("+02:00")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QList<QByteArray> printed = run.out.trimmed().split('\n');
+        QCOMPARE(printed.size(), 3);
+        QCOMPARE(printed.at(2), (base + QStringLiteral("_wave.nc")).toUtf8());
+        QFile wave(base + QStringLiteral("_wave.csv"));
+        QVERIFY(wave.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = wave.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1 + 3);
+        QProcess dump;
+        dump.start(QStringLiteral("ncdump"), {QStringLiteral("-v"), QStringLiteral("H13,time"),
+                                              QStringLiteral("-p"), QStringLiteral("9,15"), printed.at(2)});
+        QVERIFY(dump.waitForFinished(60000));
+        const QByteArray text = dump.readAllStandardOutput().simplified();
+        QVERIFY2(text.contains(":logger_clock_utc_offset = \"+02:00\" ;"), text.constData());
+        QByteArray h13 = "H13 = ";
+        QByteArray times = "time = ";
+        for (int k = 1; k < lines.size(); ++k) {
+            const QList<QByteArray> fields = lines.at(k).trimmed().split(',');
+            h13 +=
+                QByteArray::number(fields.at(2).toDouble(), 'g', 15) + (k + 1 < lines.size() ? ", " : " ;");
+            QDateTime wall = QDateTime::fromString(QString::fromLatin1(fields.at(1)), "yyyy-MM-dd HH:mm:ss");
+            wall.setTimeSpec(Qt::UTC);
+            times +=
+                QByteArray::number(wall.toSecsSinceEpoch() - 7200) + (k + 1 < lines.size() ? ", " : " ;");
+        }
+        QVERIFY2(text.contains(h13), (h13 + "\n" + text).constData());
+        QVERIFY2(text.contains(times), (times + "\n" + text).constData());
     }
 
     // A line-count file that disagrees with its data file: the data file's own count is used.

@@ -6,6 +6,7 @@
 #include "shell/build_profile.h"
 #include "shell/persisted_state.h"
 #include "view/chart_window.h"
+#include "view/clock_offset_file.h"
 #include "view/csv_constants_file.h"
 #include "view/line_count_file.h"
 #include "view/local_file_delegate.h"
@@ -364,6 +365,43 @@ class ViewPageTest : public QObject {
         QVERIFY(loadPersistedState(dir_->filePath(QStringLiteral("dororo.d")), saved));
         QCOMPARE(saved.gravity, 10.0);
         QCOMPARE(saved.density, 1.025);
+    }
+
+    // The clock's offset is fixed when the file is first opened, kept when edited, and a text that is
+    // no offset is refused with the kept one shown again.
+    void clockOffsetField_fixedOnOpenKeptWhenEdited() {
+        makeWindow(30);
+        QLineEdit* field = window_->viewPage()->utcOffsetField();
+        QVERIFY(!field->isEnabled());
+        QVERIFY(!QFileInfo::exists(ClockOffsetFile::pathFor(csvPath())));
+        openFirstFile();
+        QVERIFY(field->isEnabled());
+        QFile kept(ClockOffsetFile::pathFor(csvPath()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(kept.readAll()), field->text() + QStringLiteral("\r\n"));
+        kept.close();
+        QVERIFY(UtcOffset::parse(field->text()));
+
+        QStringList messages;
+        controller()->setMessageSink([&](const QString& m) { messages << m; });
+        field->setText(QStringLiteral("-0330"));
+        emit field->editingFinished();
+        QCOMPARE(field->text(), QStringLiteral("-03:30"));
+        QCOMPARE(ClockOffsetFile::read(csvPath()), std::optional<UtcOffset>(UtcOffset{-12600}));
+        QVERIFY(window_->shell().journal().lines().last().endsWith(QStringLiteral(": -03:30")));
+        QVERIFY(messages.isEmpty());
+
+        field->setText(QStringLiteral("8"));
+        emit field->editingFinished();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(field->text(), QStringLiteral("-03:30"));
+        QCOMPARE(ClockOffsetFile::read(csvPath()), std::optional<UtcOffset>(UtcOffset{-12600}));
+
+        // Opened again, the file shows the offset it was given.
+        window_.reset();
+        makeWindow(30);
+        openFirstFile();
+        QCOMPARE(window_->viewPage()->utcOffsetField()->text(), QStringLiteral("-03:30"));
     }
 
     void exportButton_asksAgainAfterNoAndCopiesTheCsv() {

@@ -38,6 +38,10 @@ class ReplacingFile {
     QString errorString() const;
     // The file that receives the content: the target with its symbolic links followed.
     QString resolvedTarget() const { return targetPath_; }
+    // The temporary file's path once open() succeeded, for writers that open files by name (and
+    // write nothing through device()); empty when the content goes to a device, a pipe or
+    // standard output.
+    QString temporaryPath() const { return kind_ == Kind::Plain ? temporary_.fileName() : QString(); }
 
   private:
     enum class Kind { Plain, WriteThrough, StandardOutput, Refused };

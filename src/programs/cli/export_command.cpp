@@ -3,8 +3,14 @@
 #include "cli_context.h"
 
 #include "common/replacing_file.h"
+#include "common/utc_offset.h"
+#include "netcdf/record_netcdf_export.h"
+#include "shell/build_profile.h"
+#include "view/clock_offset_file.h"
 #include "view/export_job.h"
+#include "view/utc_time_csv.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "cli_output.h"
@@ -16,6 +22,36 @@ namespace {
 using namespace cli;
 
 const QString kOut = QStringLiteral("out");
+const QString kFormat = QStringLiteral("format");
+const QString kUtcOffset = QStringLiteral("utc-offset");
+const QString kUtc = QStringLiteral("utc");
+
+// The data CSV made (or reused) in H_recoder, copied to `outPath` with ISO 8601 times that carry
+// the clock's offset; the cache keeps its own format.
+ExportOutcome exportWithUtcTimes(const CliContext& context, const QString& raw, const QString& outPath,
+                                 std::optional<UtcOffset> offset) {
+    ExportOutcome outcome = ExportJob::exportFile(context.folder(), context.settings(), context.texts(), raw);
+    if (!outcome.ok) return outcome;
+    const QString resolved = QFileInfo(outPath).canonicalFilePath();
+    if (!resolved.isEmpty() && (resolved == QFileInfo(raw).canonicalFilePath() ||
+                                resolved == QFileInfo(outcome.csvPath).canonicalFilePath())) {
+        outcome.ok = false;
+        outcome.errorText =
+            QStringLiteral("the output file is the raw file or its data CSV: %1").arg(outPath);
+        return outcome;
+    }
+    const UtcOffset used = offset ? *offset : ClockOffsetFile::forRawFile(context.folder(), raw);
+    QString error;
+    if (!UtcTimeCsv::write(outcome.csvPath, outPath, used, &error)) {
+        outcome.ok = false;
+        outcome.errorText = QStringLiteral("cannot write %1: %2").arg(outPath, error);
+        return outcome;
+    }
+    outcome.csvPath = outPath == QLatin1String(ReplacingFile::kStandardOutput)
+                          ? outPath
+                          : QFileInfo(outPath).canonicalFilePath();
+    return outcome;
+}
 
 int exportRawFile(const CliOptions& options) {
     CliContext context(options);
@@ -29,8 +65,36 @@ int exportRawFile(const CliOptions& options) {
     const bool toStandardOutput = out == QLatin1String(ReplacingFile::kStandardOutput);
     const QString outPath =
         !options.isSet(kOut) || toStandardOutput ? out : QFileInfo(out).absoluteFilePath();
-    const ExportOutcome outcome =
-        ExportJob::exportFile(context.folder(), context.settings(), context.texts(), raw, outPath);
+    const QString format = options.isSet(kFormat) ? options.value(kFormat).toLower() : QStringLiteral("csv");
+    if (format != QLatin1String("csv") && format != QLatin1String("netcdf"))
+        return usageError(options, QStringLiteral("--format takes csv or netcdf, not \"%1\"").arg(format));
+    std::optional<UtcOffset> offset;
+    if (options.isSet(kUtcOffset)) {
+        offset = UtcOffset::parse(options.value(kUtcOffset));
+        if (!offset)
+            return usageError(
+                options,
+                QStringLiteral("--utc-offset takes ±HH:MM, not \"%1\"").arg(options.value(kUtcOffset)));
+    }
+    const bool utcTimes = options.isSet(kUtc);
+    if (utcTimes && format != QLatin1String("csv"))
+        return usageError(options, QStringLiteral("--utc is for the CSV: NetCDF times are UTC already"));
+    if (utcTimes && !options.isSet(kOut))
+        return usageError(
+            options, QStringLiteral("--utc needs --out FILE: the data CSV in H_recoder keeps its times"));
+    ExportOutcome outcome;
+    if (utcTimes) {
+        outcome = exportWithUtcTimes(context, raw, outPath, offset);
+    } else if (format == QLatin1String("netcdf")) {
+        NetcdfExportOptions netcdf;
+        netcdf.utcOffset = offset;
+        netcdf.program = QCoreApplication::applicationName();
+        netcdf.programVersion = context.profile().versionText;
+        netcdf.commandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
+        outcome = RecordNetcdfExport::exportFile(context.folder(), context.settings(), raw, outPath, netcdf);
+    } else {
+        outcome = ExportJob::exportFile(context.folder(), context.settings(), context.texts(), raw, outPath);
+    }
     if (!outcome.ok) {
         note(QStringLiteral("export of %1 failed: %2")
                  .arg(options.arguments().constFirst(), outcome.errorText));
@@ -42,16 +106,26 @@ int exportRawFile(const CliOptions& options) {
 
 const CliCommand kExport{
     QStringLiteral("export"),
-    QStringLiteral("RAWFILE [--out FILE]"),
-    QStringLiteral("Make the data CSV of a raw file, print its path."),
+    QStringLiteral("RAWFILE [--out FILE] [--format csv|netcdf] [--utc-offset OFFSET] [--utc]"),
+    QStringLiteral("Make the data CSV (or a CF-NetCDF file) of a raw file, print its path."),
     QStringLiteral(
         "RAWFILE is a path, or SN/name.hyr inside the folder bakhyr. The data CSV goes to H_recoder as the "
         "window makes it (an existing one is reused), or to FILE, which must not be RAWFILE itself. A FILE "
         "that is a symbolic link gets the CSV in the file it "
-        "points to; a device or pipe is written in place; FILE \"-\" is standard output (no path printed)."),
+        "points to; a device or pipe is written in place; FILE \"-\" is standard output (no path printed). "
+        "With --format netcdf the records go to a CF-1.8 NetCDF-4 time series (beside the data CSV, "
+        "name.nc, unless FILE is given) whose times are UTC: the logger's clock is taken to run at the "
+        "offset of --utc-offset, else at the offset kept for the file (name.utc beside the data CSV, as the "
+        "data page shows it), else at this computer's zone at the file's start. With --utc the CSV "
+        "written to FILE has ISO 8601 times with that offset, such as 2024-05-01T08:00:00+08:00."),
     {{{kOut},
       QStringLiteral("Write the CSV to FILE instead of the data CSV in H_recoder."),
-      QStringLiteral("FILE")}},
+      QStringLiteral("FILE")},
+     {{kFormat}, QStringLiteral("csv (the default) or netcdf."), QStringLiteral("FORMAT")},
+     {{kUtcOffset},
+      QStringLiteral("The offset of the logger's clock from UTC, such as +08:00."),
+      QStringLiteral("OFFSET")},
+     {{kUtc}, QStringLiteral("Write the times of the CSV (to FILE) as ISO 8601 with the UTC offset.")}},
     1,
     1,
     exportRawFile};

@@ -2,7 +2,9 @@
 
 #include "cli_context.h"
 
+#include "netcdf/wave_netcdf_export.h"
 #include "shell/app_settings.h"
+#include "shell/build_profile.h"
 #include "view/export_job.h"
 #include "view/line_count_file.h"
 #include "wave/calculator_settings.h"
@@ -10,6 +12,7 @@
 #include "wave/wave_constant_range.h"
 #include "wave/wave_text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -55,6 +58,9 @@ const QString kSeaBed = QStringLiteral("seabed");
 const QString kInterval = QStringLiteral("interval");
 const QString kMinResponse = QStringLiteral("min-response");
 const QString kTail = QStringLiteral("tail");
+const QString kFormat = QStringLiteral("format");
+const QString kOut = QStringLiteral("out");
+const QString kUtcOffset = QStringLiteral("utc-offset");
 
 // Every window's zero-crossing and spectral figures, with the files and the cut-off rule.
 QByteArray resultsJson(const WaveCalculation& calculation, const SpectralRule& rule) {
@@ -139,6 +145,20 @@ int computeWaves(const CliOptions& options) {
                                            .arg(options.value(kMinResponse)));
         parameters.spectralRule = SpectralRule::minimumResponse(limit, parameters.spectralRule.tail);
     }
+    const QString format = options.isSet(kFormat) ? options.value(kFormat).toLower() : QStringLiteral("csv");
+    if (format != QLatin1String("csv") && format != QLatin1String("netcdf"))
+        return usageError(options, QStringLiteral("--format takes csv or netcdf, not \"%1\"").arg(format));
+    const bool netcdf = format == QLatin1String("netcdf");
+    if (!netcdf && (options.isSet(kOut) || options.isSet(kUtcOffset)))
+        return usageError(options, QStringLiteral("--out and --utc-offset are for --format netcdf"));
+    std::optional<UtcOffset> offset;
+    if (options.isSet(kUtcOffset)) {
+        offset = UtcOffset::parse(options.value(kUtcOffset));
+        if (!offset)
+            return usageError(
+                options,
+                QStringLiteral("--utc-offset takes ±HH:MM, not \"%1\"").arg(options.value(kUtcOffset)));
+    }
 
     QString csv = options.arguments().constFirst();
     if (!QFileInfo(csv).isFile()) {
@@ -186,13 +206,34 @@ int computeWaves(const CliOptions& options) {
         writeOut(resultsJson(calculation, parameters.spectralRule));
     else // the zero-crossing files, as scripts read them; --json names the spectral ones too
         writeOut(calculation.waveFilePath().toUtf8() + '\n' + calculation.seaFilePath().toUtf8() + '\n');
+    if (!netcdf) return kExitOk;
+
+    WaveNetcdfOptions described;
+    described.utcOffset = offset;
+    described.dataCsvPath = csv;
+    described.program = QCoreApplication::applicationName();
+    described.programVersion = CliContext(options).profile().versionText;
+    described.commandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
+    described.densityGPerCm3 = parameters.densityGcm3;
+    described.gravityMPerS2 = parameters.gravity;
+    described.pressureOffsetKPa = parameters.offsetKPa;
+    described.sensorHeightM = parameters.seaBedM;
+    const QString out = options.isSet(kOut) && options.value(kOut) != QLatin1String("-")
+                            ? QFileInfo(options.value(kOut)).absoluteFilePath()
+                            : options.value(kOut);
+    const ExportOutcome written = WaveNetcdfExport::exportFile(parameters.basePath, out, described);
+    if (!written.ok) {
+        note(QStringLiteral("NetCDF export of the wave results failed: %1").arg(written.errorText));
+        return kExitFailed;
+    }
+    if (out != QLatin1String("-") && !options.json()) writeOut(written.csvPath.toUtf8() + '\n');
     return kExitOk;
 }
 
 const CliCommand kWaves{
     QStringLiteral("waves"),
     QStringLiteral("DATAFILE [--density D] [--gravity G] [--offset O] [--seabed H] [--interval 1..7] "
-                   "[--min-response R] [--tail]"),
+                   "[--min-response R] [--tail] [--format csv|netcdf] [--out FILE] [--utc-offset OFFSET]"),
     QStringLiteral("Compute the wave statistics, print the result paths."),
     QStringLiteral(
         "DATAFILE is a data CSV, or a raw file (.hyr) exported first. Writes <base>_wave.csv, "
@@ -202,7 +243,10 @@ const CliCommand kWaves{
         "The spectral statistics trust the pressure correction up to the zero-crossing engine's cut-off "
         "unless --min-response sets a minimum pressure response.\n"
         "Parameters not given come from Dororo.ini section Cal_WAVE (else 1.025, 9.8, -100.0, 0.85, "
-        "interval 3)."),
+        "interval 3).\n"
+        "With --format netcdf the results (and the spectral ones, <base>_spectral.csv, where present) also "
+        "go to a CF-1.8 NetCDF-4 file, <base>_wave.nc or FILE, whose times are UTC: the clock's offset is "
+        "--utc-offset, else the one kept for the data file, else this computer's zone at its start."),
     {{{kDensity}, QStringLiteral("Sea-water density, g/cm³."), QStringLiteral("D")},
      {{kGravity}, QStringLiteral("Acceleration of gravity, m/s²."), QStringLiteral("G")},
      {{kOffset},
@@ -215,7 +259,14 @@ const CliCommand kWaves{
      {{kMinResponse},
       QStringLiteral("Spectral cut-off where the pressure response falls to R (0 < R < 1)."),
       QStringLiteral("R")},
-     {{kTail}, QStringLiteral("Continue the spectrum above its cut-off as f^-4.")}},
+     {{kTail}, QStringLiteral("Continue the spectrum above its cut-off as f^-4.")},
+     {{kFormat}, QStringLiteral("csv (the default) or netcdf."), QStringLiteral("FORMAT")},
+     {{kOut},
+      QStringLiteral("Write the NetCDF file to FILE (\"-\": standard output)."),
+      QStringLiteral("FILE")},
+     {{kUtcOffset},
+      QStringLiteral("The offset of the logger's clock from UTC, such as +08:00."),
+      QStringLiteral("OFFSET")}},
     1,
     1,
     computeWaves};

@@ -47,6 +47,13 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     row(3, probeCaption_, probe_, "probeDistanceField");
     probe_->setText(QStringLiteral("0.85"));
     showProbeDistance(false);
+    // The logger keeps local time without a zone: NetCDF times and ISO 8601 times need the offset.
+    row(4, utcOffsetCaption_, utcOffset_, "utcOffsetField");
+    utcOffsetCaption_->setText(QStringLiteral("UTC offset"));
+    utcOffset_->setPlaceholderText(QStringLiteral("+08:00"));
+    utcOffset_->setToolTip(QStringLiteral("The offset of the logger's clock from UTC for the opened file "
+                                          "(first set from this computer's zone at the file's start)"));
+    utcOffset_->setEnabled(false);
 
     model_ = new TablePageModel(this);
     table_ = new QTableView(this);

@@ -33,6 +33,8 @@ class ViewPage : public QWidget {
     QLineEdit* correctionField() const { return correction_; }
     QLineEdit* probeDistanceField() const { return probe_; }
     void showProbeDistance(bool shown);
+    // The offset of the opened file's clock from UTC ("+08:00"), kept per file.
+    QLineEdit* utcOffsetField() const { return utcOffset_; }
     QTableView* table() const { return table_; }
     TablePageModel* tableModel() const { return model_; }
     QLabel* linesLabel() const { return lines_; }
@@ -59,6 +61,8 @@ class ViewPage : public QWidget {
     QLineEdit* correction_;
     QLabel* probeCaption_;
     QLineEdit* probe_;
+    QLabel* utcOffsetCaption_;
+    QLineEdit* utcOffset_;
     QTableView* table_;
     TablePageModel* model_;
     QLabel* lines_; // "Lines: " and the number of records

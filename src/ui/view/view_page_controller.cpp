@@ -5,17 +5,20 @@
 #include "csv_save_path.h"
 #include "lang/language_table.h"
 #include "local_file_delegate.h"
+#include "netcdf/record_netcdf_export.h"
 #include "overview_window.h"
 #include "pages/view_page.h"
 #include "shell/app_shell.h"
 #include "shell/build_profile.h"
 #include "table_page_model.h"
+#include "view/clock_offset_file.h"
 #include "view/line_count_file.h"
 #include "view/local_file_list.h"
 #include "view/table_page.h"
 #include "wait_dialog.h"
 #include "widgets/image_button.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,7 +32,11 @@ namespace pelago {
 
 namespace {
 const QString kSystemInformation = QStringLiteral("SYSTEMINFORMATION");
+
+bool isNetcdfPath(const QString& path) {
+    return path.endsWith(QLatin1String(".nc"), Qt::CaseInsensitive);
 }
+} // namespace
 
 ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWindow& chart, AppShell& shell,
                                        const LanguageTable& language, const BuildProfile& profile,
@@ -37,9 +44,15 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     : QObject(dialogParent), page_(page), wait_(wait), chart_(chart), shell_(shell), language_(language),
       profile_(profile), job_(shell.folder(), shell.settings(), language) {
     chooseSavePath_ = [dialogParent] {
-        return QFileDialog::getSaveFileName(dialogParent, QString(), QString(),
-                                            QStringLiteral("*.csv (*.csv)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        // The records go to the data CSV or, with the second filter, to a CF-NetCDF file.
+        const QString netcdf = QStringLiteral("NetCDF (*.nc)");
+        QString filter;
+        const QString path = QFileDialog::getSaveFileName(dialogParent, QString(), QString(),
+                                                          QStringLiteral("*.csv (*.csv);;") + netcdf, &filter,
+                                                          QFileDialog::DontConfirmOverwrite);
+        if (filter == netcdf && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            return path + QStringLiteral(".nc");
+        return path;
     };
     askReplace_ = [dialogParent](const QString& question) {
         return QMessageBox::question(dialogParent, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
@@ -67,6 +80,8 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     connect(page_.nextPageButton(), &ImageButton::activated, this, &ViewPageController::showNextPage);
     connect(page_.exportButton(), &ImageButton::activated, this, &ViewPageController::exportHighlightedFile);
     connect(page_.overviewButton(), &ImageButton::activated, this, &ViewPageController::openOverview);
+    connect(page_.utcOffsetField(), &QLineEdit::editingFinished, this,
+            &ViewPageController::onClockOffsetEdited);
 
     connect(&job_, &ExportJob::progress, &wait_, &WaitDialog::setProgress);
     connect(&job_, &ExportJob::finished, this, [this](bool ok, const QString& csv, const QString&) {
@@ -89,6 +104,7 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
 
 ViewPageController::~ViewPageController() {
     if (indexWorker_) indexWorker_->wait();
+    if (netcdfWorker_) netcdfWorker_->wait();
 }
 
 void ViewPageController::bindCaptions(CaptionBinder& binder) {
@@ -139,18 +155,19 @@ void ViewPageController::onOpenTimer() {
         return;
     }
     shell_.journal().append(language_.text(kSystemInformation, QStringLiteral("info_lookfile")) + item);
-    prepareCsv(item, [this](const QString& csv) {
+    prepareCsv(item, [this, item](const QString& csv) {
         if (csv.isEmpty() || !QFileInfo::exists(csv)) {
             // A file that cannot be converted leaves the table as it was.
             finishWaiting();
             emit openFinished(false);
             return;
         }
-        indexCsv(csv, [this, csv](bool ok) {
+        indexCsv(csv, [this, csv, item](bool ok) {
             if (ok) {
                 csvPath_ = csv;
                 pageNumber_ = 1;
                 showTablePage();
+                showClockOffset(item);
             }
             finishWaiting();
             emit openFinished(ok);
@@ -313,6 +330,10 @@ void ViewPageController::exportHighlightedFile() {
             askReplace_(language_.text(kSystemInformation, QStringLiteral("info_fileexists"))))
             break;
     }
+    if (isNetcdfPath(target)) {
+        exportNetcdf(item, target);
+        return;
+    }
     wait_.begin();
     prepareCsv(item, [this, target](const QString& csv) {
         finishWaiting();
@@ -334,6 +355,66 @@ void ViewPageController::exportHighlightedFile() {
         page_.exportNote()->setText(note); // the log is on the download page
         emit exportFinished(true, target);
     });
+}
+
+void ViewPageController::showClockOffset(const QString& item) {
+    clockOffsetCsv_ = csvPath_;
+    QLineEdit* field = page_.utcOffsetField();
+    field->setText(ClockOffsetFile::fixForRawFile(shell_.folder(), item).text());
+    field->setEnabled(true);
+}
+
+void ViewPageController::onClockOffsetEdited() {
+    QLineEdit* field = page_.utcOffsetField();
+    if (clockOffsetCsv_.isEmpty()) return;
+    const std::optional<UtcOffset> kept = ClockOffsetFile::read(clockOffsetCsv_);
+    const std::optional<UtcOffset> typed = UtcOffset::parse(field->text());
+    if (!typed) {
+        if (kept) field->setText(kept->text());
+        showMessage_(QStringLiteral("UTC offset: ±HH:MM from -18:00 to +18:00, such as +08:00"));
+        return;
+    }
+    field->setText(typed->text());
+    if (kept == typed) return;
+    if (!ClockOffsetFile::write(clockOffsetCsv_, *typed)) {
+        showMessage_(ClockOffsetFile::pathFor(clockOffsetCsv_) + QStringLiteral(": cannot be written"));
+        return;
+    }
+    shell_.journal().append(QStringLiteral("UTC offset of %1: %2")
+                                .arg(QFileInfo(clockOffsetCsv_).completeBaseName(), typed->text()));
+}
+
+void ViewPageController::exportNetcdf(const QString& item, const QString& target) {
+    if (netcdfWorker_) return;
+    wait_.begin();
+    auto outcome = std::make_shared<ExportOutcome>();
+    NetcdfExportOptions options;
+    options.program = QCoreApplication::applicationName();
+    options.programVersion = profile_.versionText;
+    options.utcOffset = ClockOffsetFile::fixForRawFile(shell_.folder(), item);
+    // The worker gets copies, so that editing the water parameters meanwhile cannot race with it.
+    netcdfWorker_ = QThread::create(
+        [outcome, options, item, target, folder = shell_.folder(), settings = shell_.settings()] {
+            *outcome = RecordNetcdfExport::exportFile(folder, settings, item, target, options);
+        });
+    connect(netcdfWorker_, &QThread::finished, this, [this, outcome, target] {
+        netcdfWorker_->deleteLater();
+        netcdfWorker_ = nullptr;
+        finishWaiting();
+        if (!outcome->ok) {
+            showMessage_(target + QStringLiteral(": ") + outcome->errorText);
+            emit exportFinished(false, target);
+            return;
+        }
+        const QString note = language_.text(kSystemInformation, QStringLiteral("info_excel_file")) + target +
+                             QStringLiteral("(") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                             QStringLiteral(").");
+        shell_.journal().append(note);
+        page_.exportNote()->setText(note);
+        emit exportFinished(true, target);
+    });
+    netcdfWorker_->start();
 }
 
 } // namespace pelago

@@ -98,6 +98,13 @@ class ViewPageController : public QObject {
     void finishWaiting();
     QString highlightedItem() const;
     TableHeaderFallbacks headerFallbacks() const;
+    // Writes the records of `item` to the NetCDF file `target` on a worker thread, behind the
+    // waiting window.
+    void exportNetcdf(const QString& item, const QString& target);
+    // Shows the clock offset of the file just opened (fixing the default on first sight).
+    void showClockOffset(const QString& item);
+    // The offset field was edited: keeps a valid offset for the opened file, else shows the kept one.
+    void onClockOffsetEdited();
 
     ViewPage& page_;
     WaitDialog& wait_;
@@ -108,6 +115,7 @@ class ViewPageController : public QObject {
     ExportJob job_;
     LineIndex index_;
     QThread* indexWorker_ = nullptr;
+    QThread* netcdfWorker_ = nullptr;
     std::function<void(const QString&)> afterExport_;
     LocalFileDelegate* delegate_ = nullptr;
     OverviewWindow* overview_ = nullptr;
@@ -115,6 +123,7 @@ class ViewPageController : public QObject {
     QAction* waveRun_ = nullptr;
     QAction* waveErase_ = nullptr;
     QString csvPath_;
+    QString clockOffsetCsv_; // the data CSV whose offset the field shows
     int pageNumber_ = 1;
     std::function<QString()> lastDownloadTime_;
     std::function<bool()> calculationRunning_;

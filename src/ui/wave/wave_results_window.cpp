@@ -11,7 +11,9 @@
 #include "widgets/image_button.h"
 
 #include "common/profile_file.h"
+#include "netcdf/wave_netcdf_export.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,11 +62,18 @@ WaveResultsWindow::WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent)
     connect(surfaceButton_, &ImageButton::activated, this, &WaveResultsWindow::saveSurfaceCopy);
 
     chooseSavePath_ = [this] {
-        QFileDialog dialog(this, QString(), QString(), QStringLiteral("*.csv (*.csv)"));
+        const QString netcdf = QStringLiteral("NetCDF (*.nc)");
+        QFileDialog dialog(this, QString(), QString(),
+                           QStringLiteral("*.csv (*.csv)") +
+                               (netcdfOffered_ ? QStringLiteral(";;") + netcdf : QString()));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // Replacing is asked below, in the program's own words.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        if (dialog.exec() != QDialog::Accepted) return QString();
+        const QString path = dialog.selectedFiles().value(0);
+        if (dialog.selectedNameFilter() == netcdf && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            return path + QStringLiteral(".nc");
+        return path;
     };
     askReplace_ = [this](const QString& question) {
         return QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
@@ -135,28 +144,44 @@ void WaveResultsWindow::fillTable() {
 }
 
 void WaveResultsWindow::saveResultsCopy() {
-    saveCopy(WaveHandOver::waveFilePath(basePath_));
+    saveCopy(WaveHandOver::waveFilePath(basePath_), true);
 }
 
 void WaveResultsWindow::saveSurfaceCopy() {
-    saveCopy(WaveHandOver::seaFilePath(basePath_));
+    saveCopy(WaveHandOver::seaFilePath(basePath_), false);
 }
 
 QString WaveResultsWindow::languageText(const QString& key) const {
     return language_ ? language_->text(kSystemInformation, key) : QString();
 }
 
-void WaveResultsWindow::saveCopy(const QString& sourcePath) {
+bool WaveResultsWindow::saveNetcdf(const QString& target) {
+    WaveNetcdfOptions options;
+    // The data CSV beside the results, whose clock offset the data page keeps.
+    for (const char* extension : {".CSV", ".csv"})
+        if (QFileInfo::exists(basePath_ + QLatin1String(extension)))
+            options.dataCsvPath = basePath_ + QLatin1String(extension);
+    if (options.dataCsvPath.isEmpty()) options.dataCsvPath = basePath_ + QStringLiteral(".CSV");
+    options.program = QCoreApplication::applicationName();
+    const ExportOutcome outcome = WaveNetcdfExport::exportFile(basePath_, target, options);
+    if (!outcome.ok) showMessage_(outcome.errorText);
+    return outcome.ok;
+}
+
+void WaveResultsWindow::saveCopy(const QString& sourcePath, bool netcdfOffered) {
     if (basePath_.isEmpty() || !QFileInfo::exists(sourcePath)) return;
     QString target;
+    netcdfOffered_ = netcdfOffered;
     for (;;) {
         target = withCsvExtension(chooseSavePath_());
         if (target.isEmpty()) return;
         if (!QFileInfo::exists(target) || askReplace_(languageText(QStringLiteral("info_fileexists")))) break;
     }
     QString error;
-    // Through a temporary file: a failed copy leaves the chosen file as it was, and is said so.
-    if (!ExportJob::copyCsvTo(sourcePath, target, &error)) {
+    if (netcdfOffered && target.endsWith(QLatin1String(".nc"), Qt::CaseInsensitive)) {
+        if (!saveNetcdf(target)) return;
+    } else if (!ExportJob::copyCsvTo(sourcePath, target, &error)) {
+        // Through a temporary file: a failed copy leaves the chosen file as it was, and is said so.
         showMessage_(target + QStringLiteral(": ") + error);
         return;
     }

@@ -46,7 +46,8 @@ class WaveResultsWindow : public QDialog {
     // present(), then shows the window modally, centred on the main window.
     void showResults(const QString& basePath, const QString& failure = {});
 
-    // The two buttons: ask for a file, then copy the results or the surface series there.
+    // The two buttons: ask for a file, then copy the results or the surface series there. The results
+    // button also offers NetCDF: a ".nc" file gets the results (and the spectral ones) as CF-NetCDF.
     void saveResultsCopy();
     void saveSurfaceCopy();
     // A double click on `column`: its curve, where there is a curve window and the column is plotted.
@@ -69,7 +70,8 @@ class WaveResultsWindow : public QDialog {
 
   private:
     void fillTable();
-    void saveCopy(const QString& sourcePath);
+    void saveCopy(const QString& sourcePath, bool netcdfOffered);
+    bool saveNetcdf(const QString& target);
     QString languageText(const QString& key) const;
 
     QString settingsPath_;
@@ -81,6 +83,7 @@ class WaveResultsWindow : public QDialog {
     ImageButton* surfaceButton_;
     WaveResultsTable contents_;
     QString basePath_;
+    bool netcdfOffered_ = false; // the save dialog being shown offers NetCDF
     std::function<QString()> chooseSavePath_;
     std::function<bool(const QString&)> askReplace_;
     std::function<void(const QString&)> showMessage_;

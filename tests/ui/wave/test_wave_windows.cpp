@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -351,6 +352,30 @@ class WaveWindowsTest : public QObject {
         // No surface series: nothing is asked.
         QTest::mouseClick(results()->surfaceButton(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(asked, 2);
+    }
+
+    // The results button writes a ".nc" file as CF-NetCDF: the values of the results file at their UTC
+    // times by the clock offset kept for the data file; "abc" is a fill value.
+    void resultsButton_netcdfTargetGetsTheResultsAsNetcdf() {
+        makeWindow();
+        QVERIFY(writeFile(basePath() + "_wave.csv", kResults));
+        QVERIFY(writeFile(basePath() + ".utc", "+08:00\r\n"));
+        results()->present(basePath());
+        const QString chosen = dir_->filePath(QStringLiteral("out/results.nc"));
+        QDir().mkpath(QFileInfo(chosen).absolutePath());
+        results()->setSavePathChooser([&] { return chosen; });
+        QSignalSpy saved(results(), &WaveResultsWindow::copySaved);
+        QTest::mouseClick(results()->resultsButton(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(window_->shell().journal().lines().last().contains(chosen));
+        QProcess dump;
+        dump.start(QStringLiteral("ncdump"), {QStringLiteral("-v"), QStringLiteral("time,Hmax"), chosen});
+        QVERIFY(dump.waitForFinished(60000));
+        const QByteArray text = dump.readAllStandardOutput().simplified();
+        QVERIFY2(text.contains(":logger_clock_utc_offset = \"+08:00\" ;"), text.constData());
+        // 2024-05-02 10:20:24 at UTC+8 is 02:20:24 UTC.
+        QVERIFY2(text.contains("time = 1714616424, 1714616700, 1714617000 ;"), text.constData());
+        QVERIFY2(text.contains("Hmax = 0.31, _, 0.52 ;"), text.constData());
     }
 
     // PelagoA: a double click on a value column plots it; the time columns open nothing.
