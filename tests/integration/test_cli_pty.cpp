@@ -321,6 +321,47 @@ class CliPtyTest : public QObject {
                  run.out.constData());
     }
 
+    // A language file that is damaged, lacks keys or is no language file at all: info shows every
+    // field with a caption and a value, and a damaged or unreadable file is named on stderr.
+    void info_damagedLanguageFile_noBlankValue_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("warned");
+        QFile english(pelago::test::stagedAppFolder() + QStringLiteral("/english.lag"));
+        QVERIFY(english.open(QIODevice::ReadOnly));
+        QByteArray damaged;
+        for (const QByteArray& line : english.readAll().split('\n')) {
+            const QByteArray key = line.left(line.indexOf('='));
+            const bool spoilt = QList<QByteArray>{"cpt_rom_type", "cpt_mac_work",      "sub_yes",
+                                                  "sub_no",       "sub_now_workmode2", "sub_now_work_rec"}
+                                    .contains(key);
+            damaged += (spoilt ? key + "=\xFF\xFE\x01" : line) + '\n';
+        }
+        QTest::newRow("lines damaged") << damaged << true;
+        QTest::newRow("keys missing") << QByteArray("[MAIN]\r\nmain_name=Pelago\r\n") << false;
+        QTest::newRow("no language file") << QByteArray("\xFF\xFE\x01garbage\x02") << true;
+    }
+    void info_damagedLanguageFile_noBlankValue() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, warned);
+        QTemporaryDir home;
+        QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
+        const QString path = home.filePath(QStringLiteral("spoilt.lag"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        pelago::test::SimProcess sim({});
+        QVERIFY(!sim.devicePath().isEmpty());
+        const CliRun run = runCli({"--language", "spoilt", "--port", sim.devicePath(), "info"}, home.path());
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err.contains(path.toUtf8()), warned);
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 17);
+        for (const QByteArray& line : lines) {
+            const qsizetype colon = line.indexOf(": ");
+            QVERIFY2(colon > 0 && !line.mid(colon + 2).trimmed().isEmpty(), line.constData());
+        }
+    }
+
     void export_outIsTheRawFile_refusedAndKept() {
         QTemporaryDir home;
         QVERIFY(home.isValid() && QDir(home.path()).mkpath(QStringLiteral("bakhyr/SN")));
@@ -504,8 +545,11 @@ class CliPtyTest : public QObject {
             << QStringList{"--gravity", "-9.8"}
             << QByteArray("bad value for --gravity: -9.8 (a finite number above 0)");
         QTest::newRow("density nan") << QStringList{"--density", "nan"}
-                                     << QByteArray("bad value for --density");
-        QTest::newRow("offset inf") << QStringList{"--offset", "inf"} << QByteArray("bad value for --offset");
+                                     << QByteArray("bad value for --density: nan (a finite number above 0)");
+        QTest::newRow("gravity abc") << QStringList{"--gravity", "abc"}
+                                     << QByteArray("bad value for --gravity: abc (a finite number above 0)");
+        QTest::newRow("offset inf") << QStringList{"--offset", "inf"}
+                                    << QByteArray("bad value for --offset: inf (a finite number)");
     }
     void waves_impossibleConstant_keepsEarlierResults() {
         QFETCH(QStringList, options);

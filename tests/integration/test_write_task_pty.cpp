@@ -133,10 +133,24 @@ class WriteTaskPtyTest : public QObject {
         negative.channels.pressure = true;
         const QByteArray tsk =
             task_file::encode(negative, QDateTime::currentDateTime(), QStringLiteral("212345678"));
-        for (const bool dryRun : {false, true})
+        // A task file whose name the page would cut to its first 64 characters.
+        RecordingTask longName;
+        longName.taskName = QString(65, u'n');
+        longName.startNow = true;
+        longName.workMode = 0;
+        longName.interval.recordInterval = QStringLiteral("60");
+        longName.channels.pressure = true;
+        const QByteArray longNameTsk =
+            task_file::encode(longName, QDateTime::currentDateTime(), QStringLiteral("212345678"));
+        for (const bool dryRun : {false, true}) {
             QTest::newRow(dryRun ? "task file interval -5, dry run" : "task file interval -5")
                 << tsk << QStringLiteral("task.tsk") << dryRun << 3 << QByteArray()
                 << QByteArray("not accepted: A value lies outside what the logger holds");
+            QTest::newRow(dryRun ? "task file name of 65 characters, dry run"
+                                 : "task file name of 65 characters")
+                << longNameTsk << QStringLiteral("task.tsk") << dryRun << 3 << QByteArray()
+                << QByteArray("task.tsk: the task name in the file has 65 characters; the task keeps 64");
+        }
     }
     void writeTask_refusedOrDryRun_sendsNothing() {
         QFETCH(QByteArray, json);

@@ -209,12 +209,16 @@ std::vector<LanguageKey> buildKeys() {
     // Values of the instrument's fields, never shown blank.
     add("sub_yes", QStringLiteral("是"));
     add("sub_no", QStringLiteral("否"));
-    for (const char* key :
-         {"sub_now_workmode1",  "sub_now_workmode2",     "sub_now_work_rec", "sub_now_work_stop",
-          "sub_now_work_wait",  "sub_page_point",        "sub_mac_id",       "sub_mac_note",
-          "sub_down_file_now",  "sub_error_not_link",    "sub_error_offset", "sub_write_data_mac",
-          "sub_reset_data_mac", "sub_dis_temp",          "sub_dis_pres",     "sub_dis_conductivity",
-          "sub_dis_turbidity",  "sub_dis_acousticspeed", "sub_dis_mark",     "sub_dis_salinity"})
+    add("sub_now_workmode1");
+    // The work-state field, never shown blank.
+    add("sub_now_workmode2", QStringLiteral("当前状态："));
+    add("sub_now_work_rec", QStringLiteral("正在记录"));
+    add("sub_now_work_stop", QStringLiteral("停止"));
+    add("sub_now_work_wait", QStringLiteral("等待开始"));
+    for (const char* key : {"sub_page_point", "sub_mac_id", "sub_mac_note", "sub_down_file_now",
+                            "sub_error_not_link", "sub_error_offset", "sub_write_data_mac",
+                            "sub_reset_data_mac", "sub_dis_temp", "sub_dis_pres", "sub_dis_conductivity",
+                            "sub_dis_turbidity", "sub_dis_acousticspeed", "sub_dis_mark", "sub_dis_salinity"})
         add(key);
     // A conductivity polynomial write the logger never acknowledged: never blank.
     add("sub_cond_write_failed",

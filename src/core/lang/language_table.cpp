@@ -24,6 +24,13 @@ QString decodeLines(const QByteArray& bytes) {
         lines << decodeText(line);
     return lines.join(u'\n');
 }
+
+QString readableRest(const QString& value) {
+    QString rest;
+    for (const QChar c : value)
+        if (c != QChar::ReplacementCharacter && (!isControlCharacter(c) || c == u'\t')) rest += c;
+    return rest;
+}
 } // namespace
 
 bool LanguageTable::load(const QString& path) {
@@ -44,12 +51,18 @@ bool LanguageTable::load(const QString& path) {
         if (!value) continue;
         if (isDamagedLanguageText(*value, entry.defaultText)) {
             damaged << key;
-            continue;
+            // Without a built-in text the readable rest beats a blank caption.
+            if (!entry.defaultText.isEmpty()) continue;
+            value = readableRest(*value);
         }
         if (entry.section == kConnectionSection) value->truncate(kConnectionTextMaxLength);
         values_.insert(slot(section, key), *value);
     }
-    if (!damaged.isEmpty())
+    // A file in which no known key could be found (another kind of file, or bytes that are no
+    // text) gives built-in texts only, as an unreadable one does.
+    if (values_.isEmpty() && damaged.isEmpty())
+        loadWarning_ = defaultLanguageText(u"SYSTEMINFORMATION", u"info_lang_unreadable").arg(path);
+    else if (!damaged.isEmpty())
         loadWarning_ =
             defaultLanguageText(u"SYSTEMINFORMATION", u"info_lang_damaged").arg(path, damaged.join(u", "));
     return true;

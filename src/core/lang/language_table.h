@@ -8,7 +8,8 @@ namespace pelago {
 // The texts of the current language: every caption and message is looked up by section and key.
 // A key the file lacks gives its built-in default; a key present with an empty value gives "". A
 // damaged value (control characters, bytes that were no text, a placeholder of the default
-// missing) gives the default too, key by key, so that one bad line never blanks a text.
+// missing) gives the default too, key by key, so that one bad line never blanks a text; a key
+// without a built-in text keeps the damaged value's readable characters instead.
 class LanguageTable {
   public:
     static constexpr auto kDefaultLanguage = "chinese";
@@ -16,7 +17,8 @@ class LanguageTable {
     // Reads every known key from the ".lag" file at `path`; a missing file yields all defaults.
     // Returns whether the file could be read.
     bool load(const QString& path);
-    // What went wrong in the last load, naming the file: unreadable, or how many keys were damaged.
+    // What went wrong in the last load, naming the file: unreadable (or no known key in it), or
+    // which keys were damaged.
     // Empty when the file was read whole, or when no file was asked for.
     QString loadWarning() const { return loadWarning_; }
     void clear();

@@ -25,17 +25,22 @@ QStringList labelTexts(const QList<float>& coefficients) {
     return labels;
 }
 
-std::optional<Coefficients> toWrite(bool use, const QStringList& edits) {
-    if (!use) return kOff;
-    if (edits.size() != 6) return std::nullopt;
-    Coefficients c{};
+int firstUnusableEdit(const QStringList& edits) {
     for (int i = 0; i < 6; ++i) {
         bool ok = false;
         // NaN and infinity read as numbers but are no coefficient the logger could use.
-        const double value = edits.at(i).toDouble(&ok);
-        if (!ok || !frame_range::fitsFloat(value)) return std::nullopt;
-        c[i] = float(value);
+        const double value = edits.value(i).toDouble(&ok);
+        if (!ok || !frame_range::fitsFloat(value)) return i;
     }
+    return -1;
+}
+
+std::optional<Coefficients> toWrite(bool use, const QStringList& edits) {
+    if (!use) return kOff;
+    if (edits.size() != 6 || firstUnusableEdit(edits) >= 0) return std::nullopt;
+    Coefficients c{};
+    for (int i = 0; i < 6; ++i)
+        c[i] = float(edits.at(i).toDouble());
     return c;
 }
 

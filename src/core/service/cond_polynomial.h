@@ -20,6 +20,8 @@ inline constexpr Coefficients kOff{kNotInUse, 0, 0, 0, 0, 0};
 bool inUse(const QList<float>& coefficients);
 // The six value labels: the numbers in general format when in use, else empty.
 QStringList labelTexts(const QList<float>& coefficients);
+// The position (0..5) of the first edit that is not a finite single-precision number, or -1.
+int firstUnusableEdit(const QStringList& edits);
 // What OK writes: the six edits read as numbers when "Use" is ticked, else the "not in use" set.
 // Empty when an edit cannot be read as a finite single-precision number.
 std::optional<Coefficients> toWrite(bool use, const QStringList& edits);

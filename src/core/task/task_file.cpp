@@ -170,14 +170,18 @@ QByteArray encode(const RecordingTask& task, const QDateTime& writtenAt, const Q
     return record;
 }
 
+QString storedName(const QByteArray& record) {
+    QByteArray name = record.mid(kNameAt, kNameBytes);
+    name.replace('\0', QByteArray());
+    return decodeText(name);
+}
+
 bool decode(const QByteArray& record, RecordingTask& task) {
     if (record.size() < kCheckedBytes || quint8(record.at(0)) != kFormatMark ||
         crc16(record.left(kCheckedBytes)) != 0)
         return false;
 
-    QByteArray name = record.mid(kNameAt, kNameBytes);
-    name.replace('\0', QByteArray());
-    task.taskName = decodeText(name).left(RecordingTask::kTaskNameMaxLength);
+    task.taskName = storedName(record).left(RecordingTask::kTaskNameMaxLength);
     task.startDate = timeAt(record, kStartDateAt).date();
     task.startTime = timeAt(record, kStartTimeAt).time();
     task.stopDate = timeAt(record, kStopDateAt).date();

@@ -22,6 +22,9 @@ QByteArray encode(const RecordingTask& task, const QDateTime& writtenAt, const Q
 // The caller announces the change (see load()).
 bool decode(const QByteArray& record, RecordingTask& task);
 
+// The task name as the record holds it, before the page cuts it to its 64 characters.
+QString storedName(const QByteArray& record);
+
 // Writes the record into `folder` as "yyyyMMddHHmmss.tsk" after `writtenAt`, or with "_2", "_3", …
 // before the suffix when that name is taken. The file appears complete or not at all. Returns the
 // path, or an empty text when the file could not be written.

@@ -170,7 +170,7 @@ bool CliOptions::readGlobalValues(const QCommandLineParser& p, QString* error) {
         timeoutMs_ = int(seconds * 1000.0);
     }
     if (p.isSet(kPort) && port_.size() <= 1) {
-        *error = QStringLiteral("bad value for --port: \"%1\"").arg(port_);
+        *error = QStringLiteral("bad value for --port: \"%1\" (a port name or device path)").arg(port_);
         return false;
     }
     if (!home_.isEmpty() && !QFileInfo(home_).isDir()) {

@@ -83,8 +83,8 @@ int watchLive(const CliOptions& options) {
         bool ok = false;
         count = options.value(kCount).toInt(&ok);
         if (!ok || count < 1)
-            return usageError(options,
-                              QStringLiteral("bad value for --count: %1").arg(options.value(kCount)));
+            return usageError(options, QStringLiteral("bad value for --count: %1 (a whole number from 1)")
+                                           .arg(options.value(kCount)));
     }
     CliContext context(options);
     QString error;

@@ -117,10 +117,8 @@ int computeWaves(const CliOptions& options) {
     // file is touched, whether typed or stored in Dororo.ini.
     for (const auto& [option, constant, value] : constants) {
         const bool given = options.isSet(option);
-        if (given && !wave_text::parseReal(options.value(option).toUtf8(), value))
-            return usageError(options,
-                              QStringLiteral("bad value for --%1: %2").arg(option, options.value(option)));
-        if (!isUsableWaveConstant(constant, *value))
+        const bool read = !given || wave_text::parseReal(options.value(option).toUtf8(), value);
+        if (!read || !isUsableWaveConstant(constant, *value))
             return usageError(options,
                               QStringLiteral("bad value for --%1: %2 (%3)%4")
                                   .arg(option, given ? options.value(option) : QString::number(*value),

@@ -292,10 +292,22 @@ TaskInput loadTaskInput(const QString& path, RecordingTask& task, QString* error
         return TaskInput::Refused;
     }
     if (path.endsWith(QLatin1StringView(task_file::kSuffix), Qt::CaseInsensitive)) {
+        const QByteArray record = file.read(task_file::kBytes);
         file.close();
-        if (task_file::load(path, task)) return TaskInput::Loaded;
-        *error = QStringLiteral("%1: %2").arg(path, task_file::formatMessage());
-        return TaskInput::Refused;
+        if (!task_file::load(path, task)) {
+            *error = QStringLiteral("%1: %2").arg(path, task_file::formatMessage());
+            return TaskInput::Refused;
+        }
+        // The page cuts a longer name; the command writes no name other than the file's.
+        const QString name = task_file::storedName(record);
+        if (name != task.taskName) {
+            *error = QStringLiteral("%1: the task name in the file has %2 characters; the task keeps %3")
+                         .arg(path)
+                         .arg(name.size())
+                         .arg(RecordingTask::kTaskNameMaxLength);
+            return TaskInput::Refused;
+        }
+        return TaskInput::Loaded;
     }
     if (applyTaskJson(file.readAll(), task, error)) return TaskInput::Loaded;
     *error = QStringLiteral("%1: %2").arg(path, *error);

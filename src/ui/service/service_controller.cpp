@@ -7,6 +7,7 @@
 #include "system_setup_window.h"
 
 #include "lang/language_table.h"
+#include "service/cond_polynomial.h"
 #include "service/offset_calibration.h"
 #include "service/service_access_codes.h"
 #include "service/setup_values.h"
@@ -32,6 +33,14 @@ namespace {
 
 constexpr int kFirstConductivitySensor = 13;
 constexpr int kLastConductivitySensor = 15;
+
+// A number the logger cannot hold: the field that holds it takes the focus with its text selected,
+// so the user sees which one to correct.
+void markRefused(QLineEdit* field) {
+    if (!field) return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
 
 } // namespace
 
@@ -96,6 +105,9 @@ ServiceController::ServiceController(Session& session, AppShell& shell, const La
     connect(conductivity_->okButton(), &QPushButton::clicked, this, [this] {
         if (conductivitySetup_.submit(conductivity_->useBox()->isChecked(), conductivity_->edits()))
             conductivity_->window()->accept();
+        else
+            markRefused(conductivity_->valueEdits().value(
+                cond_polynomial::firstUnusableEdit(conductivity_->edits())));
     });
     connect(&conductivitySetup_, &ConductivitySetup::writeFinished, this,
             [this](bool acknowledged, const QString& message) {
@@ -180,6 +192,8 @@ void ServiceController::changeOffsets() {
         dialogs_.tell(text("SUB", "sub_error_not_link"));
     } else if (plan.check == Check::BadNumber) {
         dialogs_.tell(text("SUB", "sub_error_offset"));
+        markRefused(plan.badValue == offset_calibration::Value::Temperature ? setup_->newTemperature()
+                                                                            : setup_->newPressure());
     } else if (plan.check == Check::Ready && dialogs_.ask(text("SUB", "sub_write_data_mac"))) {
         session_.sendFrames(plan.frames);
     }

@@ -295,6 +295,12 @@ void TestLanguageTable::load_damagedKeyFallsBackAlone_data() {
         << QByteArray("[MAIN]\nmachine_name=\xE2\x80\xAEP025VK\n") << "MAIN"
         << "machine_name"
         << "KV520P";
+    QTest::newRow("no built-in text: the readable rest")
+        << QByteArray("[MAIN]\ncpt_rom_type=Circ\x01ular use:\n") << "MAIN"
+        << "cpt_rom_type"
+        << "Circular use:";
+    QTest::newRow("work state") << QByteArray("[SUB]\nsub_now_work_rec=\xFF\xFE\n") << "SUB"
+                                << "sub_now_work_rec" << QStringLiteral("正在记录");
     QTest::newRow("placeholder lost")
         << QByteArray("[SYSTEMINFORMATION]\ninfo_sig_missing=no signature\n") << "SYSTEMINFORMATION"
         << "info_sig_missing" << QStringLiteral("%1 没有签名文件 %1.sig，不予使用.");
@@ -334,6 +340,12 @@ void TestLanguageTable::load_unreadableFile_warningNamesIt() {
     QVERIFY(!table.load(path));
     QCOMPARE(table.loadWarning(), QStringLiteral("无法读取语言文件 %1，使用内置文字.").arg(path));
     QCOMPARE(table.text("MAIN", "btn_down"), QStringLiteral("Data Read"));
+    // Bytes that hold no known key at all are no language file either.
+    const QString garbage = dir.filePath(QStringLiteral("broken.lag"));
+    writeFile(garbage, QByteArray("\xFF\xFE\0garbage\0\x01", 12));
+    QVERIFY(table.load(garbage));
+    QCOMPARE(table.loadWarning(), QStringLiteral("无法读取语言文件 %1，使用内置文字.").arg(garbage));
+    QCOMPARE(table.text("SUB", "sub_now_work_rec"), QStringLiteral("正在记录"));
 }
 
 void TestLanguageTable::resolve_data() {

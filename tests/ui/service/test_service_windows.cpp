@@ -9,6 +9,7 @@
 #include "main_window.h"
 #include "pages/task_page.h"
 #include "secondary_windows.h"
+#include "service/conductivity_window.h"
 #include "service/format_progress_window.h"
 #include "service/service_controller.h"
 #include "service/service_menu.h"
@@ -42,10 +43,11 @@ sim::VirtualLoggerOptions pinned(sim::VirtualLoggerOptions options) {
 }
 
 struct Rig {
-    explicit Rig(sim::VirtualLoggerOptions options = {})
-        : shell(BuildProfile::pelagoB(), AppFolder(dir.path())), logger(pinned(options)), transport(logger),
-          session(BuildProfile::pelagoB(), shell.settings(), language, shell.journal(), transport),
-          windows(&owner, BuildProfile::pelagoB(), shell.settings().liveHistory),
+    explicit Rig(sim::VirtualLoggerOptions options = {},
+                 const BuildProfile& profile = BuildProfile::pelagoB())
+        : shell(profile, AppFolder(dir.path())), logger(pinned(options)), transport(logger),
+          session(profile, shell.settings(), language, shell.journal(), transport),
+          windows(&owner, profile, shell.settings().liveHistory),
           controller(session, shell, language, windows, &owner) {
         language.load(test::stagedAppFolder() + QStringLiteral("/chinese.lag"));
         session.setClock([] { return kNow; });
@@ -230,6 +232,86 @@ class ServiceWindowsTest : public QObject {
             rig.runExchanges();
         }
         QCOMPARE(setup->currentPressure()->text(), QStringLiteral("101.30"));
+    }
+
+    // A number the logger's offset float cannot hold is told and sends nothing; its field is marked.
+    void offsetChange_unusableNumber_marksItsField_data() {
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("temperature");
+        QTest::addColumn<bool>("pressureMarked");
+        QTest::newRow("pressure nan") << "nan"
+                                      << "" << true;
+        QTest::newRow("pressure 1e308") << "1e308"
+                                        << "20" << true;
+        QTest::newRow("temperature inf") << ""
+                                         << "inf" << false;
+        QTest::newRow("good pressure, temperature 1e39") << "101.3"
+                                                         << "1e39" << false;
+    }
+    void offsetChange_unusableNumber_marksItsField() {
+        QFETCH(QString, pressure);
+        QFETCH(QString, temperature);
+        QFETCH(bool, pressureMarked);
+        Rig rig;
+        rig.connect();
+        rig.code = QStringLiteral("HARBORLIGHT");
+        rig.controller.openSetup();
+        SystemSetupWindow* setup = rig.controller.setupWindow();
+        for (int second = 0; second < 3; ++second) {
+            rig.controller.setupSecondElapsed();
+            rig.runExchanges();
+        }
+        QVERIFY(!setup->currentTemperature()->text().isEmpty());
+        setup->newPressure()->setText(pressure);
+        setup->newTemperature()->setText(temperature);
+        const qsizetype before = rig.transport.written().size();
+        rig.answers = {true};
+        setup->changeButton()->click();
+        rig.runExchanges();
+        QCOMPARE(rig.told,
+                 QStringList{rig.language.text(QStringLiteral("SUB"), QStringLiteral("sub_error_offset"))});
+        QVERIFY(rig.questions.isEmpty());
+        QCOMPARE(rig.transport.written().size(), before);
+        QLineEdit* marked = pressureMarked ? setup->newPressure() : setup->newTemperature();
+        QLineEdit* other = pressureMarked ? setup->newTemperature() : setup->newPressure();
+        QCOMPARE(marked->selectedText(), pressureMarked ? pressure : temperature);
+        QCOMPARE(other->selectedText(), QString());
+    }
+
+    // Coefficients the logger's floats cannot hold: nothing is written, the window stays open with
+    // the first such edit marked.
+    void conductivity_unusableCoefficient_marksItsEdit_data() {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<int>("marked");
+        QTest::newRow("nan first") << QStringList{"nan", "0", "0", "0", "0", "0"} << 0;
+        QTest::newRow("1e39 last") << QStringList{"1", "2", "3", "4", "5", "1e39"} << 5;
+        QTest::newRow("-inf, then text") << QStringList{"1", "2", "-inf", "x", "5", "6"} << 2;
+    }
+    void conductivity_unusableCoefficient_marksItsEdit() {
+        QFETCH(QStringList, edits);
+        QFETCH(int, marked);
+        sim::VirtualLoggerOptions options;
+        options.logger.sensorCode = 13; // a model A logger with a conductivity cell
+        options.logger.subPagesPerPage = 4;
+        options.logger.fastBlockPages = 256;
+        Rig rig(options, BuildProfile::pelagoA());
+        rig.connect();
+        rig.code = QStringLiteral("HARBORLIGHT");
+        rig.controller.openSetup();
+        rig.controller.setupWindow()->advancedButton()->click();
+        rig.runExchanges();
+        ConductivityWindow* window = rig.controller.conductivityWindow();
+        QVERIFY2(window->window()->isVisible(), qPrintable(rig.told.join(u'|')));
+        window->useBox()->setChecked(true);
+        for (int i = 0; i < 6; ++i)
+            window->valueEdits().at(i)->setText(edits.at(i));
+        const qsizetype before = rig.transport.written().size();
+        window->okButton()->click();
+        rig.runExchanges();
+        QCOMPARE(rig.transport.written().size(), before);
+        QVERIFY(window->window()->isVisible());
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(window->valueEdits().at(i)->selectedText(), i == marked ? edits.at(i) : QString());
     }
 
     void advanced_loggerWithoutConductivityCell() {
