@@ -26,6 +26,17 @@ double typicalIntervalSeconds(const SeriesSummary& summary) {
     return std::max(spans[spans.size() / 2], 1.0);
 }
 
+// The tide series file ("time,observed,predicted,residual"): levels in metres, observed and
+// predicted on one axis so that they compare, the residual (centimetres about zero) on its own.
+void tideSeriesLook(const QString& name, QString* unit, QString* axis) {
+    if (name == QLatin1String("observed") || name == QLatin1String("predicted")) {
+        *unit = QStringLiteral("m");
+    } else if (name == QLatin1String("residual")) {
+        *unit = QStringLiteral("m");
+        *axis = name;
+    }
+}
+
 } // namespace
 
 OverviewChart::OverviewChart(const SeriesSummary& summary, const QStringList& columnTitles)
@@ -37,8 +48,10 @@ OverviewChart::OverviewChart(const SeriesSummary& summary, const QStringList& co
         if (name.isEmpty()) name = QString::number(series.column);
         QString unit = unitOf(name);
         if (unit == QLatin1String("25")) unit = QStringLiteral("ms/cm"); // conductivity at 25 °C
+        QString axis;
+        if (unit.isEmpty()) tideSeriesLook(name, &unit, &axis);
         if (unit.isEmpty()) unit = name;
-        all_.push_back({name, unit, OverviewPainter::colourFor(int(s))});
+        all_.push_back({name, unit, OverviewPainter::colourFor(int(s)), axis});
         shown_.push_back(int(s));
     }
     if (!summary.levels().empty()) joinSeconds_ = 3 * typicalIntervalSeconds(summary);
