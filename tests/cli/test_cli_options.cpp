@@ -129,6 +129,10 @@ class CliOptionsTest : public QObject {
             << "plot file_tide.csv --out tide.png --size 1200x500"
             << "plot" << QStringList{"file_tide.csv"} << none << false << 20000
             << QStringList{"out=tide.png", "size=1200x500"};
+        QTest::newRow("README: plot-waves")
+            << "plot-waves H_recoder/0212345678/file --window 12 --out waves.svg"
+            << "plot-waves" << QStringList{"H_recoder/0212345678/file"} << none << false << 20000
+            << QStringList{"out=waves.svg", "window=12"};
         QTest::newRow("tides, west of Greenwich")
             << "tides d.CSV --constituents M2,S2 --utc-offset -03:00 --latitude -34.6"
             << "tides" << QStringList{"d.CSV"} << none << false << 20000

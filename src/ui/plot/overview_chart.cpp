@@ -1,10 +1,9 @@
 #include "overview_chart.h"
 
-#include <QFileInfo>
+#include "picture_file.h"
+
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 
@@ -124,29 +123,9 @@ QImage OverviewChart::render(QSize size, const OverviewPicture& picture) {
 
 bool OverviewChart::save(const QString& path, QSize size, const OverviewPicture& picture,
                          QString* errorText) {
-    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(picture.title);
-        QPainter painter;
-        if (!painter.begin(&svg)) {
-            if (errorText) *errorText = QStringLiteral("cannot write %1").arg(path);
-            return false;
-        }
-        OverviewPainter::paint(painter, size, picture);
-        painter.end();
-        if (QFileInfo(path).size() > 0) return true;
-        if (errorText) *errorText = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    QImageWriter writer(path);
-    if (!writer.write(render(size, picture))) {
-        if (errorText) *errorText = writer.errorString();
-        return false;
-    }
-    return true;
+    return savePaintedPicture(
+        path, size, picture.title, [&](QPainter& painter) { OverviewPainter::paint(painter, size, picture); },
+        errorText);
 }
 
 } // namespace pelago
