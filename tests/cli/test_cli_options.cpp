@@ -121,6 +121,18 @@ class CliOptionsTest : public QObject {
             << "tide-predict file_constituents.csv --from 2027-06-01T00:00 --to 2027-06-30T23:50 --step 10m"
             << "tide-predict" << QStringList{"file_constituents.csv"} << none << false << 20000
             << QStringList{"from=2027-06-01T00:00", "step=10m", "to=2027-06-30T23:50"};
+        QTest::newRow("README: tides, named constituents")
+            << "tides file.CSV --utc-offset +08:00 --constituents M2,S2,N2,K1,O1,Q1,M4,MS4"
+            << "tides" << QStringList{"file.CSV"} << none << false << 20000
+            << QStringList{"constituents=M2,S2,N2,K1,O1,Q1,M4,MS4", "utc-offset=+08:00"};
+        QTest::newRow("README: plot of the tide series")
+            << "plot file_tide.csv --out tide.png --size 1200x500"
+            << "plot" << QStringList{"file_tide.csv"} << none << false << 20000
+            << QStringList{"out=tide.png", "size=1200x500"};
+        QTest::newRow("README: plot-waves")
+            << "plot-waves H_recoder/0212345678/file --window 12 --out waves.svg"
+            << "plot-waves" << QStringList{"H_recoder/0212345678/file"} << none << false << 20000
+            << QStringList{"out=waves.svg", "window=12"};
         QTest::newRow("tides, west of Greenwich")
             << "tides d.CSV --constituents M2,S2 --utc-offset -03:00 --latitude -34.6"
             << "tides" << QStringList{"d.CSV"} << none << false << 20000

@@ -5,21 +5,28 @@
 #include "secondary_windows.h"
 #include "shell/build_profile.h"
 #include "shell/persisted_state.h"
+#include "tide/tide_prediction.h"
 #include "view/chart_window.h"
 #include "view/clock_offset_file.h"
 #include "view/csv_constants_file.h"
 #include "view/line_count_file.h"
 #include "view/local_file_delegate.h"
+#include "view/overview_window.h"
 #include "view/table_page_model.h"
+#include "view/tides_window.h"
 #include "view/view_page_controller.h"
 #include "view/wait_dialog.h"
 #include "view/water_constant_fields.h"
 #include "widgets/image_button.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +49,35 @@ QByteArray dataCsv(int records) {
         csv += QByteArray::number(n) + ',' + time + ',' + QByteArray::number(200 + n) + ".456789,-1." +
                QByteArray::number(990000 + n) + ",,," + depth + "\r\n";
     }
+    return csv;
+}
+
+// Sixteen days of a tide gauge, a record a minute: M2 of 0.8 m at 120° and K1 of 0.3 m at 200° over
+// a mean level of 6 m (node corrections included), the clock in UTC.
+QByteArray tideCsv() {
+    QList<ConstituentFit> truth;
+    for (const auto& [name, amplitude, phase] :
+         {std::tuple{"M2", 0.8, 120.0}, std::tuple{"K1", 0.3, 200.0}}) {
+        ConstituentFit c;
+        c.name = QString::fromLatin1(name);
+        c.amplitudeM = amplitude;
+        c.phaseDeg = phase;
+        truth << c;
+    }
+    TidePrediction prediction;
+    QString error;
+    prediction.setConstituents(6.0, truth, &error);
+    constexpr qint64 kStart2000 = 768441600; // 2024-05-08 00:00:00, seconds since 2000-01-01
+    std::vector<double> times;
+    for (qint64 t = 0; t < 16 * 86400; t += 60)
+        times.push_back(double(kStart2000 + t));
+    const std::vector<double> levels = prediction.levelsAt(times);
+    QByteArray csv = QStringLiteral("序号,时间,压力(kPa),温度(℃),,,深度(m)\r\n").toUtf8();
+    const QDateTime start(QDate(2024, 5, 8), QTime(0, 0), Qt::UTC);
+    for (size_t i = 0; i < times.size(); ++i)
+        csv += QByteArray::number(qint64(i + 1)) + ',' +
+               start.addSecs(qint64(i) * 60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1() +
+               ",160.5,12.25,,," + QByteArray::number(levels[i], 'f', 4) + "\r\n";
     return csv;
 }
 
@@ -88,10 +124,11 @@ class ViewPageTest : public QObject {
 
     // A window whose raw folder holds the fixture file and whose export folder already holds its
     // data CSV of `records` records, showing the data page.
-    void makeWindow(int records, const BuildProfile& profile = BuildProfile::pelagoB()) {
+    void makeWindow(int records, const BuildProfile& profile = BuildProfile::pelagoB(),
+                    const QByteArray& csv = {}) {
         QVERIFY(writeFile(dir_->filePath(QStringLiteral("Dororo.ini")), "[CONFIG]\r\nAUTOSTART=0\r\n"));
         QVERIFY(writeFile(dir_->filePath(QStringLiteral("bakhyr/")) + kItem, QByteArray(1024, '\0')));
-        QVERIFY(writeFile(csvPath(), dataCsv(records)));
+        QVERIFY(writeFile(csvPath(), csv.isEmpty() ? dataCsv(records) : csv));
         window_ = std::make_unique<MainWindow>(profile, AppFolder(dir_->path()), profile.programName);
         AppSettings& s = window_->shell().settings();
         s.tableRows = 20;
@@ -434,6 +471,70 @@ class ViewPageTest : public QObject {
         QVERIFY(logged.startsWith(QStringLiteral("数据已导出到文件：") + chosen + QStringLiteral("(")));
         QCOMPARE(window_->viewPage()->exportNote()->text(), logged); // said on the data page too
         QVERIFY(logged.endsWith(QStringLiteral(").")));
+    }
+
+    // The tides button analyses the open file off the window's thread, lists the constituents it
+    // finds, saves the table where asked and opens the chart of observed, predicted and residual.
+    void tidesButton_analysesListsSavesAndCharts() {
+        makeWindow(0, BuildProfile::pelagoB(), tideCsv());
+        openFirstFile();
+        QCOMPARE(window_->viewPage()->tidesButton()->caption(), QStringLiteral("潮汐"));
+        click(window_->viewPage()->tidesButton());
+        TidesWindow* tides = controller()->tidesWindow();
+        QVERIFY(tides);
+        QVERIFY(tides->isVisible());
+        QSignalSpy finished(tides, &TidesWindow::finished);
+        QVERIFY(tides->isRunning()); // the window's thread is free meanwhile
+        QVERIFY(!tides->saveButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(tides->progressBar()->value(), tides->progressBar()->maximum());
+
+        // The table: M2 and K1 as made, the constituents 16 days cannot resolve left out.
+        QTableWidget* table = tides->table();
+        QCOMPARE(table->columnCount(), TidesWindow::kTableColumns);
+        QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("振幅(m)"));
+        QHash<QString, int> rows;
+        for (int r = 0; r < table->rowCount(); ++r)
+            rows.insert(table->item(r, 0)->text(), r);
+        QVERIFY(rows.contains(QStringLiteral("M2")) && rows.contains(QStringLiteral("K1")));
+        QVERIFY(!rows.contains(QStringLiteral("N2")));
+        const auto cell = [&](const char* name, int column) {
+            return table->item(rows.value(QString::fromLatin1(name)), column)->text().toDouble();
+        };
+        QVERIFY(std::abs(cell("M2", 2) - 0.8) < 0.002);
+        QVERIFY(std::abs(cell("M2", 3) - 120.0) < 0.5);
+        QVERIFY(std::abs(cell("K1", 2) - 0.3) < 0.002);
+        QVERIFY(std::abs(cell("K1", 3) - 200.0) < 0.5);
+        QVERIFY(tides->statusLabel()->text().startsWith(QStringLiteral("平均水位 6.00")));
+        const QString base = csvPath().chopped(4);
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("_constituents.csv")));
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("_tide.csv")));
+
+        // Save: the table as written beside the data, under the chosen name (".csv" added).
+        const QString chosen = dir_->filePath(QStringLiteral("out/table"));
+        QDir().mkpath(dir_->filePath(QStringLiteral("out")));
+        tides->setSavePathChooser([&] { return chosen; });
+        QSignalSpy saved(tides, &TidesWindow::tableSaved);
+        tides->saveButton()->click();
+        QCOMPARE(saved.size(), 1);
+        QFile copy(chosen + QStringLiteral(".csv")), original(base + QStringLiteral("_constituents.csv"));
+        QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original.readAll());
+
+        // Chart: the overview of the tide series, its three series by name.
+        tides->chartButton()->click();
+        OverviewWindow* chart = tides->chartWindow();
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(int(chart->chart()->allSeries().size()), 3);
+        QCOMPARE(chart->chart()->allSeries()[1].name, QStringLiteral("predicted"));
+        QCOMPARE(chart->chart()->summary().recordCount(), qint64(tides->result().series.times.size()));
+        QVERIFY(std::abs(double(tides->result().series.times.size()) - 16 * 144) <= 1);
+        const QString shot = qEnvironmentVariable("PELAGO_TIDES_SHOT");
+        if (!shot.isEmpty()) {
+            tides->grab().save(shot + QStringLiteral("-table.png"));
+            chart->grab().save(shot + QStringLiteral("-chart.png"));
+        }
     }
 };
 

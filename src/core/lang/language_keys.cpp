@@ -286,6 +286,31 @@ std::vector<LanguageKey> buildKeys() {
     second("btn_high_set");
     notInPelagoA();
 
+    // Windows beyond the logger's own: the whole-file overview, the tide analysis and the wave results
+    // over time.
+    section = QLatin1StringView("OVERVIEW");
+    add("caption", QStringLiteral("总览"));
+    add("whole", QStringLiteral("全程"));
+    add("save", QStringLiteral("保存图片..."));
+    section = QLatin1StringView("TIDES");
+    add("caption", QStringLiteral("潮汐"));
+    add("columns", QStringLiteral("分潮,频率(周/时),振幅(m),迟角(°),振幅置信限(m),迟角置信限(°),信噪比"));
+    add("reading", QStringLiteral("正在读取水位..."));
+    add("fitting", QStringLiteral("正在拟合分潮..."));
+    add("writing", QStringLiteral("正在写入结果..."));
+    add("result", QStringLiteral("平均水位 %1 m，残差均方根 %2 m，%3 个分潮：%4"));
+    add("failed", QStringLiteral("潮汐分析失败：%1"));
+    add("save", QStringLiteral("保存分潮表..."));
+    add("chart", QStringLiteral("潮位曲线"));
+    section = QLatin1StringView("WAVECHART");
+    add("button", QStringLiteral("图表"));
+    add("caption", QStringLiteral("波浪过程"));
+    add("tide", QStringLiteral("潮位"));
+    add("surface", QStringLiteral("第 %1 段海面"));
+    add("spectrum", QStringLiteral("第 %1 段波谱"));
+    add("cutoff", QStringLiteral("截止 %1 Hz"));
+    add("save", QStringLiteral("保存图片..."));
+
     return keys;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -11,10 +13,23 @@ namespace pelago {
 // One record line of a data CSV read back for charts: the record time and the numbers of the value
 // columns (table columns 2..10: the channel values, depth, the seawater quantities and the internal
 // value). Written for speed, as a whole file's lines go through it: no allocation, no locale.
+//
+// Series files derived from a recording (the tide series "time,observed,…") have no record number:
+// their time is the first field and the values follow it. `timeField` says which layout is read.
 struct CsvRecordLine {
     static constexpr int kFirstValueColumn = 2;
     static constexpr int kValueColumns = 9;
     static constexpr int kExactDigits = 15;
+
+    // The field of the time in a file with this header line: 0 when its first title is "time".
+    static int timeFieldOf(const QByteArray& header) {
+        return header.startsWith("time,") || header == "time" ? 0 : 1;
+    }
+    static int timeFieldOf(const QString& header) { return timeFieldOf(header.toUtf8()); }
+    // The field of the first value column.
+    int firstValueField() const { return timeField + 1; }
+
+    int timeField = 1;
 
     qint64 timeSeconds = 0; // the record time counted as if it were UTC
     bool hasTime = false;
@@ -32,13 +47,14 @@ struct CsvRecordLine {
             --end;
         const char* p = begin;
         int field = 0;
-        while (p <= end && field < kFirstValueColumn + kValueColumns) {
+        const int first = firstValueField();
+        while (p <= end && field < first + kValueColumns) {
             const char* comma = static_cast<const char*>(std::memchr(p, ',', size_t(end - p)));
             const char* fieldEnd = comma ? comma : end;
-            if (field == 1) {
+            if (field == timeField) {
                 hasTime = parseTime(p, fieldEnd, timeSeconds);
-            } else if (field >= kFirstValueColumn) {
-                const int c = field - kFirstValueColumn;
+            } else if (field >= first) {
+                const int c = field - first;
                 if (parseNumber(p, fieldEnd, values[size_t(c)])) present |= quint16(1u << c);
             }
             if (!comma) break;

@@ -6,7 +6,9 @@
 
 namespace pelago {
 
-EnvelopeQuery::EnvelopeQuery(const SeriesSummary& summary) : summary_(summary), csv_(summary.csvPath()) {}
+EnvelopeQuery::EnvelopeQuery(const SeriesSummary& summary)
+    : summary_(summary), csv_(summary.csvPath()),
+      timeField_(CsvRecordLine::timeFieldOf(summary.headerLine())) {}
 
 ColumnEnvelopes EnvelopeQuery::envelopes(double fromSeconds, double toSeconds, int width,
                                          const std::vector<int>& series) {
@@ -61,12 +63,13 @@ void EnvelopeQuery::readBucket(qint64 bucket, ColumnEnvelopes& out) {
     QByteArray bytes;
     if (!readBucketLines(bucket, bytes)) return;
     CsvRecordLine record;
+    record.timeField = timeField_;
     const char* p = bytes.constData();
     const char* const end = p + bytes.size();
     // Only the value columns asked for, by their place among the CSV's value columns.
     std::vector<int> valueIndex;
     for (int s : out.series)
-        valueIndex.push_back(summary_.series()[size_t(s)].column - CsvRecordLine::kFirstValueColumn);
+        valueIndex.push_back(summary_.series()[size_t(s)].column - record.firstValueField());
     for (qint64 r = bucket * SeriesSummary::kBaseRecords; p < end; ++r) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         const char* lineEnd = nl ? nl + 1 : end;
@@ -96,6 +99,7 @@ qint64 EnvelopeQuery::recordAt(double t) {
     qint64 r = bucket * SeriesSummary::kBaseRecords;
     if (!readBucketLines(bucket, bytes)) return r;
     CsvRecordLine record;
+    record.timeField = timeField_;
     for (const char *p = bytes.constData(), *end = p + bytes.size(); p < end; ++r) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         const char* lineEnd = nl ? nl + 1 : end;

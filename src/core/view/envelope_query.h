@@ -53,6 +53,7 @@ class EnvelopeQuery {
     const SeriesSummary& summary_;
     QFile csv_;
     qint64 bucketsRead_ = 0;
+    int timeField_ = 1;
 };
 
 } // namespace pelago

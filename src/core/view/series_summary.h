@@ -40,7 +40,7 @@ class SeriesSummary {
     static constexpr qint64 kBaseRecords = qint64(1) << kBaseRecordsLog2;
 
     struct Series {
-        int column = 0; // table column (2..10)
+        int column = 0; // CSV field: the table column (2..10) of a data CSV
         QString title;  // the CSV header's title of the column, possibly empty
     };
     struct Level {

@@ -76,7 +76,7 @@ struct BaseBuckets {
 };
 
 // Parses the lines from `from` (line number `line`), filling the buckets that start before `to`.
-bool parsePart(const QString& path, qint64 from, qint64 to, qint64 line, BaseBuckets& out,
+bool parsePart(const QString& path, qint64 from, qint64 to, qint64 line, int timeField, BaseBuckets& out,
                const std::atomic_bool* cancel, std::atomic<qint64>& bytesDone) {
     LineReader reader(path, from);
     if (!reader.isOpen()) return false;
@@ -89,6 +89,7 @@ bool parsePart(const QString& path, qint64 from, qint64 to, qint64 line, BaseBuc
     }
     std::array<bool, kColumns> used{};
     CsvRecordLine record;
+    record.timeField = timeField;
     qint64 reported = lineStart;
     while (lineStart < to || (line - 1) % SeriesSummary::kBaseRecords != 0) {
         if (!reader.next(begin, end)) break;
@@ -169,6 +170,7 @@ bool SeriesSummaryBuilder::build(const QString& csvPath, SeriesSummary& summary,
     while (header.endsWith('\n') || header.endsWith('\r'))
         header.chop(1);
     csv.close();
+    const int timeField = CsvRecordLine::timeFieldOf(header);
 
     if (threads <= 0) threads = std::max(1, QThread::idealThreadCount());
     const int parts = int(std::clamp<qint64>(bytes / std::max<qint64>(minPartBytes, 1), 1, threads));
@@ -227,7 +229,7 @@ bool SeriesSummaryBuilder::build(const QString& csvPath, SeriesSummary& summary,
     }
     runParts([&](int i) {
         ok[size_t(i)] = parsePart(csvPath, starts[size_t(i)], starts[size_t(i) + 1], firstLine[size_t(i)],
-                                  base, cancel, bytesDone);
+                                  timeField, base, cancel, bytesDone);
         --running;
     });
     if (reporter.joinable()) reporter.join();
@@ -249,7 +251,7 @@ bool SeriesSummaryBuilder::build(const QString& csvPath, SeriesSummary& summary,
     const QStringList titles = made.header_.split(QLatin1Char(','));
     for (int c = 0; c < kColumns; ++c) {
         if (!base.used[size_t(c)]) continue;
-        const int column = CsvRecordLine::kFirstValueColumn + c;
+        const int column = timeField + 1 + c; // the CSV field: a table column for a data CSV
         made.series_.push_back({column, titles.value(column)});
         first.envelopes.insert(first.envelopes.end(), base.envelopes.begin() + c * base.buckets,
                                base.envelopes.begin() + (c + 1) * base.buckets);

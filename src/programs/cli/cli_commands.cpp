@@ -19,11 +19,11 @@ namespace pelago {
 
 const QList<const CliCommand*>& cliCommands() {
     static const QList<const CliCommand*> commands{
-        &portsCommand(),     &infoCommand(),         &taskCommand(),   &writeTaskCommand(),
-        &listCommand(),      &downloadCommand(),     &exportCommand(), &wavesCommand(),
-        &tidesCommand(),     &tidePredictCommand(),  &plotCommand(),   &liveCommand(),
-        &calibrateCommand(), &conductivityCommand(), &formatCommand(), &updateCheckCommand(),
-        &firmwareCommand()};
+        &portsCommand(),       &infoCommand(),        &taskCommand(),         &writeTaskCommand(),
+        &listCommand(),        &downloadCommand(),    &exportCommand(),       &wavesCommand(),
+        &tidesCommand(),       &tidePredictCommand(), &plotCommand(),         &plotWavesCommand(),
+        &liveCommand(),        &calibrateCommand(),   &conductivityCommand(), &formatCommand(),
+        &updateCheckCommand(), &firmwareCommand()};
     return commands;
 }
 

@@ -3,6 +3,7 @@
 #include "cli_context.h"
 
 #include "plot/overview_chart.h"
+#include "plot/wave_plots.h"
 #include "view/export_job.h"
 #include "view/series_summary.h"
 #include "view/table_page.h"
@@ -10,6 +11,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cstring>
 
 #include "cli_output.h"
 
@@ -24,6 +27,7 @@ const QString kFrom = QStringLiteral("from");
 const QString kTo = QStringLiteral("to");
 const QString kSize = QStringLiteral("size");
 const QString kOut = QStringLiteral("out");
+const QString kWindow = QStringLiteral("window");
 
 // A time as record times count it: "yyyy-MM-dd hh:mm:ss", with "T" for the blank, the seconds or
 // the time of day left out.
@@ -117,6 +121,79 @@ int plotFile(const CliOptions& options) {
     return kExitOk;
 }
 
+// The results' base path from BASE, a data CSV or one of the results files.
+QString basePathFrom(QString path) {
+    for (const char* suffix : {"_wave.csv", "_sea.csv", "_spectral.csv", "_spectrum.csv", ".csv"})
+        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return path.chopped(qsizetype(strlen(suffix)));
+    return path;
+}
+
+int plotWaves(const CliOptions& options) {
+    CliContext context(options);
+    QString error;
+    if (!context.load(&error)) return usageError(options, error);
+    QSize size(1600, 900);
+    if (options.isSet(kSize) && !parseSize(options.value(kSize), size))
+        return usageError(
+            options,
+            QStringLiteral("bad value for --size: %1 (WxH, 200x120 or more)").arg(options.value(kSize)));
+    if (!options.isSet(kOut) || options.value(kOut).isEmpty())
+        return usageError(options, QStringLiteral("--out is required"));
+    int window = 0;
+    if (options.isSet(kWindow)) {
+        bool ok = false;
+        window = options.value(kWindow).toInt(&ok);
+        if (!ok || window < 1)
+            return usageError(
+                options, QStringLiteral("bad value for --window: %1 (1, 2, …)").arg(options.value(kWindow)));
+    }
+    const QString out = QFileInfo(options.value(kOut)).absoluteFilePath();
+    const QString base = basePathFrom(QFileInfo(options.arguments().constFirst()).absoluteFilePath());
+
+    WaveTimeline timeline;
+    if (!WaveTimeline::load(base, &timeline, &error)) {
+        note(error);
+        return kExitFailed;
+    }
+    WaveWindowDetail detail;
+    if (window > 0 && !WaveWindowDetail::load(base, timeline, window, &detail, &error)) {
+        note(error);
+        return kExitFailed;
+    }
+    const LanguageTable& texts = context.texts();
+    const QString section = QStringLiteral("WAVECHART");
+    WavePlots::Texts words;
+    words.tide = texts.text(section, QStringLiteral("tide"));
+    words.surface = texts.text(section, QStringLiteral("surface"));
+    words.spectrum = texts.text(section, QStringLiteral("spectrum"));
+    words.cutOff = texts.text(section, QStringLiteral("cutoff"));
+    if (!WavePlots::save(out, size, timeline, window > 0 ? &detail : nullptr, words,
+                         QFileInfo(base).fileName(), &error)) {
+        note(QStringLiteral("cannot write %1: %2").arg(out, error));
+        return kExitFailed;
+    }
+    writeOut(out.toUtf8() + '\n');
+    return kExitOk;
+}
+
+const CliCommand kPlotWaves{
+    QStringLiteral("plot-waves"),
+    QStringLiteral("BASE --out F.png|F.svg [--window N] [--size WxH]"),
+    QStringLiteral("Draw the wave results over time (and one window's surface and spectrum) to a file."),
+    QStringLiteral(
+        "BASE is the results' path without \"_wave.csv\" (the data CSV's path also does). Draws H1/3, "
+        "Hmax and T1/3 against each window's end time with the tide level, and Hm0 and Tp where "
+        "BASE_spectral.csv exists. --window N adds that window's rebuilt surface (from BASE_sea.csv) and, "
+        "where BASE_spectrum.csv holds it, its spectrum with the cut-off frequency marked."),
+    {{{kOut}, QStringLiteral("The picture file (.png or .svg)."), QStringLiteral("FILE")},
+     {{kWindow}, QStringLiteral("The window whose surface and spectrum are drawn too."), QStringLiteral("N")},
+     {{kSize}, QStringLiteral("Picture size in pixels."), QStringLiteral("WxH")}},
+    1,
+    1,
+    plotWaves,
+    true};
+
 const CliCommand kPlot{
     QStringLiteral("plot"),
     QStringLiteral("FILE --out F.png|F.svg [--series NAMES] [--from T] [--to T] [--size WxH]"),
@@ -141,6 +218,10 @@ const CliCommand kPlot{
 
 const CliCommand& plotCommand() {
     return kPlot;
+}
+
+const CliCommand& plotWavesCommand() {
+    return kPlotWaves;
 }
 
 } // namespace pelago

@@ -10,6 +10,7 @@
 #include "tide/tide_constituents.h"
 #include "tide/tide_files.h"
 #include "tide/tide_prediction.h"
+#include "tide/tide_run.h"
 #include "view/export_job.h"
 
 #include <QFileInfo>
@@ -106,26 +107,17 @@ int analyseTides(const CliOptions& options) {
 
     QString csv;
     if (!dataCsvOf(options, &csv, &status)) return status;
-    WaterLevelSeries series;
+    TideRun run;
     QString error;
-    if (!WaterLevelSeries::readDataCsv(csv, intervalSeconds, &series, &error)) {
+    if (!run.run(csv, basePathOf(csv), analysisOptions, intervalSeconds, &error)) {
         note(QStringLiteral("tide analysis of %1 failed: %2").arg(csv, error));
         return kExitFailed;
     }
-    TideAnalysis analysis;
-    if (!HarmonicAnalysis::analyse(series, analysisOptions, &analysis, &error)) {
-        note(QStringLiteral("tide analysis of %1 failed: %2").arg(csv, error));
-        return kExitFailed;
-    }
-    const QString base = basePathOf(csv);
-    const QString seriesPath = tide_files::seriesPathFor(base);
-    const QString constituentsPath = tide_files::constituentsPathFor(base);
+    const WaterLevelSeries& series = run.series;
+    const TideAnalysis& analysis = run.analysis;
+    const QString& seriesPath = run.seriesPath;
+    const QString& constituentsPath = run.constituentsPath;
     const QByteArray table = tide_files::constituentsCsv(analysis);
-    if (!tide_files::writeSeriesCsv(seriesPath, series, analysis, &error) ||
-        !writeFileAtomically(constituentsPath, table, &error)) {
-        note(QStringLiteral("tide analysis of %1 failed: %2").arg(csv, error));
-        return kExitFailed;
-    }
     note(QStringLiteral("%1 levels of %2 min from %3 samples, %4 constituents")
              .arg(series.times.size())
              .arg(intervalSeconds / 60)

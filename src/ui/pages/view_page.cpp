@@ -78,8 +78,11 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     overview_ = new ImageButton(this);
     overview_->setObjectName(QStringLiteral("overviewButton"));
     overview_->setCaption(QStringLiteral("总览"));
+    tides_ = new ImageButton(this);
+    tides_->setObjectName(QStringLiteral("tidesButton"));
+    tides_->setCaption(QStringLiteral("潮汐"));
     auto* buttons = new QHBoxLayout;
-    for (ImageButton* b : {previous_, next_, export_, overview_}) {
+    for (ImageButton* b : {previous_, next_, export_, overview_, tides_}) {
         b->setFixedSize(b == export_ ? 170 : 110, 38);
         b->setCaptionPlacement(-1, 2);
         addHoverColouring(b);
@@ -131,6 +134,10 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
     button(previous_, "btn_sec_last_page");
     button(next_, "btn_sec_next_page");
     button(export_, "btn_sec_save_as");
+    binder.bind(QStringLiteral("OVERVIEW"), QStringLiteral("caption"),
+                [this](const QString& t) { overview_->setCaption(t); });
+    binder.bind(QStringLiteral("TIDES"), QStringLiteral("caption"),
+                [this](const QString& t) { tides_->setCaption(t); });
     for (int c = 0; c < kLanguageColumns; ++c) {
         binder.bind(QStringLiteral("GRID"), QStringLiteral("gridst%1").arg(c + 1),
                     [this, c](const QString& t) { model_->setHeaderTitle(c, t); });
@@ -139,7 +146,7 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
 
 void ViewPage::setSkin(const Skin& skin) {
     banner_->setPixmap(skin.pageBanner);
-    for (ImageButton* b : {previous_, next_, export_, overview_})
+    for (ImageButton* b : {previous_, next_, export_, overview_, tides_})
         b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonHighlight);
 }
 

@@ -46,6 +46,8 @@ class ViewPage : public QWidget {
     ImageButton* exportButton() const { return export_; }
     // Opens the overview of the whole file.
     ImageButton* overviewButton() const { return overview_; }
+    // Runs the tide analysis of the file.
+    ImageButton* tidesButton() const { return tides_; }
 
   private:
     QLabel* banner_;
@@ -71,6 +73,7 @@ class ViewPage : public QWidget {
     ImageButton* next_;
     ImageButton* export_;
     ImageButton* overview_;
+    ImageButton* tides_;
 };
 
 } // namespace pelago

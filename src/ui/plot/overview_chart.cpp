@@ -1,10 +1,9 @@
 #include "overview_chart.h"
 
-#include <QFileInfo>
+#include "picture_file.h"
+
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 
@@ -26,6 +25,17 @@ double typicalIntervalSeconds(const SeriesSummary& summary) {
     return std::max(spans[spans.size() / 2], 1.0);
 }
 
+// The tide series file ("time,observed,predicted,residual"): levels in metres, observed and
+// predicted on one axis so that they compare, the residual (centimetres about zero) on its own.
+void tideSeriesLook(const QString& name, QString* unit, QString* axis) {
+    if (name == QLatin1String("observed") || name == QLatin1String("predicted")) {
+        *unit = QStringLiteral("m");
+    } else if (name == QLatin1String("residual")) {
+        *unit = QStringLiteral("m");
+        *axis = name;
+    }
+}
+
 } // namespace
 
 OverviewChart::OverviewChart(const SeriesSummary& summary, const QStringList& columnTitles)
@@ -37,8 +47,10 @@ OverviewChart::OverviewChart(const SeriesSummary& summary, const QStringList& co
         if (name.isEmpty()) name = QString::number(series.column);
         QString unit = unitOf(name);
         if (unit == QLatin1String("25")) unit = QStringLiteral("ms/cm"); // conductivity at 25 °C
+        QString axis;
+        if (unit.isEmpty()) tideSeriesLook(name, &unit, &axis);
         if (unit.isEmpty()) unit = name;
-        all_.push_back({name, unit, OverviewPainter::colourFor(int(s))});
+        all_.push_back({name, unit, OverviewPainter::colourFor(int(s)), axis});
         shown_.push_back(int(s));
     }
     if (!summary.levels().empty()) joinSeconds_ = 3 * typicalIntervalSeconds(summary);
@@ -111,29 +123,9 @@ QImage OverviewChart::render(QSize size, const OverviewPicture& picture) {
 
 bool OverviewChart::save(const QString& path, QSize size, const OverviewPicture& picture,
                          QString* errorText) {
-    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(picture.title);
-        QPainter painter;
-        if (!painter.begin(&svg)) {
-            if (errorText) *errorText = QStringLiteral("cannot write %1").arg(path);
-            return false;
-        }
-        OverviewPainter::paint(painter, size, picture);
-        painter.end();
-        if (QFileInfo(path).size() > 0) return true;
-        if (errorText) *errorText = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    QImageWriter writer(path);
-    if (!writer.write(render(size, picture))) {
-        if (errorText) *errorText = writer.errorString();
-        return false;
-    }
-    return true;
+    return savePaintedPicture(
+        path, size, picture.title, [&](QPainter& painter) { OverviewPainter::paint(painter, size, picture); },
+        errorText);
 }
 
 } // namespace pelago

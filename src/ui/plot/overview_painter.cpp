@@ -57,7 +57,7 @@ QColor OverviewPainter::colourFor(int n) {
 QStringList OverviewPainter::unitsOf(const std::vector<PlotSeries>& series) {
     QStringList units;
     for (const PlotSeries& s : series)
-        if (!units.contains(s.unit)) units << s.unit;
+        if (!units.contains(axisKeyOf(s))) units << axisKeyOf(s);
     return units;
 }
 
@@ -74,13 +74,15 @@ std::vector<ValueAxis> OverviewPainter::axesFor(const OverviewPicture& picture, 
     const QStringList units = unitsOf(picture.series);
     for (int a = 0; a < units.size(); ++a) {
         ValueAxis axis;
+        axis.key = units[a];
         axis.unit = units[a];
         axis.right = a % 2 == 1;
         const int out = a / 2; // how far out from the plot area
         axis.edge = axis.right ? plot.right() + 1 + out * kAxisWidth : plot.left() - 1 - out * kAxisWidth;
         Envelope range;
         for (int s = 0; s < int(picture.series.size()); ++s) {
-            if (picture.series[size_t(s)].unit != axis.unit) continue;
+            if (axisKeyOf(picture.series[size_t(s)]) != axis.key) continue;
+            if (axis.series.empty()) axis.unit = picture.series[size_t(s)].unit;
             axis.series.push_back(s);
             if (s >= int(picture.envelopes.series.size())) continue;
             for (int x = 0; x < picture.envelopes.width; ++x)
@@ -116,10 +118,24 @@ void OverviewPainter::paint(QPainter& painter, QSize size, const OverviewPicture
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    // Time axis: grid lines and labels.
+    // Time axis (or a plain one): grid lines and labels.
     const int labelWidth = metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 16;
-    const std::vector<TimeTick> ticks =
-        TimeTicks::ticks(data.fromSeconds, data.toSeconds, std::max(plot.width() / labelWidth, 1));
+    std::vector<TimeTick> ticks;
+    if (picture.timeAxis) {
+        ticks = TimeTicks::ticks(data.fromSeconds, data.toSeconds, std::max(plot.width() / labelWidth, 1));
+    } else {
+        const std::vector<double> values =
+            valueTicks(data.fromSeconds, data.toSeconds, std::max(plot.width() / labelWidth, 2));
+        const int decimals = decimalsFor(values);
+        for (double v : values)
+            ticks.push_back({v, QString::number(v, 'f', decimals), {}});
+        if (!picture.xUnit.isEmpty()) {
+            painter.setPen(kText);
+            painter.drawText(QRect(plot.right() - labelWidth, plot.bottom() + 5 + metrics.height(),
+                                   labelWidth, metrics.height()),
+                             Qt::AlignRight | Qt::AlignTop, picture.xUnit);
+        }
+    }
     const double secondsPerPixel = (data.toSeconds - data.fromSeconds) / std::max(plot.width(), 1);
     for (const TimeTick& tick : ticks) {
         const int x = plot.left() + int((tick.seconds - data.fromSeconds) / std::max(secondsPerPixel, 1e-12));
@@ -169,6 +185,17 @@ void OverviewPainter::paint(QPainter& painter, QSize size, const OverviewPicture
     }
     painter.setPen(kFrame);
     painter.drawRect(plot.adjusted(-1, -1, 0, 0));
+
+    // Markers: a dashed line and its label at the top of the plot area.
+    for (const PlotMarker& marker : picture.markers) {
+        const int x =
+            plot.left() + int(std::floor((marker.x - data.fromSeconds) / std::max(secondsPerPixel, 1e-12)));
+        if (x < plot.left() || x > plot.right()) continue;
+        painter.setPen(QPen(marker.colour, 1, Qt::DashLine));
+        painter.drawLine(x, plot.top(), x, plot.bottom());
+        painter.setPen(marker.colour);
+        painter.drawText(QPoint(x + 4, plot.top() + metrics.ascent() + 2), marker.label);
+    }
 
     // Title and legend above the plot area.
     int legendX = plot.left();

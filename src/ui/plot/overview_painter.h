@@ -17,6 +17,16 @@ struct PlotSeries {
     QString name;
     QString unit; // series of one unit share a vertical axis
     QColor colour;
+    // Where series of one unit want axes of their own (a residual near zero beside levels near ten
+    // metres): series with the same non-empty `axis` share one, labelled with their unit.
+    QString axis = {};
+};
+
+// A vertical line across the plot area at horizontal position x (a cut-off frequency).
+struct PlotMarker {
+    double x = 0;
+    QString label;
+    QColor colour;
 };
 
 // What an overview chart shows: the envelopes of its series per pixel column of the plot area.
@@ -28,11 +38,17 @@ struct OverviewPicture {
     // most this long (the file's usual record interval, a little more); shorter gaps of a column or
     // two always are.
     double joinSeconds = 0;
+    // The horizontal axis counts record-time seconds, labelled as times; otherwise plain numbers
+    // in `xUnit` (a frequency axis).
+    bool timeAxis = true;
+    QString xUnit;
+    std::vector<PlotMarker> markers;
 };
 
 // One vertical axis: the series of one unit and the values it spans.
 struct ValueAxis {
-    QString unit;
+    QString key;             // the series' axis, or their unit
+    QString unit;            // the label
     std::vector<int> series; // indexes into OverviewPicture::series
     double low = 0, high = 1;
     bool right = false; // on the right of the plot area
@@ -51,8 +67,11 @@ class OverviewPainter {
 
     // The colour of the n-th series.
     static QColor colourFor(int n);
-    // The units in the order their axes are placed.
+    // The axes' keys (a series' `axis`, else its unit) in the order they are placed.
     static QStringList unitsOf(const std::vector<PlotSeries>& series);
+    static QString axisKeyOf(const PlotSeries& series) {
+        return series.axis.isEmpty() ? series.unit : series.axis;
+    }
     // The plot area of a chart of `size` with `axes` vertical axes.
     static QRect plotArea(QSize size, int axes);
     // The axes of `picture` in `plot`: their places and the ranges of their series' envelopes.

@@ -26,9 +26,8 @@ OverviewWindow::OverviewWindow(const LanguageTable& language, QWidget* parent)
     readout_ = new QLabel(this);
     readout_->setObjectName(QStringLiteral("overviewReadout"));
     readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    whole_ = new QPushButton(language_.text(kSection, QStringLiteral("whole"), QStringLiteral("全程")), this);
-    save_ = new QPushButton(language_.text(kSection, QStringLiteral("save"), QStringLiteral("保存图片...")),
-                            this);
+    whole_ = new QPushButton(language_.text(kSection, QStringLiteral("whole")), this);
+    save_ = new QPushButton(language_.text(kSection, QStringLiteral("save")), this);
     boxesRow_ = new QHBoxLayout;
     auto* controls = new QHBoxLayout;
     controls->addLayout(boxesRow_);
@@ -78,8 +77,11 @@ bool OverviewWindow::open(const QString& csvPath, const QStringList& columnTitle
         boxesRow_->addWidget(box);
         boxes_.push_back(box);
     }
-    setWindowTitle(language_.text(kSection, QStringLiteral("caption"), QStringLiteral("总览")) +
-                   QStringLiteral(" - ") + QFileInfo(csvPath).completeBaseName());
+    // The texts again: the language may have changed since the window was made.
+    whole_->setText(language_.text(kSection, QStringLiteral("whole")));
+    save_->setText(language_.text(kSection, QStringLiteral("save")));
+    setWindowTitle(language_.text(kSection, QStringLiteral("caption")) + QStringLiteral(" - ") +
+                   QFileInfo(csvPath).completeBaseName());
     canvas_->setChart(chart_.get());
     canvas_->setFocus();
     return true;

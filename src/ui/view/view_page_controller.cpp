@@ -11,6 +11,7 @@
 #include "shell/app_shell.h"
 #include "shell/build_profile.h"
 #include "table_page_model.h"
+#include "tides_window.h"
 #include "view/clock_offset_file.h"
 #include "view/line_count_file.h"
 #include "view/local_file_list.h"
@@ -82,6 +83,7 @@ ViewPageController::ViewPageController(ViewPage& page, WaitDialog& wait, ChartWi
     connect(page_.overviewButton(), &ImageButton::activated, this, &ViewPageController::openOverview);
     connect(page_.utcOffsetField(), &QLineEdit::editingFinished, this,
             &ViewPageController::onClockOffsetEdited);
+    connect(page_.tidesButton(), &ImageButton::activated, this, &ViewPageController::openTides);
 
     connect(&job_, &ExportJob::progress, &wait_, &WaitDialog::setProgress);
     connect(&job_, &ExportJob::finished, this, [this](bool ok, const QString& csv, const QString&) {
@@ -275,6 +277,14 @@ void ViewPageController::openOverview() {
     }
     overview_->show();
     overview_->raise();
+}
+
+void ViewPageController::openTides() {
+    if (csvPath_.isEmpty() || wait_.isBusy()) return;
+    if (!tides_) tides_ = new TidesWindow(language_, page_.window());
+    if (!tides_->isRunning()) tides_->analyse(csvPath_);
+    tides_->show();
+    tides_->raise();
 }
 
 void ViewPageController::showRecord(qint64 record) {

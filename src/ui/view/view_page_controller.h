@@ -22,6 +22,7 @@ class ChartWindow;
 class LanguageTable;
 class LocalFileDelegate;
 class OverviewWindow;
+class TidesWindow;
 class ViewPage;
 class WaitDialog;
 struct BuildProfile;
@@ -54,6 +55,9 @@ class ViewPageController : public QObject {
     // Shows the table page holding `record` (0-based) with its row highlighted.
     void showRecord(qint64 record);
     OverviewWindow* overviewWindow() const { return overview_; }
+    // The tides button: the tide analysis of the current data CSV in the tides window.
+    void openTides();
+    TidesWindow* tidesWindow() const { return tides_; }
 
     QString csvPath() const { return csvPath_; }
     int pageNumber() const { return pageNumber_; }
@@ -119,6 +123,7 @@ class ViewPageController : public QObject {
     std::function<void(const QString&)> afterExport_;
     LocalFileDelegate* delegate_ = nullptr;
     OverviewWindow* overview_ = nullptr;
+    TidesWindow* tides_ = nullptr;
     QMenu* waveMenu_ = nullptr;
     QAction* waveRun_ = nullptr;
     QAction* waveErase_ = nullptr;

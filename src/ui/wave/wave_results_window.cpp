@@ -6,6 +6,7 @@
 #include "skin.h"
 #include "view/export_job.h"
 #include "wave/wave_hand_over.h"
+#include "wave_chart_window.h"
 #include "wave_curve_window.h"
 #include "widgets/hover_caption.h"
 #include "widgets/image_button.h"
@@ -58,6 +59,10 @@ WaveResultsWindow::WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent)
     };
     resultsButton_ = button(kResultsButtonLeft, QStringLiteral("导出EXCEL格式文件"), "saveResultsButton");
     surfaceButton_ = button(kSurfaceButtonLeft, QStringLiteral("导出表面波动数据"), "saveSurfaceButton");
+    chartButton_ = button(kChartButtonLeft, QStringLiteral("图表"), "waveChartButton");
+    chartButton_->setGeometry(kChartButtonLeft, buttonTop, kChartButtonWidth, kButtonHeight);
+    connect(chartButton_, &ImageButton::activated, this, &WaveResultsWindow::openChart);
+    connect(table_, &QTableWidget::currentCellChanged, this, &WaveResultsWindow::showSelectedWindow);
     connect(resultsButton_, &ImageButton::activated, this, &WaveResultsWindow::saveResultsCopy);
     connect(surfaceButton_, &ImageButton::activated, this, &WaveResultsWindow::saveSurfaceCopy);
 
@@ -86,11 +91,12 @@ void WaveResultsWindow::attach(const QString& settingsPath, const LanguageTable&
     settingsPath_ = settingsPath;
     language_ = &language;
     journal_ = &journal;
+    chartButton_->setCaption(language.text(QStringLiteral("WAVECHART"), QStringLiteral("button")));
 }
 
 void WaveResultsWindow::setSkin(const Skin& skin) {
     // The caption turns red under the pointer; the picture only changes while pressed.
-    for (ImageButton* b : {resultsButton_, surfaceButton_})
+    for (ImageButton* b : {resultsButton_, surfaceButton_, chartButton_})
         b->setLooks(skin.buttonNormal, skin.buttonPressed, skin.buttonNormal);
 }
 
@@ -190,6 +196,26 @@ void WaveResultsWindow::saveCopy(const QString& sourcePath, bool netcdfOffered) 
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                          QStringLiteral(")."));
     emit copySaved(target);
+}
+
+void WaveResultsWindow::openChart() {
+    if (basePath_.isEmpty() || contents_.rows.isEmpty()) return;
+    if (!chart_) chart_ = new WaveChartWindow(language_, this);
+    QString error;
+    if (!chart_->open(basePath_, &error)) {
+        showMessage_(error);
+        return;
+    }
+    showSelectedWindow();
+    chart_->show();
+    chart_->raise();
+}
+
+void WaveResultsWindow::showSelectedWindow() {
+    if (!chart_ || chart_->timeline().windows.empty()) return;
+    const int row = table_->currentRow();
+    const QTableWidgetItem* number = row >= 0 ? table_->item(row, 0) : nullptr;
+    chart_->showWindow(number ? number->text().toInt() : 0);
 }
 
 void WaveResultsWindow::openCurve(int column) {

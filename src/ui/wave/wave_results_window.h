@@ -13,6 +13,7 @@ namespace pelago {
 class ImageButton;
 class Journal;
 class LanguageTable;
+class WaveChartWindow;
 class WaveCurveWindow;
 struct Skin;
 
@@ -29,6 +30,8 @@ class WaveResultsWindow : public QDialog {
     static constexpr int kButtonHeight = 90;
     static constexpr int kResultsButtonLeft = 100;
     static constexpr int kSurfaceButtonLeft = 570;
+    static constexpr int kChartButtonLeft = 1000;
+    static constexpr int kChartButtonWidth = 200;
 
     // `curves` may be null (no curve window in this build).
     explicit WaveResultsWindow(WaveCurveWindow* curves, QWidget* parent = nullptr);
@@ -52,6 +55,10 @@ class WaveResultsWindow : public QDialog {
     void saveSurfaceCopy();
     // A double click on `column`: its curve, where there is a curve window and the column is plotted.
     void openCurve(int column);
+    // The chart button: the results over time, with the window of the selected row below them.
+    void openChart();
+    WaveChartWindow* chartWindow() const { return chart_; }
+    ImageButton* chartButton() const { return chartButton_; }
 
     // Dialogs the save buttons use (tests replace them): the chosen file, empty when cancelled; the
     // answer to whether an existing file may be replaced; a message box for a failed copy.
@@ -70,6 +77,8 @@ class WaveResultsWindow : public QDialog {
 
   private:
     void fillTable();
+    // The window of the selected row to the chart, when it is open.
+    void showSelectedWindow();
     void saveCopy(const QString& sourcePath, bool netcdfOffered);
     bool saveNetcdf(const QString& target);
     QString languageText(const QString& key) const;
@@ -81,6 +90,8 @@ class WaveResultsWindow : public QDialog {
     QTableWidget* table_;
     ImageButton* resultsButton_;
     ImageButton* surfaceButton_;
+    ImageButton* chartButton_;
+    WaveChartWindow* chart_ = nullptr;
     WaveResultsTable contents_;
     QString basePath_;
     bool netcdfOffered_ = false; // the save dialog being shown offers NetCDF

@@ -85,6 +85,9 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("MENU") << "MENU" << 11 << 0;
     QTest::newRow("UPDATE") << "UPDATE" << 16 << 0;       // with the check's four verdicts
     QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 16; // with the wave interval's caption
+    QTest::newRow("OVERVIEW") << "OVERVIEW" << 3 << 0;
+    QTest::newRow("TIDES") << "TIDES" << 9 << 0;
+    QTest::newRow("WAVECHART") << "WAVECHART" << 7 << 0;
 }
 
 void TestLanguageTable::keyTable_countsPerSection() {
@@ -102,8 +105,8 @@ void TestLanguageTable::keyTable_countsPerSection() {
 
 void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
     const QStringList expectedOrder = {
-        "MAIN",  "TASK", "COMLINK", "SYSTEMINFORMATION", "GRID", "BIT", "BUTTON", "SUB", "ITEM",
-        "KV520", "MENU", "UPDATE",  "SYSTEMSET"};
+        "MAIN",  "TASK", "COMLINK", "SYSTEMINFORMATION", "GRID",     "BIT",   "BUTTON",   "SUB", "ITEM",
+        "KV520", "MENU", "UPDATE",  "SYSTEMSET",         "OVERVIEW", "TIDES", "WAVECHART"};
     QStringList order;
     QSet<QString> names;
     for (const LanguageKey& entry : languageKeys()) {
@@ -115,10 +118,11 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
     }
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
     // 257 read by the first builds; the format question, the update verdicts and the wave interval add 6,
-    // the line lent and the interrupted download 2, the task checks 4, the refusal texts 20.
-    QCOMPARE(languageKeys().size(), std::size_t(289));
+    // the line lent and the interrupted download 2, the task checks 4, the refusal texts 20; the
+    // overview, tides and wave chart windows 19.
+    QCOMPARE(languageKeys().size(), std::size_t(308));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
-    QCOMPARE(languageKeys().back().key, QLatin1StringView("btn_high_set"));
+    QCOMPARE(languageKeys().back().key, QLatin1StringView("save"));
 }
 
 void TestLanguageTable::keyTable_defaults_data() {

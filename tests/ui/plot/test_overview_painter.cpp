@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 
 using namespace pelago;
@@ -40,6 +41,62 @@ QByteArray knownCsv(int count, std::vector<double>& pressure, std::vector<double
                 ',' + QByteArray::number(p, 'f', 3) + ',' + QByteArray::number(t, 'f', 3) + ",,,\r\n";
     }
     return text;
+}
+
+// A tide series file as the tide analysis writes it: every ten minutes the observed level, the
+// predicted tide and their difference.
+QByteArray knownTideCsv(int count, std::vector<std::array<double, 3>>& levels) {
+    QByteArray text = "time,observed,predicted,residual\r\n";
+    for (int r = 0; r < count; ++r) {
+        const double predicted = std::round((9.5 + 1.2 * std::cos(r * 2 * M_PI / 74.52)) * 1e4) / 1e4;
+        const double residual =
+            std::round((0.05 * std::sin(r / 40.0) + (r % 53 == 0 ? 0.08 : 0)) * 1e4) / 1e4;
+        const double observed = std::round((predicted + residual) * 1e4) / 1e4;
+        levels.push_back({observed, predicted, residual});
+        text += QDateTime::fromSecsSinceEpoch(kStart + 600 * r, Qt::UTC)
+                    .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                    .toLatin1() +
+                ',' + QByteArray::number(observed, 'f', 4) + ',' + QByteArray::number(predicted, 'f', 4) +
+                ',' + QByteArray::number(residual, 'f', 4) + "\r\n";
+    }
+    return text;
+}
+
+// Whether each pixel column of `image` shows series `shown` from the row of its records' maximum to
+// that of their minimum (the records at times[r] holding values[r]); the failure named in `why`.
+bool columnsHoldTruth(const QImage& image, const OverviewPicture& picture, const QRect& plot,
+                      const ValueAxis& axis, QRgb colour, const std::vector<double>& times,
+                      const std::vector<double>& values, QString* why) {
+    std::vector<Envelope> truth(size_t(plot.width()));
+    for (size_t r = 0; r < values.size(); ++r) {
+        const int x = EnvelopeQuery::columnOf(times[r], picture.envelopes.fromSeconds,
+                                              picture.envelopes.toSeconds, plot.width());
+        if (x >= 0) truth[size_t(x)].add(float(values[r]));
+    }
+    int drawn = 0;
+    for (int x = 0; x < plot.width(); ++x) {
+        if (truth[size_t(x)].isEmpty()) continue;
+        int top = -1, bottom = -1;
+        for (int y = plot.top(); y <= plot.bottom(); ++y) {
+            if (image.pixel(plot.left() + x, y) != colour) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        const int wantTop = OverviewPainter::rowOf(axis, plot, truth[size_t(x)].max);
+        const int wantBottom = OverviewPainter::rowOf(axis, plot, truth[size_t(x)].min);
+        if (top != wantTop || bottom != wantBottom) {
+            *why = QStringLiteral("column %1: rows %2..%3, records give %4..%5")
+                       .arg(x)
+                       .arg(top)
+                       .arg(bottom)
+                       .arg(wantTop)
+                       .arg(wantBottom);
+            return false;
+        }
+        ++drawn;
+    }
+    if (drawn == 0) *why = QStringLiteral("no column drawn");
+    return drawn > 0;
 }
 
 } // namespace
@@ -132,6 +189,52 @@ class OverviewPainterTest : public QObject {
         // Each axis spans its own series: pressure 110..220 kPa, temperature 10..30 C.
         QVERIFY(axes[0].low < 111 && axes[0].high > 219 && axes[0].high < 240);
         QVERIFY(axes[1].low < 10.01 && axes[1].low > 9 && axes[1].high > 29.99 && axes[1].high < 31);
+    }
+
+    // The tide series file reads as a chart of its own: the time in its first field, observed and
+    // predicted on one axis in metres, the residual on a second; each column true to its records.
+    void paint_tideSeries_columnsHoldTrueMinAndMax() {
+        std::vector<std::array<double, 3>> levels;
+        const QString csv = dir_.filePath(QStringLiteral("data_tide.csv"));
+        QVERIFY(writeFile(csv, knownTideCsv(4320, levels))); // 30 days
+        SeriesSummary summary;
+        QVERIFY(summary.ensure(csv));
+        QCOMPARE(summary.recordCount(), qint64(4320));
+        QCOMPARE(summary.earliestSeconds(), kStart);
+        QCOMPARE(summary.latestSeconds(), kStart + 600 * 4319);
+        OverviewChart chart(summary);
+        QCOMPARE(int(chart.allSeries().size()), 3);
+        QCOMPARE(chart.allSeries()[0].name, QStringLiteral("observed"));
+        QCOMPARE(chart.allSeries()[2].name, QStringLiteral("residual"));
+        const QSize size(1200, 600);
+        const OverviewPicture all = chart.picture(size);
+        const QRect plot2 = OverviewPainter::plotArea(size, 2);
+        const std::vector<ValueAxis> axes = OverviewPainter::axesFor(all, plot2);
+        QCOMPARE(int(axes.size()), 2);
+        QCOMPARE(axes[0].series, std::vector<int>({0, 1}));
+        QCOMPARE(axes[1].series, std::vector<int>({2}));
+        QCOMPARE(axes[0].unit, QStringLiteral("m"));
+        QCOMPARE(axes[1].unit, QStringLiteral("m"));
+        QVERIFY(axes[0].low > 8 && axes[0].low < 8.3 && axes[0].high > 10.7 && axes[0].high < 11);
+        QVERIFY(axes[1].low > -0.06 && axes[1].low < -0.05 && axes[1].high > 0.12 && axes[1].high < 0.14);
+
+        std::vector<double> times;
+        for (int r = 0; r < 4320; ++r)
+            times.push_back(double(kStart + 600 * r));
+        chart.setSpan(kStart + 86400.0, kStart + 5 * 86400.0); // more columns than records, and fewer
+        for (int shown : {0, 1, 2}) {
+            chart.setShown({shown});
+            const OverviewPicture picture = chart.picture(size);
+            const QImage image = OverviewChart::render(size, picture);
+            const QRect plot = OverviewPainter::plotArea(size, 1);
+            std::vector<double> values;
+            for (const auto& l : levels)
+                values.push_back(l[size_t(shown)]);
+            QString why;
+            if (!columnsHoldTruth(image, picture, plot, OverviewPainter::axesFor(picture, plot).front(),
+                                  chart.allSeries()[size_t(shown)].colour.rgb(), times, values, &why))
+                QFAIL(qPrintable(QStringLiteral("series %1, %2").arg(shown).arg(why)));
+        }
     }
 
     void ticks_readableAtEveryZoom_data() {

@@ -13,6 +13,7 @@
 #include "shell/build_profile.h"
 #include "view/view_page_controller.h"
 #include "wave/calculator_process.h"
+#include "wave/wave_chart_window.h"
 #include "wave/wave_controller.h"
 #include "wave/wave_curve_window.h"
 #include "wave/wave_progress_dialog.h"
@@ -317,6 +318,38 @@ class WaveWindowsTest : public QObject {
         QVERIFY(QFile::remove(basePath() + "_spectral.csv"));
         results()->present(basePath());
         QCOMPARE(table->columnCount(), 13);
+    }
+
+    // The chart button opens the results over time; choosing a row shows that window's surface.
+    void chartButton_resultsOverTimeAndTheChosenWindow() {
+        makeWindow();
+        QVERIFY(writeFile(basePath() + "_wave.csv", kResults));
+        QByteArray sea = QStringLiteral("时间,高度(m),压力(Pa)\r\n").toUtf8();
+        for (int w = 1; w <= 3; ++w)
+            for (int i = 0; i < 4; ++i)
+                sea += "2024-05-02 10:00:0" + QByteArray::number(i) + ',' + QByteArray::number(w * 10 + i) +
+                       ",0\r\n";
+        QVERIFY(writeFile(basePath() + "_sea.csv", sea));
+        results()->present(basePath());
+        QCOMPARE(results()->chartButton()->geometry(), QRect(1000, 695, 200, 90));
+        QCOMPARE(results()->chartButton()->caption(), QStringLiteral("图表"));
+        QTest::mouseClick(results()->chartButton(), Qt::LeftButton, {}, QPoint(20, 20));
+        WaveChartWindow* chart = results()->chartWindow();
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(chart->timeline().windows, std::vector<int>({1, 2, 3}));
+        QCOMPARE(chart->timeline().h13M[2], 0.5);
+        QVERIFY(std::isnan(chart->timeline().hmaxM[1])); // "abc"
+        QVERIFY(!chart->timeline().hasSpectral());
+        QCOMPARE(chart->detail().window, 0);
+        QString error;
+        QVERIFY2(chart->showWindow(2, &error), qPrintable(error));
+        QVERIFY(chart->showWindow(0));
+        results()->table()->setCurrentCell(1, 3);
+        QCOMPARE(chart->detail().window, 2);
+        QCOMPARE(chart->detail().surfaceM, std::vector<double>({20, 21, 22, 23}));
+        const QString png = dir_->filePath(QStringLiteral("chart.png"));
+        QVERIFY(chart->savePicture(png));
+        QCOMPARE(QImage(png).size(), chart->canvas()->size());
     }
 
     // "No" to replacing an existing file asks for another; a name without an extension gets ".csv";
