@@ -21,6 +21,10 @@ bool NetcdfFile::create(const QString& path) {
     return check(nc_create(QFile::encodeName(path).constData(), NC_NETCDF4 | NC_CLOBBER, &id_), "create");
 }
 
+bool NetcdfFile::open(const QString& path) {
+    return check(nc_open(QFile::encodeName(path).constData(), NC_WRITE, &id_), "open");
+}
+
 bool NetcdfFile::close() {
     if (id_ < 0) return ok();
     const int status = nc_close(id_);

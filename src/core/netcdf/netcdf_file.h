@@ -21,6 +21,8 @@ class NetcdfFile {
 
     // Creates (or replaces) the file at `path`.
     bool create(const QString& path);
+    // Opens the existing file at `path` for writing.
+    bool open(const QString& path);
     bool close();
 
     int defineDimension(const char* name, size_t length);

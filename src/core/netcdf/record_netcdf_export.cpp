@@ -1,27 +1,27 @@
 #include "record_netcdf_export.h"
 
 #include "common/replacing_file.h"
+#include "deflated_chunk_writer.h"
 #include "netcdf_file.h"
 #include "netcdf_target.h"
 #include "netcdf_time.h"
+#include "record_series.h"
 #include "view/clock_offset_file.h"
-#include "view/derived_quantities.h"
 #include "view/export_job.h"
 #include "view/page_walk.h"
-#include "view/raw_file_decoder.h"
-#include "view/record_tag.h"
+#include "view/parallel_record_walk.h"
 #include "view/record_walker.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <netcdf.h>
+#include <openssl/evp.h>
 
 #include <array>
-#include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -31,19 +31,6 @@ namespace {
 
 constexpr double kFill = NC_FILL_DOUBLE;
 
-// The quantities a file may hold, each a variable of its own.
-enum Quantity {
-    Pressure,
-    Temperature,
-    Conductivity,
-    Turbidity,
-    Depth,
-    Salinity,
-    SoundSpeed,
-    Conductivity25,
-    kQuantities
-};
-
 struct QuantityInfo {
     const char* name;
     const char* units;        // UDUNITS
@@ -51,7 +38,7 @@ struct QuantityInfo {
     const char* longName;
 };
 
-constexpr std::array<QuantityInfo, kQuantities> kInfo{{
+constexpr std::array<QuantityInfo, kRecordQuantities> kInfo{{
     {"pressure", "kPa", "sea_water_pressure", "absolute pressure at the sensor"},
     {"temperature", "degree_Celsius", "sea_water_temperature", "water temperature"},
     {"conductivity", "mS cm-1", "sea_water_electrical_conductivity", "electrical conductivity"},
@@ -62,126 +49,29 @@ constexpr std::array<QuantityInfo, kQuantities> kInfo{{
     {"conductivity_25", "mS cm-1", "", "electrical conductivity at 25 degrees Celsius"},
 }};
 
-// Which quantities a file has: those of its channel codes, depth with pressure, and the seawater
-// quantities with conductivity (the columns of its data CSV).
-std::array<bool, kQuantities> quantitiesOf(const ChannelCodes& channels) {
-    using namespace record_tag;
-    std::array<bool, kQuantities> present{};
-    for (quint8 code : channels.codes) {
-        if (code == kPressureFloat || code == kPressureInteger) present[Pressure] = present[Depth] = true;
-        if (code == kTemperatureFloat || code == kTemperaturePositive || code == kTemperatureNegative)
-            present[Temperature] = true;
-        if (code == kTurbidity) present[Turbidity] = true;
-        if (code == kConductivity)
-            present[Conductivity] = present[Salinity] = present[SoundSpeed] = present[Conductivity25] = true;
-    }
-    return present;
+// Decodes a chunk's records: the walk's inner loop, with everything it calls inlined into it.
+[[gnu::flatten]] void decodeChunk(ChunkRecords& records, const RecordChunk& chunk, quint8 recordStart) {
+    records.clear();
+    RecordWalker walker(recordStart, records, chunk.recordsBefore, chunk.previous);
+    for (int i = 0; i < chunk.pages.pageCount; ++i)
+        walker.walkPage(chunk.pages.page(i), chunk.pages.wordsOf(i));
 }
 
-double valueOf(const std::optional<DerivedNumber>& number) {
-    if (!number) return kFill;
-    return number->plainZero ? 0.0 : number->value;
-}
-
-// Receives the walk's records and writes them in chunks of kChunkRecords.
-class RecordColumns {
-  public:
-    RecordColumns(NetcdfFile& file, int timeVariable, const std::array<int, kQuantities>& variables,
-                  const WaterParameters& water, UtcOffset offset)
-        : file_(file), timeVariable_(timeVariable), variables_(variables), water_(water), offset_(offset) {
-        times_.reserve(RecordNetcdfExport::kChunkRecords);
-        for (int q = 0; q < kQuantities; ++q)
-            if (variables_[q] >= 0) columns_[q].reserve(RecordNetcdfExport::kChunkRecords);
-    }
-
-    qint64 firstTime = 0, lastTime = 0; // logger times
-    qint64 records = 0;
-    double recordIntervalS = 0.0; // from the first records: the split of their second, or their step
-
-    void beginPage(int) {}
-    void startRecord(qint64, qint64 timeSeconds) {
-        if (started_) endRecord();
-        if (!started_ || timeSeconds != lastTime) {
-            if (started_ && recordIntervalS == 0.0)
-                recordIntervalS = groupSize_ > 1 ? 1.0 / groupSize_ : double(timeSeconds - lastTime);
-            spreadGroup();
-            if (times_.size() >= RecordNetcdfExport::kChunkRecords) flush(RecordNetcdfExport::kChunkRecords);
-        }
-        if (!started_) firstTime = timeSeconds;
-        started_ = true;
-        quantities_.clearQuantities();
-        turbidity_.reset();
-        lastTime = timeSeconds;
-        ++records;
-        ++groupSize_;
-        times_.push_back(double(offset_.unixSecondsOf(timeSeconds)));
-    }
-    template <quint8 Channel> void addValue(quint8, quint32, double value) {
-        if (!started_) return; // values before the first record start belong to no record
-        quantities_.note<Channel>(value);
-        if constexpr (Channel == record_tag::kTurbidity) turbidity_ = value;
-    }
-    void finish() {
-        if (started_) endRecord();
-        started_ = false;
-        spreadGroup();
-        flush(times_.size());
-    }
-
-  private:
-    void endRecord() {
-        const DerivedQuantities derived = DerivedQuantities::of(quantities_, water_);
-        const std::array<double, kQuantities> values{quantities_.pressureKPa.value_or(kFill),
-                                                     quantities_.temperatureC.value_or(kFill),
-                                                     quantities_.conductivityMsPerCm.value_or(kFill),
-                                                     turbidity_.value_or(kFill),
-                                                     valueOf(derived.depth),
-                                                     valueOf(derived.salinity),
-                                                     valueOf(derived.soundSpeed),
-                                                     valueOf(derived.conductivity25)};
-        for (int q = 0; q < kQuantities; ++q)
-            if (variables_[q] >= 0) columns_[q].push_back(values[q]);
-    }
-    // The logger stamps whole seconds, so records of a faster rate share a stamp; a time coordinate
-    // must grow strictly, so the k-th of n records of one second is placed at k/n s after it.
-    void spreadGroup() {
-        for (int k = 1; k < groupSize_; ++k)
-            times_[times_.size() - groupSize_ + k] += double(k) / groupSize_;
-        groupSize_ = 0;
-    }
-    // Writes the first `count` records, whole chunks but at the end, so that no compressed chunk is
-    // read back and written again.
-    void flush(size_t count) {
-        file_.putValues(timeVariable_, written_, count, times_.data());
-        times_.erase(times_.begin(), times_.begin() + qsizetype(count));
-        for (int q = 0; q < kQuantities; ++q) {
-            if (variables_[q] < 0) continue;
-            file_.putValues(variables_[q], written_, count, columns_[q].data());
-            columns_[q].erase(columns_[q].begin(), columns_[q].begin() + qsizetype(count));
-        }
-        written_ += count;
-    }
-
-    NetcdfFile& file_;
-    int timeVariable_;
-    std::array<int, kQuantities> variables_;
-    WaterParameters water_;
-    UtcOffset offset_;
-    bool started_ = false;
-    RecordQuantities quantities_;
-    std::optional<double> turbidity_;
-    int groupSize_ = 0; // records so far with the stamp lastTime (all in times_)
-    std::vector<double> times_;
-    std::array<std::vector<double>, kQuantities> columns_;
-    size_t written_ = 0;
-};
-
+// OpenSSL's digest uses the processor's SHA instructions: several times as fast as Qt's, which
+// would take longer than the whole export of a large file.
 QString sha256Of(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return {};
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 got; (got = file.read(block.data(), block.size())) != 0;) {
+        if (got < 0 || EVP_DigestUpdate(context.get(), block.constData(), size_t(got)) != 1) return {};
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return {};
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 
 QString latin1Text(const QByteArray& bytes) {
@@ -245,13 +135,13 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
     const WaterParameters water = WaterParameters::from(settings);
     const UtcOffset offset =
         options.utcOffset ? *options.utcOffset : ClockOffsetFile::forRawFile(folder, rawPath);
-    const std::array<bool, kQuantities> present = quantitiesOf(walk.channels());
+    const QuantitySet present = quantitiesOf(walk.channels());
 
     NetcdfFile file;
     file.create(writingPath);
     const int timeDimension = file.defineDimension("time", NetcdfFile::kUnlimited);
     const int time = file.defineVariable("time", NC_DOUBLE, {timeDimension});
-    file.compress(time, kChunkRecords);
+    file.compress(time, kChunkRecords, kDeflateLevel);
     file.putText(time, "standard_name", QStringLiteral("time"));
     file.putText(time, "long_name",
                  QStringLiteral(
@@ -263,14 +153,13 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
     file.putText(station, "cf_role", QStringLiteral("timeseries_id"));
     file.putText(station, "long_name", QStringLiteral("logger serial number"));
 
-    std::array<int, kQuantities> variables;
-    variables.fill(-1);
-    for (int q = 0; q < kQuantities; ++q) {
+    std::vector<QByteArray> columnNames{"time"}; // the variables along time, as RecordSeries hands them on
+    for (int q = 0; q < kRecordQuantities; ++q) {
         if (!present[q]) continue;
         const QuantityInfo& info = kInfo[q];
         const int v = file.defineVariable(info.name, NC_DOUBLE, {timeDimension});
-        variables[q] = v;
-        file.compress(v, kChunkRecords);
+        columnNames.push_back(info.name);
+        file.compress(v, kChunkRecords, kDeflateLevel);
         file.putDouble(v, "_FillValue", kFill);
         if (*info.standardName) file.putText(v, "standard_name", QString::fromLatin1(info.standardName));
         file.putText(v, "long_name", QString::fromLatin1(info.longName));
@@ -314,35 +203,58 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
         QStringLiteral("%1 %2").arg(created, options.commandLine.isEmpty() ? program : options.commandLine));
     file.endDefinitions();
     file.putString(station, serial);
+    // The values go straight into the file's datasets, compressed on all cores.
+    file.close();
 
-    RecordColumns columns(file, time, variables, water, offset);
-    RecordWalker walker(walk.channels().recordStart(), columns);
-    PageChunk chunk;
+    const int threads = QThread::idealThreadCount();
+    DeflatedChunkWriter values(kChunkRecords, kDeflateLevel, threads);
+    if (file.ok()) values.open(writingPath, columnNames);
+    RecordSeries series(
+        present, water, offset, kChunkRecords,
+        [&values](int column, const double* from, size_t count) { values.write(column, from, count); });
+    const quint8 recordStart = walk.channels().recordStart();
+    constexpr int kProgressSteps = 200;
+    qint64 reported = 0, records = 0;
     bool cancelled = false;
-    while (file.ok() && walk.next(chunk, RawFileDecoder::kPagesPerChunk)) {
-        if (cancelRequested && cancelRequested->load(std::memory_order_relaxed)) {
-            cancelled = true;
-            break;
-        }
-        for (int i = 0; i < chunk.pageCount; ++i)
-            walker.walkPage(chunk.page(i), chunk.wordsOf(i));
-        if (progress) progress(walk.position(), walk.dataBytes());
-    }
-    if (!cancelled) columns.finish();
+    const bool walked = file.ok() && values.ok() &&
+                        walkRecordsInParallel(
+                            walk, {threads}, [&] { return ChunkRecords(present, water, offset); },
+                            [recordStart](ChunkRecords& chunkRecords, const RecordChunk& chunk) {
+                                decodeChunk(chunkRecords, chunk, recordStart);
+                            },
+                            [&series](const ChunkRecords& chunkRecords) { series.add(chunkRecords); },
+                            [&] {
+                                cancelled =
+                                    cancelRequested && cancelRequested->load(std::memory_order_relaxed);
+                                return cancelled || !values.ok();
+                            },
+                            [&](qint64 position) {
+                                if (progress && position - reported >= walk.dataBytes() / kProgressSteps) {
+                                    reported = position;
+                                    progress(position, walk.dataBytes());
+                                }
+                            },
+                            records);
+    if (walked) series.finish();
+    values.close();
 
     // What is known only at the end.
     hashing.join();
-    file.reopenDefinitions();
-    file.putText(g, "source_file_sha256", checksum);
-    if (columns.records > 0) {
-        file.putText(g, "time_coverage_start", utcText(offset.unixSecondsOf(columns.firstTime)));
-        file.putText(g, "time_coverage_end", utcText(offset.unixSecondsOf(columns.lastTime)));
+    NetcdfFile ending;
+    if (walked && values.ok()) ending.open(writingPath);
+    ending.reopenDefinitions();
+    ending.putText(g, "source_file_sha256", checksum);
+    if (records > 0) {
+        ending.putText(g, "time_coverage_start", utcText(series.firstTime));
+        ending.putText(g, "time_coverage_end", utcText(series.lastTime));
     }
-    if (columns.recordIntervalS > 0.0) file.putDouble(g, "record_interval_s", columns.recordIntervalS);
-    file.endDefinitions();
-    const bool written = file.ok();
-    const QString why = file.errorString();
-    const bool closed = file.close();
+    if (series.recordIntervalS > 0.0) ending.putDouble(g, "record_interval_s", series.recordIntervalS);
+    ending.endDefinitions();
+    const bool written = file.ok() && values.ok() && ending.ok();
+    const QString why = !file.ok()     ? file.errorString()
+                        : !values.ok() ? values.errorString()
+                                       : ending.errorString();
+    const bool closed = ending.close();
     if (cancelled) {
         staged.cancel();
         outcome.errorText = QStringLiteral("export cancelled");
@@ -350,13 +262,13 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
     }
     if (!written || !closed) {
         staged.cancel();
-        return failure(written ? file.errorString() : why);
+        return failure(written ? ending.errorString() : why);
     }
     if (!staged.commit()) return failure(staged.errorString());
     if (progress) progress(walk.dataBytes(), walk.dataBytes());
     outcome.ok = true;
     outcome.csvPath = staged.resolvedTarget();
-    outcome.recordCount = columns.records;
+    outcome.recordCount = records;
     return outcome;
 }
 

@@ -29,10 +29,11 @@ struct NetcdfExportOptions {
 // names and a fill value where a record has none; global attributes for the logger, the task,
 // the water constants, the clock's UTC offset, the source file and this program. Values are those
 // the data CSV prints, before its rounding. The file is written under a temporary name, deflated
-// in chunks along time, and renamed when complete.
+// in chunks along time (on all cores), and renamed when complete.
 class RecordNetcdfExport {
   public:
     static constexpr size_t kChunkRecords = 1 << 16;
+    static constexpr int kDeflateLevel = 1; // with byte shuffling
 
     // H_recoder/<SN folder>/<name>.nc beside the data CSV; empty when the path is not a ".hyr".
     static QString pathFor(const AppFolder& folder, const QString& rawFilePath);

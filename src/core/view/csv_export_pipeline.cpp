@@ -2,25 +2,15 @@
 
 #include "data_csv_writer.h"
 #include "data_line_format.h"
-#include "page_layout.h"
 #include "page_walk.h"
-#include "record_tag.h"
+#include "parallel_record_walk.h"
 #include "record_walker.h"
 #include "text_buffer.h"
-
-#include <QSemaphore>
-#include <QThreadPool>
-
-#include <memory>
-#include <optional>
-#include <vector>
 
 namespace pelago {
 
 namespace {
 
-using page_layout::kHeaderBytes;
-using page_layout::kWordBytes;
 // Progress goes out in at most about this many steps, however large the file.
 constexpr int kProgressSteps = 200;
 
@@ -111,82 +101,12 @@ class ChunkLines {
     DataLineFormat format_;
 };
 
-struct Chunk {
-    explicit Chunk(const DataLineFormat& lineFormat) : lines(lineFormat) {}
-
-    // Input
-    PageChunk pages;
-    qint64 recordsBefore = 0;
-    std::optional<DataValue> previous;
-    // Output
-    ChunkLines lines;
-    // Hand-over
-    bool inFlight = false;
-    QSemaphore decoded;
-};
-
 // The export's inner loop: everything it calls in this file and in headers is inlined into it.
-[[gnu::flatten]] void decodeChunk(Chunk& chunk, quint8 recordStart) {
-    chunk.lines.clear();
-    RecordWalker walker(recordStart, chunk.lines, chunk.recordsBefore, chunk.previous);
+[[gnu::flatten]] void decodeChunk(ChunkLines& lines, const RecordChunk& chunk, quint8 recordStart) {
+    lines.clear();
+    RecordWalker walker(recordStart, lines, chunk.recordsBefore, chunk.previous);
     for (int i = 0; i < chunk.pages.pageCount; ++i)
         walker.walkPage(chunk.pages.page(i), chunk.pages.wordsOf(i));
-}
-
-bool isRecordStart(quint8 tag, quint8 recordStart) {
-    return record_tag::channelOf(tag) == recordStart && tag != record_tag::kEmpty &&
-           tag != record_tag::kTimeJump;
-}
-
-// The record starts among `count` words.
-int recordStartsIn(const uchar* words, int count, quint8 recordStart) {
-    int starts = 0;
-    // The usual case: the record-start channel is not that of the empty word and the time jump (0xF0),
-    // so one test a word does.
-    if (recordStart != record_tag::channelOf(record_tag::kTimeJump)) {
-        for (int w = 0; w < count; ++w)
-            starts += record_tag::channelOf(words[w * kWordBytes]) == recordStart;
-        return starts;
-    }
-    for (int w = 0; w < count; ++w)
-        starts += isRecordStart(words[w * kWordBytes], recordStart);
-    return starts;
-}
-
-// The first record start among `count` words, or `count`.
-int firstRecordStartIn(const uchar* words, int count, quint8 recordStart) {
-    int w = 0;
-    while (w < count && !isRecordStart(words[w * kWordBytes], recordStart))
-        ++w;
-    return w;
-}
-
-// The last word of words[from..count) whose tag is in the decoding table, or null.
-const uchar* lastTableWordIn(const uchar* words, int from, int count) {
-    for (int w = count - 1; w >= from; --w) {
-        if (record_tag::isKnownChannel(words[w * kWordBytes])) return words + w * kWordBytes;
-    }
-    return nullptr;
-}
-
-// Moves the walk's state over a chunk by its tags alone: the records started and the last value a
-// word of the table gave after the file's first record start (what a repeating tag repeats).
-void scanChunk(const PageChunk& pages, quint8 recordStart, qint64& records,
-               std::optional<DataValue>& previous) {
-    const uchar* lastValue = nullptr;
-    for (int i = 0; i < pages.pageCount; ++i) {
-        const uchar* words = pages.page(i) + kHeaderBytes;
-        const int count = pages.wordsOf(i);
-        const int valuesFrom = records > 0 ? 0 : firstRecordStartIn(words, count, recordStart);
-        records += recordStartsIn(words, count, recordStart);
-        if (const uchar* last = lastTableWordIn(words, valuesFrom, count)) lastValue = last;
-    }
-    double value;
-    if (lastValue) {
-        const quint32 word = wordAt(lastValue);
-        if (tableValue(tagOf(word), value24Of(word), value))
-            previous = DataValue{tagOf(word), value24Of(word), value};
-    }
 }
 
 } // namespace
@@ -201,21 +121,10 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
     if (!result.opened) return result;
     if (onStart) onStart(result);
     const quint8 recordStart = result.channels.recordStart();
-    const int threads = std::max(options.threads, 1);
-
-    // Two chunks per thread keep every thread busy while this one reads the next.
-    std::vector<std::unique_ptr<Chunk>> ring;
-    for (int i = 0; i < 2 * threads + 1; ++i)
-        ring.push_back(std::make_unique<Chunk>(format));
-    QThreadPool pool; // declared after the ring: it waits for the chunks in flight before they go
-    pool.setMaxThreadCount(threads);
 
     OpenLine pending; // the line of a record started in an earlier chunk, waiting for its last values
     bool hasPending = false;
-    auto collect = [&](Chunk& chunk) {
-        chunk.decoded.acquire();
-        chunk.inFlight = false;
-        const ChunkLines& lines = chunk.lines;
+    auto collect = [&](const ChunkLines& lines) {
         if (hasPending) pending.append(lines.continuation);
         if (!lines.startedAny) return;
         if (hasPending) {
@@ -229,35 +138,25 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
         hasPending = true;
     };
 
-    qint64 records = 0;
-    std::optional<DataValue> previous;
     qint64 reported = 0; // bytes last reported as done
-    size_t next = 0;     // the ring slot to fill next; after it come the chunks in flight, oldest first
-    for (;;) {
-        Chunk& chunk = *ring[next];
-        if (chunk.inFlight) collect(chunk);
-        if (cancelRequested && cancelRequested->load(std::memory_order_relaxed)) {
-            result.cancelled = true;
-            return result;
-        }
-        if (!walk.next(chunk.pages, std::max(options.pagesPerChunk, 1))) break;
-        chunk.recordsBefore = records;
-        chunk.previous = previous;
-        scanChunk(chunk.pages, recordStart, records, previous);
-        chunk.inFlight = true;
-        pool.start([&chunk, recordStart] {
-            decodeChunk(chunk, recordStart);
-            chunk.decoded.release();
-        });
-        next = (next + 1) % ring.size();
-        if (onProgress && walk.position() - reported >= result.dataBytes / kProgressSteps) {
-            reported = walk.position();
-            onProgress(reported, result.dataBytes);
-        }
-    }
-    for (size_t k = 0; k < ring.size(); ++k) {
-        Chunk& chunk = *ring[(next + k) % ring.size()];
-        if (chunk.inFlight) collect(chunk);
+    qint64 records = 0;
+    const bool walked = walkRecordsInParallel(
+        walk, {options.threads, options.pagesPerChunk}, [&format] { return ChunkLines(format); },
+        [recordStart](ChunkLines& lines, const RecordChunk& chunk) {
+            decodeChunk(lines, chunk, recordStart);
+        },
+        collect,
+        [cancelRequested] { return cancelRequested && cancelRequested->load(std::memory_order_relaxed); },
+        [&](qint64 position) {
+            if (onProgress && position - reported >= result.dataBytes / kProgressSteps) {
+                reported = position;
+                onProgress(reported, result.dataBytes);
+            }
+        },
+        records);
+    if (!walked) {
+        result.cancelled = true;
+        return result;
     }
     if (hasPending) {
         const TextBuffer& ended = pending.end(format);

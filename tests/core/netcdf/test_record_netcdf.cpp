@@ -79,6 +79,10 @@ qint64 unixSecondsOfCsvTime(const QString& text, int offsetSeconds) {
 
 } // namespace
 
+// A file of more records than a NetCDF chunk holds (RecordNetcdfExport::kChunkRecords): continuous
+// waves at 2 Hz (two records a stamp), or with conductivity a tide record every second.
+constexpr int kLongFile = -1;
+
 class RecordNetcdfTest : public QObject {
     Q_OBJECT
   private slots:
@@ -89,10 +93,12 @@ class RecordNetcdfTest : public QObject {
     void export_xarray_readsUtcTimesAndUnits();
     void export_withoutOffset_takesSystemZoneAtStart();
     void export_missingRawFile_failsWithoutOutput();
+    void export_recordsAcrossPages_keepTheirLaterValues();
     void utcOffset_parse_data();
     void utcOffset_parse();
 
   private:
+    // fileIndex: one of the standard set, or kLongFile.
     QString makeRaw(bool conductivity, int fileIndex, quint32 pageMask = 0x7FFF);
 
     std::unique_ptr<QTemporaryDir> root_;
@@ -112,8 +118,19 @@ void RecordNetcdfTest::init() {
 QString RecordNetcdfTest::makeRaw(bool conductivity, int fileIndex, quint32 pageMask) {
     sim::FlashMemory memory(pageMask, pageMask);
     sim::MemoryBuilder builder(memory);
-    const QList<sim::BuiltFile> files = builder.build({sim::MemoryLayout::Standard, false, conductivity});
-    const sim::BuiltFile file = files.at(fileIndex);
+    sim::BuiltFile file;
+    if (fileIndex == kLongFile) {
+        sim::RecordedFilePlan plan;
+        plan.kind = conductivity ? sim::RecordedFilePlan::Kind::Tide : sim::RecordedFilePlan::Kind::Waves;
+        plan.startTime = 770000000;
+        plan.durationSeconds = conductivity ? 70000 : 40000;
+        plan.intervalSeconds = 1;
+        plan.burstSeconds = 0;
+        plan.withConductivity = conductivity;
+        file = builder.append(plan);
+    } else {
+        file = builder.build({sim::MemoryLayout::Standard, false, conductivity}).at(fileIndex);
+    }
     QByteArray data;
     for (int p = file.firstPage, k = 0; k < file.pageCount; ++k, p = memory.nextPage(p))
         data.append(memory.page(p));
@@ -140,6 +157,10 @@ void RecordNetcdfTest::export_simulatedFile_valuesEqualCsv_data() {
         << false << 0 << 0x7FFFu << "+08:00" << QStringList{"temperature"};
     QTest::newRow("tide with conductivity, west of UTC") << true << 1 << 0x7FFFu << "-03:30" << seawater;
     QTest::newRow("waves, small memory, UTC") << false << 2 << 0x0FFFu << "+00:00" << plain;
+    // Records, stamp groups and the last short chunk across chunk boundaries.
+    QTest::newRow("continuous waves over two chunks") << false << kLongFile << 0x7FFFu << "+01:00" << plain;
+    QTest::newRow("seawater every second over two chunks")
+        << true << kLongFile << 0x7FFFu << "-05:00" << seawater;
 }
 
 void RecordNetcdfTest::export_simulatedFile_valuesEqualCsv() {
@@ -159,6 +180,7 @@ void RecordNetcdfTest::export_simulatedFile_valuesEqualCsv() {
     QVERIFY2(nc.ok, qPrintable(nc.errorText));
     QCOMPARE(nc.csvPath, RecordNetcdfExport::pathFor(*folder_, raw));
     QVERIFY(nc.csvPath.endsWith(QLatin1String("_tide.nc")));
+    if (fileIndex == kLongFile) QVERIFY(nc.recordCount > qint64(RecordNetcdfExport::kChunkRecords));
 
     const QStringList lines = csvLines(csv.csvPath);
     const QStringList header = lines.first().split(',');
@@ -343,6 +365,37 @@ void RecordNetcdfTest::export_missingRawFile_failsWithoutOutput() {
     QVERIFY(!nc.ok);
     QVERIFY(nc.errorText.contains(QStringLiteral("not found")));
     QVERIFY(!QFileInfo::exists(out));
+}
+
+// The export walks chunks of pages in parallel: a record whose temperature comes on the next page
+// must get it whichever chunk that page falls in.
+void RecordNetcdfTest::export_recordsAcrossPages_keepTheirLaterValues() {
+    constexpr int kPages = 40, kPageBytes = 4096, kPairs = 509, kRecordsPerPage = kPairs + 1;
+    QByteArray data;
+    for (int k = 0; k < kPages; ++k) {
+        QList<QByteArray> words;
+        if (k > 0) words << floatWord(0x40, 10.0f + float(k)); // the last record of the page before
+        for (int i = 0; i < kPairs; ++i)
+            words << floatWord(0x11, 1.0f) << floatWord(0x40, 2.0f);
+        words << floatWord(0x11, 3.0f); // a record going on on the next page
+        data.append(page(kPageBytes, 800000000 + quint32(k) * 1000, words, k == 0 ? 0x8000 : 0x0000));
+    }
+    const QString raw = root_->path() + QStringLiteral("/bakhyr/PB0042/pages.hyr");
+    QVERIFY(writeRaw(raw, headerFor(0x0FFF, data.size()), data));
+    NetcdfExportOptions options;
+    options.utcOffset = UtcOffset{0};
+    const ExportOutcome nc = RecordNetcdfExport::exportFile(*folder_, settings_, raw, {}, options);
+    QVERIFY2(nc.ok, qPrintable(nc.errorText));
+    QCOMPARE(nc.recordCount, qint64(kPages * kRecordsPerPage));
+    const QHash<QString, QStringList> values = ncdumpValues(nc.csvPath, {"pressure", "temperature"});
+    QCOMPARE(values.value("temperature").size(), kPages * kRecordsPerPage);
+    for (int k = 0; k < kPages; ++k) {
+        const int last = (k + 1) * kRecordsPerPage - 1;
+        QCOMPARE(values.value("pressure").at(last), QStringLiteral("300"));
+        QCOMPARE(values.value("temperature").at(last),
+                 k + 1 < kPages ? QString::number(11 + k) : QStringLiteral("_"));
+        QCOMPARE(values.value("temperature").at(last - 1), QStringLiteral("2"));
+    }
 }
 
 void RecordNetcdfTest::utcOffset_parse_data() {
