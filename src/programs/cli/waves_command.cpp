@@ -3,6 +3,7 @@
 #include "cli_context.h"
 
 #include "shell/app_settings.h"
+#include "view/barometric_source.h"
 #include "view/export_job.h"
 #include "view/line_count_file.h"
 #include "wave/calculator_settings.h"
@@ -55,6 +56,7 @@ const QString kSeaBed = QStringLiteral("seabed");
 const QString kInterval = QStringLiteral("interval");
 const QString kMinResponse = QStringLiteral("min-response");
 const QString kTail = QStringLiteral("tail");
+const QString kBaro = QStringLiteral("baro");
 
 // Every window's zero-crossing and spectral figures, with the files and the cut-off rule.
 QByteArray resultsJson(const WaveCalculation& calculation, const SpectralRule& rule) {
@@ -145,13 +147,24 @@ int computeWaves(const CliOptions& options) {
         note(QStringLiteral("no such file: %1").arg(csv));
         return kExitFailed;
     }
+    QString baroPath;
+    if (options.isSet(kBaro)) {
+        baroPath = QFileInfo(options.value(kBaro)).absoluteFilePath();
+        QString why;
+        parameters.atmosphere = barometric_source::load(baroPath, &why);
+        if (!parameters.atmosphere) {
+            note(QStringLiteral("barometric series refused: %1").arg(why));
+            return kExitFailed;
+        }
+    }
     csv = QFileInfo(csv).absoluteFilePath();
     if (csv.endsWith(QStringLiteral(".hyr"), Qt::CaseInsensitive)) {
         CliContext context(options);
         QString error;
         if (!context.load(&error)) return usageError(options, error);
-        const ExportOutcome exported =
-            ExportJob::exportFile(folder, context.settings(), context.texts(), csv);
+        AppSettings settings = context.settings();
+        settings.barometricSeriesPath = baroPath;
+        const ExportOutcome exported = ExportJob::exportFile(folder, settings, context.texts(), csv);
         if (!exported.ok) {
             note(QStringLiteral("export of %1 failed: %2").arg(csv, exported.errorText));
             return kExitFailed;
@@ -192,7 +205,7 @@ int computeWaves(const CliOptions& options) {
 const CliCommand kWaves{
     QStringLiteral("waves"),
     QStringLiteral("DATAFILE [--density D] [--gravity G] [--offset O] [--seabed H] [--interval 1..7] "
-                   "[--min-response R] [--tail]"),
+                   "[--min-response R] [--tail] [--baro SERIES]"),
     QStringLiteral("Compute the wave statistics, print the result paths."),
     QStringLiteral(
         "DATAFILE is a data CSV, or a raw file (.hyr) exported first. Writes <base>_wave.csv, "
@@ -202,7 +215,12 @@ const CliCommand kWaves{
         "The spectral statistics trust the pressure correction up to the zero-crossing engine's cut-off "
         "unless --min-response sets a minimum pressure response.\n"
         "Parameters not given come from Dororo.ini section Cal_WAVE (else 1.025, 9.8, -100.0, 0.85, "
-        "interval 3)."),
+        "interval 3).\n"
+        "With --baro the atmospheric pressure of SERIES at each sample's time is subtracted instead of "
+        "the offset, in the tide level and the depth of every window (and in the depth of a raw file's "
+        "data CSV). SERIES is a CSV of time and kPa on the logger's clock or the raw file (.hyr) of a "
+        "logger kept in air; it must cover the data with readings at most 2 h apart, otherwise nothing "
+        "is written and the gap is named."),
     {{{kDensity}, QStringLiteral("Sea-water density, g/cm³."), QStringLiteral("D")},
      {{kGravity}, QStringLiteral("Acceleration of gravity, m/s²."), QStringLiteral("G")},
      {{kOffset},
@@ -215,7 +233,10 @@ const CliCommand kWaves{
      {{kMinResponse},
       QStringLiteral("Spectral cut-off where the pressure response falls to R (0 < R < 1)."),
       QStringLiteral("R")},
-     {{kTail}, QStringLiteral("Continue the spectrum above its cut-off as f^-4.")}},
+     {{kTail}, QStringLiteral("Continue the spectrum above its cut-off as f^-4.")},
+     {{kBaro},
+      QStringLiteral("Atmospheric pressure series (CSV of time,kPa or a raw file) instead of the offset."),
+      QStringLiteral("SERIES")}},
     1,
     1,
     computeWaves};
