@@ -171,7 +171,7 @@ class CliOptionsTest : public QObject {
         QTest::newRow("two commands") << "info ports"
                                       << "unexpected argument: ports";
         QTest::newRow("export without file") << "export --out x.csv"
-                                             << "export needs RAWFILE [--out FILE]";
+                                             << "export needs RAWFILE [--out FILE] [--baro SERIES]";
         QTest::newRow("export with two files") << "export a.hyr b.hyr"
                                                << "unexpected argument: b.hyr";
         QTest::newRow("write-task without file") << "write-task --dry-run"
