@@ -32,6 +32,7 @@
 #include "task/task_page_binding.h"
 #include "task/task_validation.h"
 #include "task/task_write_view.h"
+#include "view/barometric_chooser.h"
 #include "view/view_page_controller.h"
 #include "view/wait_dialog.h"
 #include "view/water_constant_fields.h"
@@ -251,6 +252,7 @@ void MainWindow::create(const QString& executableName) {
         session_->portScan().setBluetooth(s.bluetooth == 1);
 
         (new WaterConstantFields(*view_, s, this))->showSettings();
+        new BarometricChooser(*view_, s, this);
 
         connection_->automaticBox()->setChecked(s.autoStart == 1);
         connection_->portList()->setEnabled(s.autoStart != 1);

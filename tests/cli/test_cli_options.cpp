@@ -182,9 +182,9 @@ class CliOptionsTest : public QObject {
                                          << "unknown command: red";
         QTest::newRow("two commands") << "info ports"
                                       << "unexpected argument: ports";
-        QTest::newRow("export without file")
-            << "export --out x.csv"
-            << "export needs RAWFILE [--out FILE] [--format csv|netcdf] [--utc-offset OFFSET] [--utc]";
+        QTest::newRow("export without file") << "export --out x.csv"
+                                             << "export needs RAWFILE [--out FILE] [--format csv|netcdf] "
+                                                "[--utc-offset OFFSET] [--utc] [--baro SERIES]";
         QTest::newRow("export with two files") << "export a.hyr b.hyr"
                                                << "unexpected argument: b.hyr";
         QTest::newRow("write-task without file") << "write-task --dry-run"

@@ -6,6 +6,7 @@
 #include "shell/build_profile.h"
 #include "shell/persisted_state.h"
 #include "tide/tide_prediction.h"
+#include "view/barometric_chooser.h"
 #include "view/chart_window.h"
 #include "view/clock_offset_file.h"
 #include "view/csv_constants_file.h"
@@ -439,6 +440,54 @@ class ViewPageTest : public QObject {
         makeWindow(30);
         openFirstFile();
         QCOMPARE(window_->viewPage()->utcOffsetField()->text(), QStringLiteral("-03:30"));
+    }
+
+    // The series chooser beside the water constants: a file that gives no series is refused and
+    // changes nothing; a good one is shown, decodes the next file opened and is cleared again.
+    void barometricChooser_choosesRefusesAndClears() {
+        makeWindow(1);
+        QVERIFY(writeFile(dir_->filePath(QStringLiteral("bakhyr/")) + kItem, tideRawFile()));
+        ViewPage* page = window_->viewPage();
+        auto* chooser = window_->findChild<BarometricChooser*>(QStringLiteral("barometricChooser"));
+        QVERIFY(chooser);
+        const AppSettings& s = window_->shell().settings();
+        QVERIFY(page->barometricField()->text().isEmpty());
+        QVERIFY(!page->barometricClearButton()->isEnabled());
+        QSignalSpy changed(chooser, &BarometricChooser::seriesChanged);
+
+        const QString bad = dir_->filePath(QStringLiteral("bad.csv"));
+        const QString good = dir_->filePath(QStringLiteral("baro.csv"));
+        QVERIFY(writeFile(bad, "time,kPa\r\n2025-05-08 06:00:00,1013\r\n")); // hPa
+        QVERIFY(writeFile(good, "2025-05-08 06:00:00,101\r\n2025-05-08 07:00:00,101\r\n"));
+        QStringList offers{bad, good};
+        chooser->setFileChooser([&] { return offers.takeFirst(); });
+        click(page->barometricChooseButton());
+        QVERIFY(page->barometricField()->property(BarometricChooser::kRefusedProperty).toBool());
+        QVERIFY(
+            page->barometricField()->toolTip().contains(QStringLiteral("1013 is no atmospheric pressure")));
+        QVERIFY(s.barometricSeriesPath.isEmpty());
+        QCOMPARE(changed.size(), 0);
+
+        click(page->barometricChooseButton());
+        QVERIFY(!page->barometricField()->property(BarometricChooser::kRefusedProperty).toBool());
+        QCOMPARE(page->barometricField()->text(), good);
+        QCOMPARE(s.barometricSeriesPath, good);
+        QVERIFY(page->barometricClearButton()->isEnabled());
+        QCOMPARE(changed.size(), 1);
+
+        // The data CSV of the fixture was made with the constant: it is decoded again.
+        // (200 kPa - 101 kPa) / 1.025 / 9.8 = 9.856 m
+        openFirstFile();
+        QFile csv(csvPath());
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll().split('\n').value(1).trimmed().split(',').value(6), QByteArray("9.856"));
+
+        click(page->barometricClearButton());
+        QVERIFY(s.barometricSeriesPath.isEmpty());
+        QVERIFY(page->barometricField()->text().isEmpty());
+        QVERIFY(!page->barometricClearButton()->isEnabled());
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.last().first().toString(), QString());
     }
 
     void exportButton_asksAgainAfterNoAndCopiesTheCsv() {

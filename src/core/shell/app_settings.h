@@ -50,6 +50,10 @@ struct AppSettings {
     bool windowRectLoaded = false; // dororo.d was read, so the rectangle above is the stored one
     LiveHistory liveHistory;
 
+    // Chosen on the data page or given on the command line, not saved: a series file of the
+    // atmospheric pressure that takes the place of the constant correction; empty for the constant.
+    QString barometricSeriesPath;
+
     bool diagnosticMode() const { return softType >= 601 && softType <= 699; }
     bool showsProbeDistance() const { return softType == 135 || softType == 635 || softType == 1035; }
     // 1, 3, 4 or 5 decimals as stored, anything else 2.

@@ -1,5 +1,6 @@
 #include "csv_constants_file.h"
 
+#include "barometric_source.h"
 #include "shell/app_settings.h"
 
 #include <QDir>
@@ -23,9 +24,13 @@ QString CsvConstantsFile::pathFor(const QString& csvPath) {
 }
 
 QByteArray CsvConstantsFile::textFor(const AppSettings& settings) {
-    return "density=" + exact(settings.density) + "\r\ngravity=" + exact(settings.gravity) +
-           "\r\ncorrection=" + exact(settings.pressureCorrection) +
-           "\r\ninternal=" + QByteArray::number(settings.disInside == 1 ? 1 : 0) + "\r\n";
+    QByteArray text = "density=" + exact(settings.density) + "\r\ngravity=" + exact(settings.gravity) +
+                      "\r\ncorrection=" + exact(settings.pressureCorrection) +
+                      "\r\ninternal=" + QByteArray::number(settings.disInside == 1 ? 1 : 0) + "\r\n";
+    // Only with a series, so that a companion file of a CSV made with the constant reads as before.
+    const QByteArray series = barometric_source::identity(settings.barometricSeriesPath);
+    if (!series.isEmpty()) text += "barometric=" + series + "\r\n";
+    return text;
 }
 
 bool CsvConstantsFile::matches(const QString& csvPath, const AppSettings& settings) {

@@ -8,7 +8,8 @@ namespace pelago {
 struct AppSettings;
 
 // The constants a data CSV was decoded with (water density, gravity, pressure correction, whether
-// the internal value is shown), kept beside it as "<name>.water" so that a CSV made with other
+// the internal value is shown, and the barometric series file by path, size and time of change when
+// one took the place of the correction), kept beside it as "<name>.water" so that a CSV made with other
 // constants is decoded again rather than shown. The CSV and its line-count file keep their formats.
 class CsvConstantsFile {
   public:

@@ -19,6 +19,7 @@ constexpr int kProgressSteps = 200;
 struct LineState {
     int fields = 0;
     RecordQuantities quantities;
+    qint64 timeSeconds = 0; // the record's
 
     // The room `text` needs is reserved for a whole page at a time (see ChunkLines::beginPage).
     template <quint8 Channel> void addValue(TextBuffer& text, quint32 raw, double value) {
@@ -45,7 +46,7 @@ struct OpenLine {
     // Ends the line; returns its text.
     const TextBuffer& end(const DataLineFormat& format) {
         text.reserve(DataLineFormat::kMaxEndBytes);
-        text.out = format.endLine(text.out, state.fields, state.quantities);
+        text.out = format.endLine(text.out, state.fields, state.quantities, state.timeSeconds);
         return text;
     }
 };
@@ -63,6 +64,8 @@ class ChunkLines {
     LineState openLine;
     bool startedAny = false; // whether a record started here (the text has an open line)
     OpenLine continuation;   // the values before the first record start
+    qint64 earliestTime = 0; // of the records started here, when any
+    qint64 latestTime = 0;
 
     void clear() {
         text.clear();
@@ -81,13 +84,18 @@ class ChunkLines {
     }
     void startRecord(qint64 number, qint64 timeSeconds) {
         if (startedAny) {
-            text.out = format_.endLine(text.out, openLine.fields, openLine.quantities);
+            text.out = format_.endLine(text.out, openLine.fields, openLine.quantities, openLine.timeSeconds);
             ++endedLines;
+            earliestTime = std::min(earliestTime, timeSeconds);
+            latestTime = std::max(latestTime, timeSeconds);
+        } else {
+            earliestTime = latestTime = timeSeconds;
         }
         openLineAt = text.size();
         text.out = format_.beginLine(text.out, number, timeSeconds);
         openLine.fields = DataLineFormat::kLeadingFields;
         openLine.quantities.clearQuantities();
+        openLine.timeSeconds = timeSeconds;
         startedAny = true;
     }
     template <quint8 Channel> void addValue(quint8, quint32 raw, double value) {
@@ -124,9 +132,15 @@ DecodeResult CsvExportPipeline::run(const QString& rawFilePath, DataCsvWriter& w
 
     OpenLine pending; // the line of a record started in an earlier chunk, waiting for its last values
     bool hasPending = false;
+    bool anyRecord = false;
     auto collect = [&](const ChunkLines& lines) {
         if (hasPending) pending.append(lines.continuation);
         if (!lines.startedAny) return;
+        result.earliestRecordTime =
+            anyRecord ? std::min(result.earliestRecordTime, lines.earliestTime) : lines.earliestTime;
+        result.latestRecordTime =
+            anyRecord ? std::max(result.latestRecordTime, lines.latestTime) : lines.latestTime;
+        anyRecord = true;
         if (hasPending) {
             const TextBuffer& ended = pending.end(format);
             writer.writeLines(ended.data(), ended.size(), 1);

@@ -39,7 +39,7 @@ char* DataLineFormat::writeRecord(char* out, const DataRecord& record) {
     int fields = kLeadingFields;
     for (const DataValue& value : record.values)
         out = addValue(out, value.tag, value.raw, value.value, fields);
-    return endLine(out, fields, record);
+    return endLine(out, fields, record, record.timeSeconds);
 }
 
 char* DataLineFormat::addValue(char* out, quint8 tag, quint32 raw, double value, int& fields) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/barometric_series.h"
 #include "data_record.h"
 #include "derived_quantities.h"
 #include "number_text.h"
@@ -24,8 +25,11 @@ class DataLineFormat {
     // The internal value, when shown, is this field.
     static constexpr int kInternalField = 11;
 
-    DataLineFormat(const WaterParameters& water, bool showInternal)
-        : water_(water), showInternal_(showInternal) {
+    // With `atmosphere` its pressure at each record's time takes the place of the water's constant
+    // pressure offset; the series must outlive the formatter.
+    DataLineFormat(const WaterParameters& water, bool showInternal,
+                   const BarometricSeries* atmosphere = nullptr)
+        : water_(water), showInternal_(showInternal), atmosphere_(atmosphere) {
         // The kept time text always matches lastSeconds_, so that stepping it is right from the first line
         // on.
         setTimeText(lastSeconds_);
@@ -55,10 +59,14 @@ class DataLineFormat {
         ++fields;
         return writeValue<Channel>(out, raw, value);
     }
-    // Depth and the seawater quantities, the internal value when shown, CR LF.
-    char* endLine(char* out, int fields, const RecordQuantities& quantities) const {
+    // Depth and the seawater quantities, the internal value when shown, CR LF. `timeSeconds` is the
+    // record's time, where the atmosphere is looked up.
+    char* endLine(char* out, int fields, const RecordQuantities& quantities, qint64 timeSeconds) const {
+        WaterParameters water = water_;
+        if (atmosphere_ && quantities.pressureKPa)
+            water.pressureOffsetKPa = -atmosphere_->at(double(timeSeconds), atmosphereCursor_);
         // Each derived number follows the first six fields: depth is the seventh.
-        forEachDerived(quantities, water_, [&](const DerivedNumber& number) {
+        forEachDerived(quantities, water, [&](const DerivedNumber& number) {
             out = separatorsUpTo(out, fields, std::max(fields + 1, kMinimumFields));
             out = number.write(out);
         });
@@ -133,6 +141,9 @@ class DataLineFormat {
 
     WaterParameters water_;
     bool showInternal_;
+    const BarometricSeries* atmosphere_;
+    // Where the last look-up in the atmosphere ended: the records come in time order.
+    mutable std::size_t atmosphereCursor_ = 0;
     // Consecutive lines mostly repeat or step the number and the time: their last texts are kept,
     // the number is stepped digit by digit and the calendar is only worked out for a new day.
     qint64 lastNumber_ = -2;

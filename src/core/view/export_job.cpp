@@ -1,5 +1,6 @@
 #include "export_job.h"
 
+#include "barometric_source.h"
 #include "common/replacing_file.h"
 #include "csv_constants_file.h"
 #include "csv_export_pipeline.h"
@@ -7,6 +8,7 @@
 #include "data_line_format.h"
 #include "lang/language_table.h"
 #include "line_count_file.h"
+#include "raw_file_decoder.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
 
@@ -26,6 +28,18 @@ bool isSameFile(const QString& a, const QString& b) {
     std::error_code error;
     return std::filesystem::equivalent(QFileInfo(a).filesystemAbsoluteFilePath(),
                                        QFileInfo(b).filesystemAbsoluteFilePath(), error);
+}
+
+// Why `series` does not serve the records of a raw file; empty when it does (or there are none).
+QString uncoveredSpan(const BarometricSeries& series, const QString& rawPath) {
+    qint64 earliest = 0, latest = 0;
+    bool any = false;
+    decodeRawFile(rawPath, {}, [&](DataRecord& record) {
+        earliest = any ? std::min(earliest, record.timeSeconds) : record.timeSeconds;
+        latest = any ? std::max(latest, record.timeSeconds) : record.timeSeconds;
+        any = true;
+    });
+    return any ? series.coverageProblem(double(earliest), double(latest)) : QString();
 }
 
 } // namespace
@@ -132,13 +146,34 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
             QLatin1Char(' ') + csvPath + QLatin1String(": ") + why;
         return outcome;
     };
+    // A series that cannot be read stops the export before any file is touched.
+    std::shared_ptr<const BarometricSeries> atmosphere;
+    if (!settings.barometricSeriesPath.isEmpty()) {
+        QString why;
+        atmosphere = barometric_source::load(settings.barometricSeriesPath, &why);
+        if (!atmosphere) {
+            outcome.errorText = QStringLiteral("barometric series refused: %1").arg(why);
+            return outcome;
+        }
+        // What goes to a pipe or device cannot be taken back: its records' span is checked first.
+        const QFileInfo target(csvPath);
+        if (toStandardOutput || (target.exists() && !target.isFile())) {
+            const QString problem = uncoveredSpan(*atmosphere, rawPath);
+            if (!problem.isEmpty()) {
+                outcome.errorText = QStringLiteral("barometric series refused: %1").arg(problem);
+                return outcome;
+            }
+        }
+    }
+
     // The data CSV is made again from its raw file whenever it is missing, so it is not forced to
     // the disk (that would double the export's time); a file the user chose is, like any saved file.
     ReplacingFile file(csvPath, toCache ? ReplacingFile::Flush::Skip : ReplacingFile::Flush::ToDisk);
     if (!file.open()) return failure(file.errorString());
 
     DataCsvWriter writer(file.device());
-    const DataLineFormat lineFormat(WaterParameters::from(settings), settings.disInside == 1);
+    const DataLineFormat lineFormat(WaterParameters::from(settings), settings.disInside == 1,
+                                    atmosphere.get());
     const DecodeResult decoded = CsvExportPipeline::run(
         rawPath, writer, lineFormat,
         [&](const DecodeResult& start) { writer.writeHeader(start.channels, language); }, progress,
@@ -156,6 +191,16 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         char line[64];
         writer.writeLines(
             line, DataLineFormat(lineFormat).writeNoRecordLine(line, decoded.firstPageTime) - line, 1);
+    }
+    if (atmosphere && decoded.recordCount > 0) {
+        // Known only once the records are decoded; the CSV written meanwhile is thrown away.
+        const QString problem =
+            atmosphere->coverageProblem(double(decoded.earliestRecordTime), double(decoded.latestRecordTime));
+        if (!problem.isEmpty()) {
+            file.cancelWriting();
+            outcome.errorText = QStringLiteral("barometric series refused: %1").arg(problem);
+            return outcome;
+        }
     }
     if (writer.failed()) {
         const QString why = file.errorString();

@@ -23,6 +23,9 @@ struct DecodeResult {
     qint64 firstPageTime = 0; // the page time of the first page (0 without data)
     qint64 dataBytes = 0;     // data bytes the file holds, at most the header's data length
     qint64 recordCount = 0;
+    // The earliest and latest record times, when there are records (set by CsvExportPipeline).
+    qint64 earliestRecordTime = 0;
+    qint64 latestRecordTime = 0;
 
     // What an opened walk knows before the first record.
     static DecodeResult startOf(const PageWalk& walk);

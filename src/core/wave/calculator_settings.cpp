@@ -33,6 +33,7 @@ CalculatorSettings CalculatorSettings::read(const QString& settingsPath) {
     bool present = false;
     s.spectralResponse = readReal(settingsPath, QStringLiteral("SpectralResponse"), &present);
     s.spectralTail = readProfileInt(settingsPath, kSection, QStringLiteral("SpectralTail"), 0) == 1;
+    s.barometricSeries = readProfileString(settingsPath, kSection, QStringLiteral("Barometric"));
     s.hasInterval = readProfileString(settingsPath, kSection, QStringLiteral("WorkMode")).size() > 0;
     return s;
 }

@@ -20,6 +20,8 @@ struct CalculatorSettings {
     // absent or anything else: the zero-crossing engine's band), "SpectralTail" 1 for an f⁻⁴ tail.
     double spectralResponse = 0;
     bool spectralTail = false;
+    // "Barometric": an atmospheric pressure series file used in place of the offset; empty for none.
+    QString barometricSeries;
 
     bool hasSeaBed = false, hasDensity = false, hasGravity = false, hasOffset = false, hasInterval = false;
 

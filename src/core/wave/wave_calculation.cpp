@@ -177,6 +177,16 @@ WaveCalculation::Outcome WaveCalculation::run(const Parameters& prm, Calculation
     WaveInput input;
     input.open(prm.csvPath);
     if (!input.hasFirstLines()) return Outcome::NoData;
+    if (prm.atmosphere) {
+        double first = 0, last = 0;
+        input.secondsOf(1, &first);
+        input.secondsOf(input.lastTimedLine(), &last);
+        const QString problem = prm.atmosphere->coverageProblem(std::min(first, last), std::max(first, last));
+        if (!problem.isEmpty()) {
+            status.failed(QStringLiteral("barometric series refused: %1").arg(problem));
+            return Outcome::Failed;
+        }
+    }
     QString failure = input.detectRate();
     if (!failure.isEmpty()) {
         status.failed(failure);
@@ -206,7 +216,10 @@ WaveCalculation::Outcome WaveCalculation::run(const Parameters& prm, Calculation
     WaveSpectrum spectrum;
 
     const auto analyse = [&](qint64 start) {
-        input.fillPressure(start, prm.offsetKPa, engine.pressure());
+        if (prm.atmosphere)
+            input.fillPressure(start, *prm.atmosphere, engine.pressure());
+        else
+            input.fillPressure(start, prm.offsetKPa, engine.pressure());
         if (!engine.analyseWindow(n, result, dt, prm.seaBedM)) {
             status.failed(writeError(prm.logPath));
             return false;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "calculation_status.h"
+#include "common/barometric_series.h"
 #include "spectral_rule.h"
 #include "wave_engine.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace pelago {
@@ -31,6 +33,9 @@ class WaveCalculation {
         WaveEngine::SurfaceMethod surfaceMethod = WaveEngine::SurfaceMethod::Fast;
         SpectralRule spectralRule; // the zero-crossing engine's band unless set
         bool spectral = true;      // false: the zero-crossing files alone (the benchmark's baseline)
+        // When set, its pressure at each line's time is subtracted in place of offsetKPa; it must
+        // cover the data's time span, or the run fails before any file is written.
+        std::shared_ptr<const BarometricSeries> atmosphere;
     };
 
     // Both sets of figures of one window, as written.

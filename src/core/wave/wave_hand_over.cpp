@@ -96,6 +96,7 @@ bool WaveHandOver::writeKeys(qint64 processId, const QString& item, const Parame
     doc.writeString(kCalWave, QStringLiteral("Density"), parameters.density);
     doc.writeString(kCalWave, QStringLiteral("Gravity"), parameters.gravity);
     doc.writeString(kCalWave, QStringLiteral("Offset"), parameters.correction);
+    doc.writeString(kCalWave, QStringLiteral("Barometric"), parameters.barometricSeries);
     doc.writeString(kCalWave, QStringLiteral("NowState"), QStringLiteral("0"));
     for (const char* key : {"frequency", "WorkMode", "WaveNumber", "MError"})
         doc.removeKey(kProcedure, QString::fromLatin1(key));

@@ -30,6 +30,8 @@ class WaveHandOver {
         QString gravity;    // m/s²
         QString correction; // kPa, added to every pressure (normally minus the atmosphere)
         QString seaBed;     // m, sensor height above the sea bed
+        // The atmospheric pressure series file that takes the place of the correction; empty for none.
+        QString barometricSeries;
 
         bool complete() const;
     };
@@ -75,8 +77,9 @@ class WaveHandOver {
     static bool readPageMask(const QString& rawPath, quint32* mask);
 
     // Writes the "Cal_WAVE" keys the calculator reads ("Self_Sn" carries `processId`, the fields go as
-    // typed, "NowState" = 0) and removes the progress and failure keys of an earlier run, so that
-    // neither can be taken for this run's. The interval setting "WorkMode" is left alone.
+    // typed, "Barometric" names the series file or is empty, "NowState" = 0) and removes the progress and
+    // failure keys of an earlier run, so that neither can be taken for this run's. The interval setting
+    // "WorkMode" is left alone.
     bool writeKeys(qint64 processId, const QString& item, const Parameters& parameters) const;
 
     // "<base>_<yyyyMMddhhmm><suffix>" for "_wave.csv" and "_sea.csv".

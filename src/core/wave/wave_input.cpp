@@ -197,14 +197,57 @@ std::vector<qint64> WaveInput::burstWindows(int intervalSetting, qint64 lineCoun
     return starts;
 }
 
+double WaveInput::heldKPa(QByteArrayView text) {
+    double kpa = 0;
+    if (!wave_text::parseReal(text, &kpa)) kpa = kPressureFallbackKPa;
+    return double(float(kpa)); // the recorded value is a 32-bit real
+}
+
 void WaveInput::fillPressure(qint64 start, double offsetKPa, double* p) const {
     const int n = windowLength();
+    for (int i = 0; i < n; ++i)
+        p[i] = (heldKPa(pressureTextOf(start + i)) + offsetKPa) * 1000.0;
+}
+
+void WaveInput::fillPressure(qint64 start, const BarometricSeries& atmosphere, double* p) const {
+    const int n = windowLength();
+    std::size_t cursor = 0;
+    // Several lines share a time stamp: the atmosphere is looked up once per stamp.
+    QByteArrayView lastTime;
+    double offsetKPa = atmosphere.isEmpty() ? 0.0 : -atmosphere.values().front();
+    bool offsetSet = false;
     for (int i = 0; i < n; ++i) {
-        double kpa = 0;
-        if (!wave_text::parseReal(pressureTextOf(start + i), &kpa)) kpa = kPressureFallbackKPa;
-        const float held = float(kpa); // the recorded value is a 32-bit real
-        p[i] = (double(held) + offsetKPa) * 1000.0;
+        const QByteArrayView time = timeOf(start + i);
+        if (!offsetSet || time != lastTime) {
+            double seconds = 0;
+            if (secondsOf(start + i, &seconds)) {
+                offsetKPa = -atmosphere.at(seconds, cursor);
+                offsetSet = true;
+            }
+            lastTime = time;
+        }
+        p[i] = (heldKPa(pressureTextOf(start + i)) + offsetKPa) * 1000.0;
     }
+}
+
+bool WaveInput::secondsOf(qint64 i, double* seconds) const {
+    static const qint64 epoch2000 = [] {
+        qint64 s = 0;
+        wave_text::parseTimeStamp("2000-01-01 00:00:00", &s);
+        return s;
+    }();
+    const QByteArrayView time = timeOf(i);
+    qint64 s = 0;
+    if (time.size() < 5 || !wave_text::parseTimeStamp(time, &s)) return false;
+    *seconds = double(s - epoch2000);
+    return true;
+}
+
+qint64 WaveInput::lastTimedLine() const {
+    double seconds = 0;
+    for (qint64 i = lines_.lineCount() - 1; i > 0; --i)
+        if (secondsOf(i, &seconds)) return i;
+    return 0;
 }
 
 } // namespace pelago

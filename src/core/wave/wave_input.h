@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/barometric_series.h"
 #include "common/line_index.h"
 
 #include <QByteArrayView>
@@ -72,12 +73,22 @@ class WaveInput {
     // p[0..N−1] in Pa for the window starting at `start`: (kPa + offset)·1000, the text held as a
     // 32-bit real first; a text that does not convert counts as 110 kPa.
     void fillPressure(qint64 start, double offsetKPa, double* p) const;
+    // The same with the atmosphere of `atmosphere` at each line's time subtracted in place of a
+    // constant offset (a line whose time does not convert takes the atmosphere of the line before).
+    void fillPressure(qint64 start, const BarometricSeries& atmosphere, double* p) const;
+
+    // The time of line i as seconds since 2000-01-01 00:00:00; false when it does not convert.
+    bool secondsOf(qint64 i, double* seconds) const;
+    // The last line with a time stamp that converts; 0 when there is none.
+    qint64 lastTimedLine() const;
 
     QByteArrayView line(qint64 i) const;
     QByteArrayView timeOf(qint64 i) const;
     QByteArrayView pressureTextOf(qint64 i) const;
 
   private:
+    static double heldKPa(QByteArrayView text);
+
     LineIndex lines_;
     qint64 firstPageLines_ = 0;
     int samplesPerSecond_ = 0;

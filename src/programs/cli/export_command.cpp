@@ -25,12 +25,13 @@ const QString kOut = QStringLiteral("out");
 const QString kFormat = QStringLiteral("format");
 const QString kUtcOffset = QStringLiteral("utc-offset");
 const QString kUtc = QStringLiteral("utc");
+const QString kBaro = QStringLiteral("baro");
 
 // The data CSV made (or reused) in H_recoder, copied to `outPath` with ISO 8601 times that carry
 // the clock's offset; the cache keeps its own format.
-ExportOutcome exportWithUtcTimes(const CliContext& context, const QString& raw, const QString& outPath,
-                                 std::optional<UtcOffset> offset) {
-    ExportOutcome outcome = ExportJob::exportFile(context.folder(), context.settings(), context.texts(), raw);
+ExportOutcome exportWithUtcTimes(const CliContext& context, const AppSettings& settings, const QString& raw,
+                                 const QString& outPath, std::optional<UtcOffset> offset) {
+    ExportOutcome outcome = ExportJob::exportFile(context.folder(), settings, context.texts(), raw);
     if (!outcome.ok) return outcome;
     const QString resolved = QFileInfo(outPath).canonicalFilePath();
     if (!resolved.isEmpty() && (resolved == QFileInfo(raw).canonicalFilePath() ||
@@ -82,18 +83,21 @@ int exportRawFile(const CliOptions& options) {
     if (utcTimes && !options.isSet(kOut))
         return usageError(
             options, QStringLiteral("--utc needs --out FILE: the data CSV in H_recoder keeps its times"));
+    AppSettings settings = context.settings();
+    if (options.isSet(kBaro))
+        settings.barometricSeriesPath = QFileInfo(options.value(kBaro)).absoluteFilePath();
     ExportOutcome outcome;
     if (utcTimes) {
-        outcome = exportWithUtcTimes(context, raw, outPath, offset);
+        outcome = exportWithUtcTimes(context, settings, raw, outPath, offset);
     } else if (format == QLatin1String("netcdf")) {
         NetcdfExportOptions netcdf;
         netcdf.utcOffset = offset;
         netcdf.program = QCoreApplication::applicationName();
         netcdf.programVersion = context.profile().versionText;
         netcdf.commandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
-        outcome = RecordNetcdfExport::exportFile(context.folder(), context.settings(), raw, outPath, netcdf);
+        outcome = RecordNetcdfExport::exportFile(context.folder(), settings, raw, outPath, netcdf);
     } else {
-        outcome = ExportJob::exportFile(context.folder(), context.settings(), context.texts(), raw, outPath);
+        outcome = ExportJob::exportFile(context.folder(), settings, context.texts(), raw, outPath);
     }
     if (!outcome.ok) {
         note(QStringLiteral("export of %1 failed: %2")
@@ -106,7 +110,8 @@ int exportRawFile(const CliOptions& options) {
 
 const CliCommand kExport{
     QStringLiteral("export"),
-    QStringLiteral("RAWFILE [--out FILE] [--format csv|netcdf] [--utc-offset OFFSET] [--utc]"),
+    QStringLiteral(
+        "RAWFILE [--out FILE] [--format csv|netcdf] [--utc-offset OFFSET] [--utc] [--baro SERIES]"),
     QStringLiteral("Make the data CSV (or a CF-NetCDF file) of a raw file, print its path."),
     QStringLiteral(
         "RAWFILE is a path, or SN/name.hyr inside the folder bakhyr. The data CSV goes to H_recoder as the "
@@ -117,7 +122,11 @@ const CliCommand kExport{
         "name.nc, unless FILE is given) whose times are UTC: the logger's clock is taken to run at the "
         "offset of --utc-offset, else at the offset kept for the file (name.utc beside the data CSV, as the "
         "data page shows it), else at this computer's zone at the file's start. With --utc the CSV "
-        "written to FILE has ISO 8601 times with that offset, such as 2024-05-01T08:00:00+08:00."),
+        "written to FILE has ISO 8601 times with that offset, such as 2024-05-01T08:00:00+08:00.\n"
+        "With --baro the depth subtracts the atmospheric pressure of SERIES at each record's time "
+        "(linear between its readings) instead of the correction: a CSV of time and kPa on the logger's "
+        "clock, or the raw file (.hyr) of a logger kept in air. SERIES must cover the records with "
+        "readings at most 2 h apart; otherwise nothing is written and the gap is named."),
     {{{kOut},
       QStringLiteral("Write the CSV to FILE instead of the data CSV in H_recoder."),
       QStringLiteral("FILE")},
@@ -125,7 +134,10 @@ const CliCommand kExport{
      {{kUtcOffset},
       QStringLiteral("The offset of the logger's clock from UTC, such as +08:00."),
       QStringLiteral("OFFSET")},
-     {{kUtc}, QStringLiteral("Write the times of the CSV (to FILE) as ISO 8601 with the UTC offset.")}},
+     {{kUtc}, QStringLiteral("Write the times of the CSV (to FILE) as ISO 8601 with the UTC offset.")},
+     {{kBaro},
+      QStringLiteral("Atmospheric pressure series (CSV of time,kPa or a raw file) for the depth."),
+      QStringLiteral("SERIES")}},
     1,
     1,
     exportRawFile};

@@ -5,6 +5,7 @@
 #include "netcdf/wave_netcdf_export.h"
 #include "shell/app_settings.h"
 #include "shell/build_profile.h"
+#include "view/barometric_source.h"
 #include "view/export_job.h"
 #include "view/line_count_file.h"
 #include "wave/calculator_settings.h"
@@ -61,6 +62,7 @@ const QString kTail = QStringLiteral("tail");
 const QString kFormat = QStringLiteral("format");
 const QString kOut = QStringLiteral("out");
 const QString kUtcOffset = QStringLiteral("utc-offset");
+const QString kBaro = QStringLiteral("baro");
 
 // Every window's zero-crossing and spectral figures, with the files and the cut-off rule.
 QByteArray resultsJson(const WaveCalculation& calculation, const SpectralRule& rule) {
@@ -163,13 +165,24 @@ int computeWaves(const CliOptions& options) {
         note(QStringLiteral("no such file: %1").arg(csv));
         return kExitFailed;
     }
+    QString baroPath;
+    if (options.isSet(kBaro)) {
+        baroPath = QFileInfo(options.value(kBaro)).absoluteFilePath();
+        QString why;
+        parameters.atmosphere = barometric_source::load(baroPath, &why);
+        if (!parameters.atmosphere) {
+            note(QStringLiteral("barometric series refused: %1").arg(why));
+            return kExitFailed;
+        }
+    }
     csv = QFileInfo(csv).absoluteFilePath();
     if (csv.endsWith(QStringLiteral(".hyr"), Qt::CaseInsensitive)) {
         CliContext context(options);
         QString error;
         if (!context.load(&error)) return usageError(options, error);
-        const ExportOutcome exported =
-            ExportJob::exportFile(folder, context.settings(), context.texts(), csv);
+        AppSettings settings = context.settings();
+        settings.barometricSeriesPath = baroPath;
+        const ExportOutcome exported = ExportJob::exportFile(folder, settings, context.texts(), csv);
         if (!exported.ok) {
             note(QStringLiteral("export of %1 failed: %2").arg(csv, exported.errorText));
             return kExitFailed;
@@ -231,7 +244,8 @@ int computeWaves(const CliOptions& options) {
 const CliCommand kWaves{
     QStringLiteral("waves"),
     QStringLiteral("DATAFILE [--density D] [--gravity G] [--offset O] [--seabed H] [--interval 1..7] "
-                   "[--min-response R] [--tail] [--format csv|netcdf] [--out FILE] [--utc-offset OFFSET]"),
+                   "[--min-response R] [--tail] [--format csv|netcdf] [--out FILE] [--utc-offset OFFSET] "
+                   "[--baro SERIES]"),
     QStringLiteral("Compute the wave statistics, print the result paths."),
     QStringLiteral(
         "DATAFILE is a data CSV, or a raw file (.hyr) exported first. Writes <base>_wave.csv, "
@@ -244,7 +258,13 @@ const CliCommand kWaves{
         "interval 3).\n"
         "With --format netcdf the results (and the spectral ones, <base>_spectral.csv, where present) also "
         "go to a CF-1.8 NetCDF-4 file, <base>_wave.nc or FILE, whose times are UTC: the clock's offset is "
-        "--utc-offset, else the one kept for the data file, else this computer's zone at its start."),
+        "--utc-offset, else the one kept for the data file, else this computer's zone at its start.\n"
+
+        "With --baro the atmospheric pressure of SERIES at each sample's time is subtracted instead of "
+        "the offset, in the tide level and the depth of every window (and in the depth of a raw file's "
+        "data CSV). SERIES is a CSV of time and kPa on the logger's clock or the raw file (.hyr) of a "
+        "logger kept in air; it must cover the data with readings at most 2 h apart, otherwise nothing "
+        "is written and the gap is named."),
     {{{kDensity}, QStringLiteral("Sea-water density, g/cm³."), QStringLiteral("D")},
      {{kGravity}, QStringLiteral("Acceleration of gravity, m/s²."), QStringLiteral("G")},
      {{kOffset},
@@ -264,7 +284,10 @@ const CliCommand kWaves{
       QStringLiteral("FILE")},
      {{kUtcOffset},
       QStringLiteral("The offset of the logger's clock from UTC, such as +08:00."),
-      QStringLiteral("OFFSET")}},
+      QStringLiteral("OFFSET")},
+     {{kBaro},
+      QStringLiteral("Atmospheric pressure series (CSV of time,kPa or a raw file) instead of the offset."),
+      QStringLiteral("SERIES")}},
     1,
     1,
     computeWaves};

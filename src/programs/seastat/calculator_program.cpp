@@ -1,5 +1,6 @@
 #include "calculator_program.h"
 
+#include "view/barometric_source.h"
 #include "wave/hand_over_code.h"
 #include "wave/wave_calculation.h"
 #include "wave/wave_source.h"
@@ -44,6 +45,16 @@ void CalculatorProgram::run() {
     else
         parameters.spectralRule.tail = settings_.spectralTail;
     parameters.logPath = folder_.file(QStringLiteral("runmessage.txt"));
+    if (!settings_.barometricSeries.isEmpty()) {
+        QString why;
+        parameters.atmosphere = barometric_source::load(settings_.barometricSeries, &why);
+        if (!parameters.atmosphere) { // reported like any failed check, before any file is written
+            status_.failed(QStringLiteral("barometric series refused: %1").arg(why));
+            status_.finished();
+            closeTimer_.start();
+            return;
+        }
+    }
 
     WaveCalculation calculation;
     const WaveCalculation::Outcome outcome = calculation.run(parameters, status_);

@@ -45,6 +45,25 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     row(1, gravityCaption_, gravity_, "gravityField");
     row(2, correctionCaption_, correction_, "correctionField");
     row(3, probeCaption_, probe_, "probeDistanceField");
+    baroCaption_ = new QLabel(QStringLiteral("大气压序列："), waterGroup_);
+    baro_ = new QLineEdit(waterGroup_);
+    baro_->setObjectName(QStringLiteral("barometricField"));
+    baro_->setReadOnly(true);
+    baro_->setPlaceholderText(QStringLiteral("常数 (修正值)"));
+    baroChoose_ = new QToolButton(waterGroup_);
+    baroChoose_->setObjectName(QStringLiteral("barometricChooseButton"));
+    baroChoose_->setText(QStringLiteral("…"));
+    baroChoose_->setToolTip(QStringLiteral("选择大气压序列文件 (时间,kPa 的 CSV 或空气中记录仪的 .hyr)"));
+    baroClear_ = new QToolButton(waterGroup_);
+    baroClear_->setObjectName(QStringLiteral("barometricClearButton"));
+    baroClear_->setText(QStringLiteral("×"));
+    baroClear_->setToolTip(QStringLiteral("清除: 使用修正值"));
+    auto* baroRow = new QHBoxLayout;
+    baroRow->addWidget(baro_, 1);
+    baroRow->addWidget(baroChoose_);
+    baroRow->addWidget(baroClear_);
+    water->addWidget(baroCaption_, 4, 0);
+    water->addLayout(baroRow, 4, 1);
     probe_->setText(QStringLiteral("0.85"));
     showProbeDistance(false);
     // The logger keeps local time without a zone: NetCDF times and ISO 8601 times need the offset.

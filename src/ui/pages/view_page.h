@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QWidget>
 #include <array>
 
@@ -32,6 +33,11 @@ class ViewPage : public QWidget {
     QLineEdit* gravityField() const { return gravity_; }
     QLineEdit* correctionField() const { return correction_; }
     QLineEdit* probeDistanceField() const { return probe_; }
+    // The atmospheric pressure series in place of the correction: its file (read-only; empty for
+    // the constant), a button that chooses one and one that clears it.
+    QLineEdit* barometricField() const { return baro_; }
+    QToolButton* barometricChooseButton() const { return baroChoose_; }
+    QToolButton* barometricClearButton() const { return baroClear_; }
     void showProbeDistance(bool shown);
     // The offset of the opened file's clock from UTC ("+08:00"), kept per file.
     QLineEdit* utcOffsetField() const { return utcOffset_; }
@@ -65,6 +71,10 @@ class ViewPage : public QWidget {
     QLineEdit* probe_;
     QLabel* utcOffsetCaption_;
     QLineEdit* utcOffset_;
+    QLabel* baroCaption_;
+    QLineEdit* baro_;
+    QToolButton* baroChoose_;
+    QToolButton* baroClear_;
     QTableView* table_;
     TablePageModel* model_;
     QLabel* lines_; // "Lines: " and the number of records

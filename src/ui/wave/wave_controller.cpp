@@ -42,7 +42,7 @@ QString WaveController::chosenItem() const {
 
 WaveHandOver::Parameters WaveController::parameters() const {
     return {page_.densityField()->text(), page_.gravityField()->text(), page_.correctionField()->text(),
-            page_.probeDistanceField()->text()};
+            page_.probeDistanceField()->text(), page_.barometricField()->text()};
 }
 
 void WaveController::report(const QString& message) {

@@ -91,6 +91,69 @@ class TestWaveCalculation : public QObject {
         QCOMPARE(fileLines(dir.filePath(QStringLiteral("runmessage.txt"))).size(), calc.windowCount());
     }
 
+    // A series in place of the offset: 2 Hz at a steady 150 kPa (with a swell of 64 whole periods
+    // in a window) from 10:03:17, the atmosphere rising 0.001 kPa/s from 100 kPa at 10:00:00. The
+    // first window's samples lie 197..708.5 s after 10:00, so its mean atmosphere is
+    // 100 + 0.001 · 452.5 = 100.4525 kPa and its tide level (150 − 100.4525)·1000 / (1025 · 9.8)
+    // = 4.9325535 m (4.9776008 m with the constant 100 kPa).
+    void barometricSeries_replacesTheOffsetPerSample() {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("rec"));
+        QVERIFY(writeDataFiles(base, continuous(2, 2048, 2, [](double t) {
+                                   return 150.0 + 0.1 * std::sin(2 * M_PI * t / 8.0);
+                               })));
+        constexpr double k1000 = 767959200; // 2024-05-02 10:00:00 on the logger's clock
+        WaveCalculation::Parameters p = parametersFor(base, 2049, {});
+        RecordedStatus status;
+        WaveCalculation constant;
+        QCOMPARE(constant.run(p, status), WaveCalculation::Outcome::Done);
+        QVERIFY(std::abs(constant.figures().at(0).waves.TideLevel - 4.9776008) < 1e-6);
+        p.atmosphere = std::make_shared<const BarometricSeries>(std::vector<double>{k1000, k1000 + 3600},
+                                                                std::vector<double>{100.0, 103.6},
+                                                                QStringLiteral("baro.csv"));
+        WaveCalculation calc;
+        QCOMPARE(calc.run(p, status), WaveCalculation::Outcome::Done);
+        QVERIFY(status.failures.isEmpty());
+        const WaveCalculation::WindowFigures& first = calc.figures().at(0);
+        QVERIFY2(std::abs(first.waves.TideLevel - 4.9325535) < 1e-6,
+                 qPrintable(QString::number(first.waves.TideLevel, 'f', 9)));
+        QVERIFY(std::abs(first.spectral.depth - (4.9325535 + 0.85)) < 1e-6);
+        QCOMPARE(fileLines(calc.waveFilePath()).at(1).split(',').value(11).toDouble(), first.waves.TideLevel);
+    }
+
+    // A series that does not cover the data stops the run before any result file exists.
+    void barometricSeries_uncovered_refusedWithoutFiles_data() {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QString>("said");
+        constexpr double k1000 = 767959200;
+        QTest::newRow("gap of 3 h") << k1000 << k1000 + 3 * 3600
+                                    << QStringLiteral(
+                                           "barometric series refused: baro.csv has a gap of 3.0 h (at most "
+                                           "2.0 h are bridged): no atmospheric pressure from 2024-05-02 "
+                                           "10:00:00 to 2024-05-02 13:00:00");
+        QTest::newRow("starts after the data")
+            << k1000 + 300 << k1000 + 3600
+            << QStringLiteral("barometric series refused: baro.csv starts after the records: no atmospheric "
+                              "pressure from 2024-05-02 10:03:17 to 2024-05-02 10:05:00");
+    }
+    void barometricSeries_uncovered_refusedWithoutFiles() {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("rec"));
+        QVERIFY(writeDataFiles(base, continuous(2, 2048, 2)));
+        WaveCalculation::Parameters p = parametersFor(base, 2049, {});
+        p.atmosphere = std::make_shared<const BarometricSeries>(
+            std::vector<double>{from, to}, std::vector<double>{100.0, 101.0}, QStringLiteral("baro.csv"));
+        RecordedStatus status;
+        WaveCalculation calc;
+        QCOMPARE(calc.run(p, status), WaveCalculation::Outcome::Failed);
+        QCOMPARE(status.failures, QStringList{said});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"rec.cs_", "rec.CSV"}));
+    }
+
     // The spectral files beside the zero-crossing ones: one line per window with the engine's band
     // and rule, the spectrum at 1/64 Hz steps. The fixture's sea has pressure heads of 0.35 m and
     // 0.2 m at 9.3 s and 6.1 s below the cut-off (3.7 s and 2.3 s above it), so Hm0 is

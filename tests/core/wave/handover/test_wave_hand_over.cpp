@@ -5,6 +5,7 @@
 
 #include "common/profile_file.h"
 #include "shell/build_profile.h"
+#include "wave/calculator_settings.h"
 #include "wave/hand_over_code.h"
 #include "wave/wave_job.h"
 #include "wave/wave_results_table.h"
@@ -153,6 +154,17 @@ class TestWaveHandOver : public QObject {
         QCOMPARE(readKey(app.folder, "CONFIG", "SOFTTYPE"), QStringLiteral("135"));
         for (const char* key : {"frequency", "WorkMode", "WaveNumber", "MError"})
             QCOMPARE(readKey(app.folder, "Procedure", key), QStringLiteral("<absent>"));
+        QCOMPARE(readKey(app.folder, "Cal_WAVE", "Barometric"), QString()); // no series: the offset
+
+        // A series chosen on the data page goes to the calculator, and its next run without one clears it.
+        WaveHandOver::Parameters withSeries = typed;
+        withSeries.barometricSeries = QStringLiteral("/data/baro.csv");
+        QVERIFY(WaveHandOver(app.folder).writeKeys(31337, kItem, withSeries));
+        QCOMPARE(readKey(app.folder, "Cal_WAVE", "Barometric"), QStringLiteral("/data/baro.csv"));
+        QCOMPARE(CalculatorSettings::read(app.folder.settingsPath()).barometricSeries,
+                 QStringLiteral("/data/baro.csv"));
+        QVERIFY(WaveHandOver(app.folder).writeKeys(31337, kItem, typed));
+        QCOMPARE(CalculatorSettings::read(app.folder.settingsPath()).barometricSeries, QString());
     }
 
     void setAside_timeStampedNames() {
