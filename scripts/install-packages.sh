@@ -6,8 +6,10 @@ set -euo pipefail
 # qt6-translations-l10n: Qt's own dialogs (Yes/No, Save As) in the program's language.
 # openbox, x11-utils: the window test runs the program under a real window manager and asks it (xprop)
 # which windows it manages.
+# ccache: rebuilds in a fresh clone (CI) come from the compiler cache. lld: links the test executables
+# several times faster than the default linker.
 packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++ xvfb xauth
-  fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils "$@")
+  fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils ccache lld "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
