@@ -236,7 +236,8 @@ class CliPtyTest : public QObject {
         QCOMPARE(serialFolder.entryList({QStringLiteral("*.hyr")}, QDir::Files).size(), 0);
         QCOMPARE(serialFolder.entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-        pelago::test::SimProcess again(simArguments);
+        // The same memory at full speed: the pace was only there to cut the line halfway.
+        pelago::test::SimProcess again({QStringLiteral("--memory-file"), memory});
         const CliRun resumed = runCli(cliArguments(home.path(), again.devicePath(), "3"));
         QCOMPARE(resumed.exitCode, 0);
         QVERIFY2(resumed.err.contains("Resuming at 5") || resumed.err.contains("Resuming at 6"),

@@ -191,9 +191,15 @@ class SessionTest : public QObject {
         QCOMPARE(rig.countSent(command::setClock(kNow)), 1);
         QVERIFY(rig.sent(command::setClockRegisters(kNow)));
         // Still 301 s apart in the clock field (the simulated clock keeps its offset): no question for 600 s.
+        // The check reads the PC clock each time it runs: counting the readings shows that it ran.
+        int checks = 0;
+        rig.session.clockCheck().setClock([&] {
+            ++checks;
+            return rig.now;
+        });
         rig.session.startFormatWait(); // another exchange that ends with the clock check
         rig.runExchanges();
-        QTest::qWait(400);
+        QTRY_COMPARE(checks, 1);
         QCOMPARE(asked, 1);
     }
 
