@@ -165,7 +165,13 @@ class CliPtyTest : public QObject {
     void download_frozenLogger_endsAfterTheTimeoutWithoutFile() {
         QTemporaryDir home;
         QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
-        pelago::test::SimProcess sim({QStringLiteral("--line-rate"), QStringLiteral("19200")});
+        // 115,200 baud paced at 38,400: the first progress line within two seconds, the rest of the
+        // file still to come for more than ten.
+        QFile ini(home.filePath(QStringLiteral("Dororo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[CONFIG]\r\nGETFILESPEED=1\r\n");
+        ini.close();
+        pelago::test::SimProcess sim({QStringLiteral("--line-rate"), QStringLiteral("38400")});
         QVERIFY(!sim.devicePath().isEmpty());
         QProcess cli;
         cli.setReadChannel(QProcess::StandardError); // progress comes on stderr
