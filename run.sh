@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The main job: sets up (packages, configure, build), then runs the PelagoB program against the
-# virtual logger. A demo application folder (build/demo/PelagoB, refreshed from build/app/PelagoB on
-# every run, keeping its settings and data) gets a virtual logger on a pseudo-terminal, listed in its
-# Dororo.ini as CONFIG EXTRAPORTS so that the automatic search finds it, and CONFIG SOFTTYPE 135
-# (when not set) so that the high-speed download and the wave calculation are offered. With a display
-# the window (Pelago2) starts; without one pelago-cli reads the logger and prints what it found.
+# The main job: sets up (packages, configure, the optimized build in build/ without the tests), then
+# runs the PelagoB program against the virtual logger. A demo application folder (build/demo/PelagoB,
+# refreshed from build/app/PelagoB on every run, keeping its settings and data) gets a virtual logger
+# on a pseudo-terminal, listed in its Dororo.ini as CONFIG EXTRAPORTS so that the automatic search
+# finds it, and CONFIG SOFTTYPE 135 (when not set) so that the high-speed download and the wave
+# calculation are offered. With a display the window (Pelago2) starts; without one pelago-cli reads
+# the logger and prints what it found.
 # Arguments pass on to the program (for pelago-cli: a command and options, default "info").
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" -DPELAGO_BUILD_TESTS=OFF
 
 app="$root/build/app"
 demo="$root/build/demo/PelagoB"

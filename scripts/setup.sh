@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the programs need (only those missing), configures and builds into build/.
+# The optimized build: installs the missing Debian packages, configures build/ (RelWithDebInfo) and
+# builds it: the programs, the benchmarks and (unless -DPELAGO_BUILD_TESTS=OFF, as .ci/run and run.sh
+# pass) the tests, unsanitized. Extra arguments go to CMake.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-packages.sh"
-# A compiler cache, when the machine has one, makes rebuilds in fresh clones cheap.
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# shellcheck source=scripts/build-env.sh
+source "$root/scripts/build-env.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${pelago_cmake_args[@]}" \
+  -DPELAGO_BUILD_TESTS=ON -DPELAGO_BUILD_BENCH=ON "$@" >/dev/null
 cmake --build "$root/build" --parallel "$(nproc)"

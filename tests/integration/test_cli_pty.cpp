@@ -166,7 +166,13 @@ class CliPtyTest : public QObject {
     void download_frozenLogger_endsAfterTheTimeoutWithoutFile() {
         QTemporaryDir home;
         QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
-        pelago::test::SimProcess sim({QStringLiteral("--line-rate"), QStringLiteral("19200")});
+        // 115,200 baud paced at 38,400: the first progress line within two seconds, the rest of the
+        // file still to come for more than ten.
+        QFile ini(home.filePath(QStringLiteral("Dororo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[CONFIG]\r\nGETFILESPEED=1\r\n");
+        ini.close();
+        pelago::test::SimProcess sim({QStringLiteral("--line-rate"), QStringLiteral("38400")});
         QVERIFY(!sim.devicePath().isEmpty());
         QProcess cli;
         cli.setReadChannel(QProcess::StandardError); // progress comes on stderr
@@ -237,7 +243,8 @@ class CliPtyTest : public QObject {
         QCOMPARE(serialFolder.entryList({QStringLiteral("*.hyr")}, QDir::Files).size(), 0);
         QCOMPARE(serialFolder.entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-        pelago::test::SimProcess again(simArguments);
+        // The same memory at full speed: the pace was only there to cut the line halfway.
+        pelago::test::SimProcess again({QStringLiteral("--memory-file"), memory});
         const CliRun resumed = runCli(cliArguments(home.path(), again.devicePath(), "3"));
         QCOMPARE(resumed.exitCode, 0);
         QVERIFY2(resumed.err.contains("Resuming at 5") || resumed.err.contains("Resuming at 6"),

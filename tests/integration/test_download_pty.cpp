@@ -209,7 +209,8 @@ class DownloadPtyTest : public QObject {
                 .arg(index + 1);
         QVERIFY2(rig.journal.lines().last().startsWith(interrupted), qPrintable(rig.journal.lines().last()));
 
-        test::SimProcess again(logger.arguments);
+        // The same memory at full speed: the pace was only there to cut the file halfway.
+        test::SimProcess again(loggerFor(true, true).arguments);
         QVERIFY(rig.connectAndList(again.devicePath()));
         const QString failure = rig.resumeFailure(index, reference);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -221,16 +222,22 @@ class DownloadPtyTest : public QObject {
     void cablePulled_automaticSearchReconnects_andTheDownloadResumes() {
         PtyRig rig(BuildProfile::pelagoB());
         const QString link = rig.dir.filePath(QStringLiteral("logger"));
-        const QStringList arguments =
+        const QStringList putBack =
             loggerFor(true, true,
-                      {QStringLiteral("--line-rate"), QStringLiteral("115200"), QStringLiteral("--link"),
-                       link, QStringLiteral("--memory-file"), rig.dir.filePath(QStringLiteral("memory.bin"))})
+                      {QStringLiteral("--link"), link, QStringLiteral("--memory-file"),
+                       rig.dir.filePath(QStringLiteral("memory.bin"))})
                 .arguments;
+        // Paced at the line rate until the pull, so that it comes halfway through the file.
+        const QStringList arguments =
+            putBack + QStringList{QStringLiteral("--line-rate"), QStringLiteral("115200")};
         sim::VirtualLogger reference(loggerFor(true, true).options);
         rig.settings.getFileSpeed = 1;
         // The system lists the port only while its device is there, like a USB adapter.
-        rig.session.portScan().setPortSource(
-            [link] { return QFileInfo::exists(link) ? QStringList{link} : QStringList(); });
+        int portLists = 0;
+        rig.session.portScan().setPortSource([link, &portLists] {
+            ++portLists;
+            return QFileInfo::exists(link) ? QStringList{link} : QStringList();
+        });
         QTimer second; // the window's one-second timer, sped up
         second.setInterval(200);
         QObject::connect(&second, &QTimer::timeout, &rig.session, &Session::secondElapsed);
@@ -257,9 +264,12 @@ class DownloadPtyTest : public QObject {
             rig.language
                 .text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_download_interrupted"))
                 .arg(index + 1)));
-        QTest::qWait(test::scaledMs(2000));
+        // The search keeps looking while the logger is away.
+        const int listsWhenLost = portLists;
+        QTRY_VERIFY_WITH_TIMEOUT(portLists >= listsWhenLost + 3, test::scaledMs(10000));
+        QVERIFY(!rig.session.connection().isConnected());
 
-        sim = std::make_unique<test::SimProcess>(arguments); // put back
+        sim = std::make_unique<test::SimProcess>(putBack); // put back
         QElapsedTimer back;
         back.start();
         QTRY_VERIFY_WITH_TIMEOUT(listed.size() == 2, kListTimeoutMs);

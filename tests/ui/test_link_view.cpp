@@ -9,6 +9,7 @@
 #include "simulated_transport.h"
 #include "status_line.h"
 #include "widgets/image_button.h"
+#include "window_rig.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,22 +20,9 @@ using namespace pelago;
 class LinkViewTest : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        explicit Rig(sim::VirtualLoggerOptions options = {}) : logger(options), transport(logger) {
-            test::copyAppAssets(dir.path());
-            QFile ini(dir.filePath(QStringLiteral("Dororo.ini")));
-            ini.open(QIODevice::WriteOnly);
-            ini.write("[CONFIG]\r\nAUTOSTART=0\r\n");
-            ini.close();
-            window = std::make_unique<MainWindow>(BuildProfile::pelagoB(), AppFolder(dir.path()),
-                                                  QStringLiteral("Pelago2"), &transport);
-            // The line: replies reach the window a moment after each command, piece by piece.
-            QObject::connect(&line, &QTimer::timeout, &line, [this] {
-                while (transport.hasPendingReply())
-                    transport.deliverNext();
-            });
-            line.start(2);
-        }
+    struct Rig : test::WindowRig {
+        explicit Rig(sim::VirtualLoggerOptions options = {})
+            : WindowRig(BuildProfile::pelagoB(), {}, options) {}
         void connectByHand() {
             QTRY_VERIFY(!window->timers().startup.isActive());
             window->session().portScan().setPorts({QStringLiteral("/dev/ttySIM0")}, 0);
@@ -42,11 +30,6 @@ class LinkViewTest : public QObject {
             QTest::mousePress(connect, Qt::LeftButton, {}, QPoint(5, 5));
             QTest::mouseRelease(connect, Qt::LeftButton, {}, QPoint(5, 5));
         }
-        QTemporaryDir dir;
-        sim::VirtualLogger logger;
-        test::SimulatedTransport transport;
-        std::unique_ptr<MainWindow> window;
-        QTimer line;
     };
 
   private slots:

@@ -13,6 +13,7 @@
 #include "simulated_transport.h"
 #include "status_line.h"
 #include "widgets/image_button.h"
+#include "window_rig.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -24,21 +25,8 @@ using namespace pelago;
 class LiveGroupTest : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        explicit Rig(const QByteArray& settings) : transport(logger) {
-            test::copyAppAssets(dir.path());
-            QFile ini(dir.filePath(QStringLiteral("Dororo.ini")));
-            ini.open(QIODevice::WriteOnly);
-            ini.write("[CONFIG]\r\nAUTOSTART=0\r\n" + settings);
-            ini.close();
-            window = std::make_unique<MainWindow>(BuildProfile::pelagoB(), AppFolder(dir.path()),
-                                                  QStringLiteral("Pelago2"), &transport);
-            QObject::connect(&line, &QTimer::timeout, &line, [this] {
-                while (transport.hasPendingReply())
-                    transport.deliverNext();
-            });
-            line.start(2);
-        }
+    struct Rig : test::WindowRig {
+        explicit Rig(const QByteArray& settings) : WindowRig(BuildProfile::pelagoB(), settings) {}
         DownloadPage* page() const { return window->downloadPage(); }
         static void click(QWidget* w) {
             QTest::mousePress(w, Qt::LeftButton, {}, QPoint(2, 2));
@@ -48,11 +36,6 @@ class LiveGroupTest : public QObject {
             return page()->displayCaption()->styleSheet().contains(QLatin1String("red")) &&
                    page()->stopDisplayCaption()->styleSheet().contains(QLatin1String("red"));
         }
-        QTemporaryDir dir;
-        sim::VirtualLogger logger;
-        test::SimulatedTransport transport;
-        std::unique_ptr<MainWindow> window;
-        QTimer line;
     };
 
   private slots:

@@ -209,15 +209,24 @@ class MainWindowTest : public QObject {
     void layoutPass_runsOnceAfterBurstOfResizes() {
         auto w = makeWindow();
         w->show();
-        QTest::qWait(400);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTimer& layout = w->timers().layout;
+        QTRY_VERIFY(!layout.isActive()); // the pass after showing
         const int before = w->layoutPassCount();
+        // Each resize of the burst comes one layout tick before the pass would run; the ticks are
+        // driven here instead of waiting for them.
         for (int i = 0; i < 10; ++i) {
             w->resize(1100 + 10 * i, 760);
-            QTest::qWait(15);
+            QVERIFY(layout.isActive());
+            layout.stop();
+            for (int t = 0; t < MainWindow::kLayoutTicks - 1; ++t)
+                QMetaObject::invokeMethod(&layout, "timeout");
+            QCOMPARE(w->layoutPassCount(), before);
         }
+        // After the last one the timer runs on: one pass, and the timer stops.
+        layout.start();
         QTRY_COMPARE(w->layoutPassCount(), before + 1);
-        QTest::qWait(400);
-        QCOMPARE(w->layoutPassCount(), before + 1);
+        QVERIFY(!layout.isActive());
         QCOMPARE(w->downloadPage()->geometry(), QRect(10, 92, w->width() - 20, w->height() - 204));
     }
 

@@ -15,6 +15,7 @@
 #include "task/task_page_binding.h"
 #include "task/task_write_view.h"
 #include "widgets/image_button.h"
+#include "window_rig.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -50,31 +51,13 @@ class TaskPageTest : public QObject {
     Q_OBJECT
 
     // The main window on the in-process virtual logger, in Chinese, on the task page.
-    struct Rig {
-        explicit Rig(const BuildProfile& profile = BuildProfile::pelagoB()) : transport(logger) {
-            test::copyAppAssets(dir.path());
-            QFile ini(dir.filePath(QStringLiteral("Dororo.ini")));
-            ini.open(QIODevice::WriteOnly);
-            ini.write("[CONFIG]\r\nAUTOSTART=0\r\n");
-            ini.close();
-            window =
-                std::make_unique<MainWindow>(profile, AppFolder(dir.path()), profile.programName, &transport);
+    struct Rig : test::WindowRig {
+        explicit Rig(const BuildProfile& profile = BuildProfile::pelagoB()) : WindowRig(profile) {
             window->chooseLanguage(QStringLiteral("chinese"));
             window->showPage(3);
-            QObject::connect(&line, &QTimer::timeout, &line, [this] {
-                while (transport.hasPendingReply())
-                    transport.deliverNext();
-            });
-            line.start(2);
         }
         TaskPage* page() const { return window->taskPage(); }
         RecordingTask& task() const { return window->session().task(); }
-
-        QTemporaryDir dir;
-        sim::VirtualLogger logger;
-        test::SimulatedTransport transport;
-        std::unique_ptr<MainWindow> window;
-        QTimer line;
     };
 
   private slots:

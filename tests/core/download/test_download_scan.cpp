@@ -56,9 +56,13 @@ void DownloadScanTest::scan_listsEveryFileNewestFirst_data() {
     for (const char* build : {"A", "B"})
         for (bool large : {true, false})
             for (auto layout : {sim::MemoryLayout::Standard, sim::MemoryLayout::WrapAround,
-                                sim::MemoryLayout::CircularFull})
+                                sim::MemoryLayout::CircularFull}) {
+                // A full circular memory is scanned header by header to its end: the small memory
+                // shows the search, the whole 256 MiB is the benchmark bench_scan's (run by CI).
+                if (large && layout == sim::MemoryLayout::CircularFull) continue;
                 QTest::addRow("%s %s layout %d", build, large ? "large" : "small", int(layout))
                     << QString::fromLatin1(build) << large << int(layout);
+            }
 }
 
 void DownloadScanTest::scan_listsEveryFileNewestFirst() {

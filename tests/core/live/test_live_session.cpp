@@ -1,10 +1,10 @@
 // A live session against the in-process virtual logger: one cycle per second fills the rings with
 // the logger's readings of that second, by the combined reading or channel by channel.
-#include "app_fixture.h"
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "live/live_readings.h"
 #include "session/session.h"
+#include "session_rig.h"
 #include "shell/app_settings.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
@@ -22,54 +22,21 @@ namespace {
 
 const QDateTime kStart(QDate(2026, 12, 16), QTime(10, 0, 0));
 
-struct Rig {
+struct Rig : test::SessionRig {
     Rig(const BuildProfile& profile, sim::VirtualLoggerOptions options, int disThird)
-        : logger((
-              options.logger.pcClock = [clock = now] { return *clock; }, options)),
-          transport(logger), session(profile, settings, language, journal, transport),
-          live(session, settings, history) {
+        : SessionRig(profile, std::move(options), kStart), live(session, settings, history) {
         settings.disThird = disThird;
-        language.load(test::stagedAppFolder() + QStringLiteral("/chinese.lag"));
-        session.setClock([clock = now] { return *clock; });
-        live.setClock([clock = now] { return *clock; });
-        transport.setPorts({QStringLiteral("/dev/ttySIM0")});
-        session.portScan().setPortSource([] { return QStringList{QStringLiteral("/dev/ttySIM0")}; });
-    }
-
-    void deliver() {
-        while (transport.hasPendingReply()) {
-            transport.deliverNext();
-            session.flushReceived();
-        }
-    }
-    void runExchanges() {
-        for (int ticks = 0; session.isBusy() && ticks < 20000; ++ticks) {
-            session.tick();
-            deliver();
-        }
-    }
-    void connect() {
-        session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.isBusy());
-        deliver();
-        runExchanges();
+        live.setClock([this] { return now; });
     }
     // One second of the housekeeping timer, and the cycle it starts run to its end.
     void second() {
-        *now = now->addSecs(1);
+        now = now.addSecs(1);
         session.secondElapsed();
         live.secondElapsed();
         runExchanges();
         deliver();
     }
 
-    std::shared_ptr<QDateTime> now = std::make_shared<QDateTime>(kStart);
-    AppSettings settings;
-    LanguageTable language;
-    Journal journal;
-    sim::VirtualLogger logger;
-    test::SimulatedTransport transport;
-    Session session;
     LiveHistory history;
     LiveReadings live;
 };
@@ -124,7 +91,7 @@ class LiveSessionTest : public QObject {
         for (int i = 1; i <= kSeconds; ++i) {
             rig.second();
             QCOMPARE(completed.count(), i);
-            const QString stamp = rig.now->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QString stamp = rig.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (combined) {
                 // One slot holds the whole reading; the position moved past it.
                 const int slot = base + i - 1;

@@ -1,6 +1,5 @@
 // The service exchanges against the in-process virtual logger: offsets and the live readings that
 // show them, the conductivity polynomial round trip and its give-up, and the memory format's wait.
-#include "app_fixture.h"
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "service/conductivity_setup.h"
@@ -9,6 +8,7 @@
 #include "service/setup_readings.h"
 #include "session/frame_sequence.h"
 #include "session/session.h"
+#include "session_rig.h"
 #include "shell/app_settings.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
@@ -24,29 +24,10 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0, 0));
 
 // A connected session on the in-process logger; the logger's clock is `now`, moved by the test.
-struct Rig {
-    Rig()
-        : logger(makeOptions(&now)), transport(logger),
-          session(BuildProfile::pelagoB(), settings, language, journal, transport) {
-        language.load(test::stagedAppFolder() + QStringLiteral("/chinese.lag"));
-        session.setClock([this] { return now; });
-        transport.setPorts({QStringLiteral("/dev/ttySIM0")});
-        session.portScan().setPortSource([] { return QStringList{QStringLiteral("/dev/ttySIM0")}; });
-        session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.isBusy());
-        runExchanges();
+struct Rig : test::SessionRig {
+    Rig() : SessionRig(BuildProfile::pelagoB(), {}, kNow) {
+        connect();
         session.quiet();
-    }
-    static sim::VirtualLoggerOptions makeOptions(QDateTime* now) {
-        sim::VirtualLoggerOptions o;
-        o.logger.pcClock = [now] { return *now; };
-        return o;
-    }
-    void deliver() {
-        while (transport.hasPendingReply()) {
-            transport.deliverNext();
-            session.flushReceived();
-        }
     }
     // One runner tick with its replies; returns the frames written during it.
     QList<QByteArray> tick() {
@@ -55,22 +36,6 @@ struct Rig {
         deliver();
         return transport.written().mid(before);
     }
-    int runExchanges(int maxTicks = 20000) {
-        int ticks = 0;
-        while (session.isBusy() && ticks < maxTicks) {
-            tick();
-            ++ticks;
-        }
-        return ticks;
-    }
-
-    QDateTime now = kNow;
-    AppSettings settings;
-    LanguageTable language;
-    Journal journal;
-    sim::VirtualLogger logger;
-    test::SimulatedTransport transport;
-    Session session;
 };
 
 // The ticks (counted from 1) at which `frame` went out while `exchange` ran.

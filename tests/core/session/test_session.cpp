@@ -1,9 +1,9 @@
-#include "app_fixture.h"
 #include "common/byte_codec.h"
 #include "common/logger_time.h"
 #include "lang/language_table.h"
 #include "link/command_set.h"
 #include "session/session.h"
+#include "session_rig.h"
 #include "shell/app_settings.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
@@ -20,52 +20,9 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0, 0));
 
 // A session on the in-process virtual logger, with the PC clock pinned.
-struct Rig {
+struct Rig : test::SessionRig {
     explicit Rig(const BuildProfile& profile, sim::VirtualLoggerOptions options = {})
-        : logger((
-              options.logger.pcClock = [] { return kNow; }, options)),
-          transport(logger), session(profile, settings, language, journal, transport) {
-        language.load(test::stagedAppFolder() + QStringLiteral("/chinese.lag"));
-        session.setClock([this] { return now; });
-        transport.setPorts({QStringLiteral("/dev/ttySIM0")});
-        session.portScan().setPortSource([this] { return ports; });
-    }
-
-    // Delivers every queued reply piece as its own received chunk.
-    void deliver() {
-        while (transport.hasPendingReply()) {
-            transport.deliverNext();
-            session.flushReceived();
-        }
-    }
-    // Runs the exchanges tick by tick until none is left (or `maxTicks` pass).
-    int runExchanges(int maxTicks = 20000) {
-        int ticks = 0;
-        while (session.isBusy() && ticks < maxTicks) {
-            session.tick();
-            deliver();
-            ++ticks;
-        }
-        return ticks;
-    }
-    // Connects by hand and runs the connection sequence to its end.
-    void connect() {
-        session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.isBusy());
-        deliver();
-        runExchanges();
-    }
-    bool sent(const QByteArray& frame) const { return transport.written().contains(frame); }
-    int countSent(const QByteArray& frame) const { return transport.written().count(frame); }
-
-    QDateTime now = kNow;
-    QStringList ports{QStringLiteral("/dev/ttySIM0")};
-    AppSettings settings;
-    LanguageTable language;
-    Journal journal;
-    sim::VirtualLogger logger;
-    test::SimulatedTransport transport;
-    Session session;
+        : SessionRig(profile, std::move(options), kNow) {}
 };
 
 sim::VirtualLoggerOptions optionsFor(const BuildProfile& profile) {
@@ -191,9 +148,15 @@ class SessionTest : public QObject {
         QCOMPARE(rig.countSent(command::setClock(kNow)), 1);
         QVERIFY(rig.sent(command::setClockRegisters(kNow)));
         // Still 301 s apart in the clock field (the simulated clock keeps its offset): no question for 600 s.
+        // The check reads the PC clock each time it runs: counting the readings shows that it ran.
+        int checks = 0;
+        rig.session.clockCheck().setClock([&] {
+            ++checks;
+            return rig.now;
+        });
         rig.session.startFormatWait(); // another exchange that ends with the clock check
         rig.runExchanges();
-        QTest::qWait(400);
+        QTRY_COMPARE(checks, 1);
         QCOMPARE(asked, 1);
     }
 

@@ -1,8 +1,8 @@
 // Writing the recording task: the frame of every parameter, the chunked page writes, a whole write
 // against the in-process virtual logger read back again, and the ways a write ends unfinished.
-#include "app_fixture.h"
 #include "lang/language_table.h"
 #include "session/session.h"
+#include "session_rig.h"
 #include "shell/app_settings.h"
 #include "shell/build_profile.h"
 #include "shell/journal.h"
@@ -57,37 +57,17 @@ QList<QByteArray> parameterFrames(RecordingTask& task) {
 }
 
 // A session and the task write on the in-process virtual logger, driven tick by tick.
-struct TaskRig {
+struct TaskRig : SessionRig {
     explicit TaskRig(const BuildProfile& profile) : TaskRig(profile, loggerFor(profile)) {}
     TaskRig(const BuildProfile& profile, const sim::VirtualLoggerOptions& options)
-        : logger(options), transport(logger), session(profile, settings, language, journal, transport),
-          write(session, language, journal) {
-        language.load(stagedAppFolder() + QStringLiteral("/chinese.lag"));
-        session.setClock([] { return kNow; });
+        : SessionRig(profile, options, kNow), write(session, language, journal) {
         write.setClock([] { return kNow; });
         write.setTaskFileFolder(dir.filePath(QStringLiteral("bakhyr")));
-        transport.setPorts({QStringLiteral("/dev/ttySIM0")});
         QObject::connect(&write, &TaskWrite::finished, [this](TaskWrite::Outcome o) { outcome = o; });
-    }
-    void deliver() {
-        while (transport.hasPendingReply()) {
-            transport.deliverNext();
-            session.flushReceived();
-        }
     }
     void tick() {
         session.tick();
         deliver();
-    }
-    void runExchanges(int maxTicks = 100000) {
-        for (int i = 0; i < maxTicks && session.isBusy(); ++i)
-            tick();
-    }
-    void connectLogger() {
-        session.connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        QTRY_VERIFY(session.isBusy());
-        deliver();
-        runExchanges();
     }
     void runWrite(int maxTicks = 10000) {
         write.start();
@@ -102,12 +82,6 @@ struct TaskRig {
     }
 
     QTemporaryDir dir;
-    AppSettings settings;
-    LanguageTable language;
-    Journal journal;
-    sim::VirtualLogger logger;
-    SimulatedTransport transport;
-    Session session;
     TaskWrite write;
     std::optional<TaskWrite::Outcome> outcome;
 };
@@ -404,7 +378,7 @@ void TestTaskWrite::namePage_writtenInChunks() {
     QFETCH(QString, name);
     QFETCH(QList<QByteArray>, chunks);
     TaskRig rig(BuildProfile::pelagoB());
-    rig.connectLogger();
+    rig.connect();
     fillMode(rig.session.task(), 0);
     rig.session.task().taskName = name;
     rig.runWrite();
@@ -426,7 +400,7 @@ void TestTaskWrite::fullWrite_readBackEqualsWritten() {
     QFETCH(QString, build);
     QFETCH(int, mode);
     TaskRig rig(profileNamed(build));
-    rig.connectLogger();
+    rig.connect();
     RecordingTask& task = rig.session.task();
     QVERIFY(task.stopAvailable);
     fillMode(task, mode);
@@ -478,7 +452,7 @@ void TestTaskWrite::foreignSensorCode_identifyRepeats() {
 
 void TestTaskWrite::silentLogger_givesUpAfterTwentySeconds() {
     TaskRig rig(BuildProfile::pelagoB());
-    rig.connectLogger();
+    rig.connect();
     fillMode(rig.session.task(), 0);
     const QByteArray timing = hex("FA5D06");
     rig.transport.setSilentFor([&timing](const QByteArray& command) { return command.startsWith(timing); });
@@ -514,7 +488,7 @@ void TestTaskWrite::endedFromOutside() {
     QFETCH(bool, unplug);
     QFETCH(TaskWrite::Outcome, outcome);
     TaskRig rig(BuildProfile::pelagoB());
-    rig.connectLogger();
+    rig.connect();
     fillMode(rig.session.task(), 7);
     rig.write.start();
     for (int i = 0; i < 1000 && rig.write.step() < TaskWrite::kVar1; ++i)

@@ -120,9 +120,10 @@ class ServiceWindowsTest : public QObject {
         });
         line.start(2);
         window.session().connectManual(QStringLiteral("/dev/ttySIM0"), QStringLiteral("9600"));
-        const InstrumentFileList& list = window.findChild<DownloadView*>()->controller().list();
+        DownloadController& download = window.findChild<DownloadView*>()->controller();
+        const InstrumentFileList& list = download.list();
         QTRY_VERIFY_WITH_TIMEOUT(list.count() > 0, 20000);
-        QTest::qWait(500); // the scan ends with the last file
+        QTRY_VERIFY(!download.scan().isRunning()); // the scan ends with the last file
         QSignalSpy cleared(&list, &InstrumentFileList::cleared);
         auto* service = window.findChild<ServiceController*>();
         QVERIFY(service);

@@ -38,19 +38,63 @@ class WindowManagerTest : public QObject {
         return xprop.readAllStandardOutput();
     }
 
-    // Starts the program, waits until the window manager has framed its window and settled, closes it
-    // as a session's end does and returns the rectangle it saved.
-    QRect startAndClose(const QString& folder) {
+    // The output of an X client run on the virtual display.
+    QByteArray xOutput(const QString& program, const QStringList& arguments) const {
+        QProcess p;
+        p.setProcessEnvironment(displayEnvironment());
+        p.start(program, arguments);
+        p.waitForFinished(5000);
+        return p.readAllStandardOutput();
+    }
+
+    // The frame rectangle of the managed window as the window manager has drawn it: the client area
+    // widened by the frame extents the manager announced; null while there is no framed window.
+    QRect framedRect() const {
+        const QByteArray list = managedWindows();
+        const qsizetype at = list.indexOf("0x");
+        if (at < 0) return {};
+        const QString id = QString::fromLatin1(list.mid(at).split(',').first().trimmed());
+        const QByteArray extents = xOutput(QStringLiteral("xprop"),
+                                           {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const qsizetype equals = extents.indexOf('=');
+        if (equals < 0) return {};
+        const QList<QByteArray> sides = extents.mid(equals + 1).split(','); // left, right, top, bottom
+        if (sides.size() != 4) return {};
+        const QByteArray info = xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const auto field = [&info](const char* name) {
+            const qsizetype from = info.indexOf(name);
+            return from < 0 ? -1 : info.mid(from + qstrlen(name)).split('\n').first().trimmed().toInt();
+        };
+        const int x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:");
+        const int w = field("Width:"), h = field("Height:");
+        if (w <= 0 || h <= 0) return {};
+        const int left = sides[0].trimmed().toInt(), right = sides[1].trimmed().toInt();
+        const int top = sides[2].trimmed().toInt(), bottom = sides[3].trimmed().toInt();
+        return QRect(x - left, y - top, w + left + right, h + top + bottom);
+    }
+
+    // Starts the program, waits until the window manager has framed its window and the window has
+    // settled (at `expected` when given, else unchanged over several looks), closes it as a
+    // session's end does and returns the rectangle it saved.
+    QRect startAndClose(const QString& folder, const QRect& expected = {}) {
         QProcess program;
         program.setWorkingDirectory(folder);
         program.setProcessEnvironment(displayEnvironment());
         program.start(folder + QStringLiteral("/Pelago2"), {});
         if (!program.waitForStarted(test::scaledMs(30000))) return {};
-        QElapsedTimer waited;
-        waited.start();
-        while (!managedWindows().contains("window id # 0x") && waited.elapsed() < test::scaledMs(20000))
-            QTest::qWait(100);
-        QTest::qWait(test::scaledMs(1500)); // the frame and the restored size settle
+        QRect last;
+        int unchanged = 0;
+        const auto settled = [&] {
+            const QRect now = framedRect();
+            unchanged = now.isValid() && now == last ? unchanged + 1 : 0;
+            last = now;
+            return expected.isValid() ? now == expected : unchanged >= 5;
+        };
+        if (!QTest::qWaitFor(settled, test::scaledMs(20000)))
+            qWarning("never settled: last frame seen %d,%d %dx%d", last.x(), last.y(), last.width(),
+                     last.height());
+        // The close goes through the program's own handler.
+        QTest::qWaitFor([&] { return catchesSigterm(program); }, test::scaledMs(10000));
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         if (!program.waitForFinished(test::scaledMs(10000))) {
             program.kill();
@@ -60,6 +104,16 @@ class WindowManagerTest : public QObject {
         AppSettings saved;
         if (!loadPersistedState(folder + QStringLiteral("/dororo.d"), saved)) return {};
         return QRect(saved.windowLeft, saved.windowTop, saved.windowWidth, saved.windowHeight);
+    }
+
+    // Whether the process has its own SIGTERM handler yet: its bit in SigCgt of /proc/PID/status.
+    static bool catchesSigterm(const QProcess& process) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return false;
     }
 
   private slots:
@@ -106,7 +160,7 @@ class WindowManagerTest : public QObject {
         QVERIFY2(first.height() > 820,
                  qPrintable(QStringLiteral("first frame %1x%2").arg(first.width()).arg(first.height())));
         for (int start = 2; start <= 3; ++start) {
-            const QRect again = startAndClose(dir.path());
+            const QRect again = startAndClose(dir.path(), first);
             qInfo("start %d: frame %d,%d %dx%d", start, again.x(), again.y(), again.width(), again.height());
             QCOMPARE(again, first);
         }

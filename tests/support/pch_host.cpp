@@ -1,0 +1,1 @@
+// The translation unit that owns a set of precompiled Qt headers for the tests (tests/CMakeLists.txt).
