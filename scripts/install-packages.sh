@@ -10,9 +10,11 @@ set -euo pipefail
 # libnetcdf-dev: CF-NetCDF output; netcdf-bin, python3-netcdf4 and python3-xarray read it back in the tests.
 # ccache: rebuilds in a fresh clone (CI) come from the compiler cache. lld: links the test executables
 # several times faster than the default linker.
+# dpkg-dev: dpkg-shlibdeps finds the package's dependencies; desktop-file-utils and appstream check the
+# menu entries and the AppStream data.
 packages=(qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev libgl-dev libqt6opengl6-dev cmake ninja-build g++
   xvfb xauth fonts-wqy-microhei libssl-dev qt6-translations-l10n openbox x11-utils libeigen3-dev libnetcdf-dev
-  netcdf-bin python3-netcdf4 python3-xarray ccache lld "$@")
+  netcdf-bin python3-netcdf4 python3-xarray ccache lld dpkg-dev desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -314,7 +314,7 @@ void MainWindow::loadHeaderPicture() {
     QPixmap picture;
     if (!s.background.isEmpty() && QFileInfo::exists(s.background)) picture.load(s.background);
     for (const char* name : {"mainico.jpg", "mainico.png"}) {
-        const QString path = shell_.folder().file(QString::fromLatin1(name));
+        const QString path = shell_.folder().resource(QString::fromLatin1(name));
         QPixmap candidate;
         if (QFileInfo::exists(path) && candidate.load(path)) picture = candidate;
     }
@@ -422,15 +422,16 @@ void MainWindow::chooseLanguage(const QString& name) {
 
 void MainWindow::applyLanguage() {
     AppSettings& s = shell_.settings();
-    const QString root = shell_.folder().root();
-    s.languageName = resolveLanguage(root, s.languageName);
+    const AppFolder& folder = shell_.folder();
+    if (folder.languageFile(s.languageName).isEmpty())
+        s.languageName = QString::fromLatin1(LanguageTable::kDefaultLanguage);
     const int index = languages_->findText(s.languageName);
     languages_->setCurrentIndex(index >= 0 ? index : 0);
     QFont f = designedFont_;
     if (s.languageName != QLatin1String(LanguageTable::kDefaultLanguage))
         f.setFamily(QStringLiteral("calibri"));
     setFont(f);
-    language_.load(languageFilePath(root, s.languageName));
+    language_.load(folder.languageFile(s.languageName));
     followLanguageInQtTexts(s.languageName);
     if (!language_.loadWarning().isEmpty()) shell_.journal().append(language_.loadWarning());
     setWindowTitle(language_.text(QStringLiteral("MAIN"), QStringLiteral("main_name")) +

@@ -8,7 +8,7 @@ namespace {
 // The files carry other extensions, so the format is named.
 QPixmap picture(const AppFolder& folder, const char* name) {
     QPixmap pixmap;
-    pixmap.load(folder.file(QString::fromLatin1(name)), "PNG");
+    pixmap.load(folder.resource(QString::fromLatin1(name)), "PNG");
     return pixmap;
 }
 } // namespace

@@ -12,7 +12,13 @@ void SimulatedTransport::setPorts(const QStringList& ports, const QString& logge
 
 bool SimulatedTransport::open(const QString& portName) {
     close();
-    if (!ports_.contains(portName)) return false;
+    openDenied_ = denied_.contains(portName);
+    openError_.clear();
+    if (openDenied_) openError_ = QStringLiteral("Permission denied");
+    if (!ports_.contains(portName) || openDenied_) {
+        if (!openDenied_) openError_ = QStringLiteral("No such file or directory");
+        return false;
+    }
     port_ = portName;
     open_ = true;
     return true;

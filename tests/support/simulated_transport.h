@@ -20,7 +20,12 @@ class SimulatedTransport : public Transport {
     // Ports that open; the logger answers on `loggerPort` only (empty: on every port).
     void setPorts(const QStringList& ports, const QString& loggerPort = {});
 
+    // Ports this user may not open: their opens fail with "Permission denied".
+    void setDeniedPorts(const QStringList& ports) { denied_ = ports; }
+
     bool open(const QString& portName) override;
+    QString openError() const override { return openError_; }
+    bool openDenied() const override { return openDenied_; }
     void close() override;
     bool isOpen() const override { return open_; }
     QString portName() const override { return port_; }
@@ -43,6 +48,9 @@ class SimulatedTransport : public Transport {
     sim::VirtualLogger& logger_;
     QStringList ports_{QStringLiteral("/dev/ttySIM0")};
     QString loggerPort_;
+    QStringList denied_;
+    QString openError_;
+    bool openDenied_ = false;
     QString port_;
     bool open_ = false;
     int baud_ = kDefaultBaudRate;

@@ -185,6 +185,9 @@ std::vector<LanguageKey> buildKeys() {
     add("info_lang_damaged", QStringLiteral("语言文件 %1 中以下项目已损坏，使用内置文字：%2"));
     // A port that cannot be opened, with the system's reason (%2).
     add("info_port_open_failed", QStringLiteral("无法打开串口 %1：%2"));
+    // A port the user may not open (%2 the system's reason), and the remedy: join its group (%3).
+    add("info_port_denied",
+        QStringLiteral("无法打开串口 %1：%2。请把自己加入 %3 组：sudo usermod -aG %3 $USER，然后重新登录。"));
 
     // Column titles 0 to 6 of the data table.
     section = QLatin1StringView("GRID");

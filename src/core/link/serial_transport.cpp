@@ -1,5 +1,7 @@
 #include "serial_transport.h"
 
+#include "port_access.h"
+
 namespace pelago {
 
 SerialTransport::SerialTransport(QObject* parent) : Transport(parent) {
@@ -25,8 +27,12 @@ bool SerialTransport::open(const QString& portName) {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     openError_.clear();
+    openDenied_ = false;
     if (!port_.open(QIODevice::ReadWrite)) {
         openError_ = port_.errorString();
+        // A busy or locked port is a permission error to QSerialPort too; the device's own
+        // permissions tell the two apart.
+        openDenied_ = port_.error() == QSerialPort::PermissionError && port_access::denied(portName);
         return false;
     }
     // Some USB-serial cables power or reset the logger's interface from these lines.

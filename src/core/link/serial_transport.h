@@ -18,6 +18,7 @@ class SerialTransport : public Transport {
     bool isOpen() const override;
     QString portName() const override;
     QString openError() const override { return openError_; }
+    bool openDenied() const override { return openDenied_; }
     bool setBaudRate(int baud) override;
     int baudRate() const override;
     bool write(const QByteArray& bytes) override;
@@ -30,6 +31,7 @@ class SerialTransport : public Transport {
     int baudRate_ = kDefaultBaudRate;
     QString portName_; // as given: QSerialPort reports device paths without their folder
     QString openError_;
+    bool openDenied_ = false;
 };
 
 } // namespace pelago

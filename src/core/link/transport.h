@@ -22,6 +22,8 @@ class Transport : public QObject {
     virtual QString portName() const = 0;
     // Why the last open failed, in the system's words; empty after an open that worked.
     virtual QString openError() const { return {}; }
+    // The last open failed because the user may not use the device (not in its group).
+    virtual bool openDenied() const { return false; }
     // 9,600, 57,600, 115,200 or 691,200 baud; takes effect at once when open, else at the next open.
     virtual bool setBaudRate(int baud) = 0;
     virtual int baudRate() const = 0;

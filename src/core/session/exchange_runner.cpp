@@ -85,6 +85,14 @@ void ExchangeRunner::restoreLineBaud() {
     if (transport_.baudRate() != lineBaud_) transport_.setBaudRate(lineBaud_);
 }
 
+QString ExchangeRunner::openError() const {
+    return transport_.openError();
+}
+
+bool ExchangeRunner::openDenied() const {
+    return transport_.openDenied();
+}
+
 bool ExchangeRunner::openPort(const QString& port, int baud) {
     reset();
     lineBaud_ = baud;

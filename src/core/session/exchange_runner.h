@@ -57,6 +57,9 @@ class ExchangeRunner : public QObject {
     bool isPortOpen() const;
     QString portName() const;
     int baudRate() const;
+    // Why the last openPort() failed, and whether for lack of permission.
+    QString openError() const;
+    bool openDenied() const;
 
     // Lends the whole line: every exchange stops and none starts until the lease is given back.
     // Null while the line is lent already.

@@ -5,6 +5,7 @@
 
 #include "lang/language_table.h"
 #include "link/command_set.h"
+#include "link/port_access.h"
 #include "link/transport.h"
 
 namespace pelago {
@@ -83,9 +84,27 @@ void PortScan::onAdapterText(const QByteArray& chunk) {
 bool PortScan::openSelected() {
     const QString port = selectedPort();
     if (port.size() <= 1) return false;
-    if (runner_.openPort(port, Transport::kDefaultBaudRate)) return true;
-    status_.setConnectionText(comlink("com_link_busy"));
+    if (runner_.openPort(port, Transport::kDefaultBaudRate)) {
+        deniedReported_.remove(port);
+        return true;
+    }
+    if (!runner_.openDenied()) {
+        status_.setConnectionText(comlink("com_link_busy"));
+        return false;
+    }
+    // The search comes back to the port every cycle: the log hears of it once.
+    const QString text = deniedText(language_, port, runner_.openError());
+    status_.setConnectionText(text);
+    if (!deniedReported_.contains(port)) {
+        deniedReported_.insert(port);
+        emit portDenied(port, text);
+    }
     return false;
+}
+
+QString PortScan::deniedText(const LanguageTable& language, const QString& port, const QString& reason) {
+    return language.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_port_denied"))
+        .arg(port, reason, port_access::deviceGroup(port));
 }
 
 void PortScan::probe(const QByteArray& frame, SingleFrame::Answer answer) {

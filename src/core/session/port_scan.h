@@ -5,6 +5,7 @@
 #include "link/connection_state.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -61,9 +62,14 @@ class PortScan : public QObject {
     void selectPort(int index);
     QStringList readSystemPorts() const { return portSource_ ? portSource_() : QStringList(); }
 
+    // Why `port` cannot be opened by this user (`reason` in the system's words) and what helps.
+    static QString deniedText(const LanguageTable& language, const QString& port, const QString& reason);
+
   signals:
     void portsChanged();
     void selectionChanged(int index);
+    // The search met a port the user may not open; once per port until it opens.
+    void portDenied(const QString& port, const QString& text);
 
   private:
     enum class Phase { Cycle, AwaitAdapterName, AwaitAdapterInquiry };
@@ -81,6 +87,7 @@ class PortScan : public QObject {
     QStringList ports_;
     int selected_ = -1;
     int steps_ = 0; // port steps since the search (re)started
+    QSet<QString> deniedReported_;
     bool bluetooth_ = false;
     Phase phase_ = Phase::Cycle;
 };

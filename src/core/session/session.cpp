@@ -45,6 +45,8 @@ Session::Session(const BuildProfile& profile, const AppSettings& settings, const
     connect(&receiver_, &ReplyReceiver::loggerFound, this, &Session::onLoggerFound);
     connect(&receiver_, &ReplyReceiver::foreignLoggerAnswered, this, &Session::foreignLoggerAnswered);
     connect(&receiver_, &ReplyReceiver::adapterTextReceived, &portScan_, &PortScan::onAdapterText);
+    connect(&portScan_, &PortScan::portDenied, this,
+            [this](const QString&, const QString& text) { journal_.append(text); });
     connect(&link_, &LoggerLink::frameSent, this, [this](const QByteArray& frame) {
         chunker_.expectReply(replyLength_ ? replyLength_(frame) : 0, frame);
     });
@@ -128,10 +130,18 @@ void Session::connectManual(const QString& port, const QString& baudText) {
     bool ok = false;
     const int baud = baudText.toInt(&ok);
     // A failure shows itself: nothing answers and the polling keeps asking. The journal says why.
-    if (!runner_.openPort(port, ok && baud > 0 ? baud : Transport::kDefaultBaudRate))
-        journal_.append(
-            language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_port_open_failed"))
-                .arg(port, transport_.openError()));
+    if (!runner_.openPort(port, ok && baud > 0 ? baud : Transport::kDefaultBaudRate)) {
+        if (transport_.openDenied()) {
+            // Nothing will ever answer: the status line says why and what helps.
+            const QString text = PortScan::deniedText(language_, port, transport_.openError());
+            status_.setConnectionText(text);
+            journal_.append(text);
+        } else {
+            journal_.append(
+                language_.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_port_open_failed"))
+                    .arg(port, transport_.openError()));
+        }
+    }
     QTimer::singleShot(kOpenSettleMs, this, [this] {
         portScan_.beginManual();
         readLoggerAgain();

@@ -23,7 +23,7 @@ QString firstMissingSkinFile(const AppFolder& folder) {
 QStringList missingSkinFiles(const AppFolder& folder) {
     QStringList missing;
     for (const QString& name : skinFileNames())
-        if (!QFileInfo::exists(folder.file(name))) missing << name;
+        if (!QFileInfo::exists(folder.resource(name))) missing << name;
     return missing;
 }
 

@@ -56,7 +56,7 @@ class WaveHandOver {
     explicit WaveHandOver(AppFolder folder) : folder_(std::move(folder)) {}
 
     const AppFolder& folder() const { return folder_; }
-    QString calculatorPath() const { return folder_.file(kCalculatorName); }
+    QString calculatorPath() const { return folder_.program(kCalculatorName); }
     QString rawFilePath(const QString& item) const;
     // H_recoder/<item without its extension>: the results are this path + "_wave.csv" / "_sea.csv".
     QString resultBasePath(const QString& item) const;

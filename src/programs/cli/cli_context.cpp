@@ -17,8 +17,11 @@ namespace pelago {
 namespace {
 
 AppFolder folderOf(const CliOptions& options) {
-    return options.home().isEmpty() ? AppFolder::fromEnvironment()
-                                    : AppFolder(QDir(options.home()).absolutePath());
+    const QString build = AppFolder::buildName(options.model() == CliOptions::Model::B);
+    if (options.home().isEmpty()) return AppFolder::fromEnvironment(build);
+    AppFolder folder(QDir(options.home()).absolutePath());
+    folder.setInstallLayout(InstallLayout::ofRunningProgram());
+    return folder;
 }
 
 } // namespace
@@ -35,7 +38,7 @@ bool CliContext::load(QString* error) {
 
     // A scripted application folder often holds no language files: those beside the program serve
     // then, and without any the built-in texts do.
-    const QStringList folders{folder_.root(), QCoreApplication::applicationDirPath()};
+    const QStringList folders = folder_.searchFolders() << QCoreApplication::applicationDirPath();
     QString path;
     if (!options_.language().isEmpty()) {
         path = findLanguageFile(folders, options_.language());

@@ -24,11 +24,14 @@ const QString kTimeout = QStringLiteral("timeout");
 const QString kLanguage = QStringLiteral("language");
 const QString kVerbose = QStringLiteral("verbose");
 
-const QList<QCommandLineOption>& globalOptions() {
+} // namespace
+
+const QList<QCommandLineOption>& cliGlobalOptions() {
     static const QList<QCommandLineOption> options{
         {{kHome},
          QStringLiteral("Application folder (Dororo.ini, dororo.d, language files, bakhyr, H_recoder); "
-                        "default PELAGO_HOME, else the program's folder."),
+                        "default PELAGO_HOME, else the program's folder; installed, "
+                        "$XDG_DATA_HOME/pelago/PelagoA or PelagoB."),
          QStringLiteral("DIR")},
         {{kPort},
          QStringLiteral("Serial port or device path; without it the system's ports and Dororo.ini CONFIG "
@@ -49,6 +52,8 @@ const QList<QCommandLineOption>& globalOptions() {
     return options;
 }
 
+namespace {
+
 QString spelling(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
@@ -68,18 +73,18 @@ QString optionLines(const QList<QCommandLineOption>& options) {
     return text;
 }
 
-const char* const kExitText =
+} // namespace
+
+const char* const kCliExitText =
     "\nExit status: 0 done, 1 bad usage, 2 no logger answered in time, 3 the command "
     "failed.\n";
-
-} // namespace
 
 bool CliOptions::parse(const QStringList& arguments, const QList<const CliCommand*>& commands,
                        QString* error) {
     commands_ = commands;
     // The command word: the first argument that is neither an option nor the value of one.
     QSet<QString> valued;
-    for (const QCommandLineOption& option : globalOptions())
+    for (const QCommandLineOption& option : cliGlobalOptions())
         if (!option.valueName().isEmpty())
             for (const QString& name : option.names())
                 valued << spelling(name);
@@ -106,7 +111,7 @@ bool CliOptions::parse(const QStringList& arguments, const QList<const CliComman
         if (command->name == word) command_ = command;
 
     QCommandLineParser p;
-    QList<QCommandLineOption> options = globalOptions();
+    QList<QCommandLineOption> options = cliGlobalOptions();
     if (command_) options += command_->options;
     p.addOptions(options);
     if (!p.parse(arguments)) {
@@ -182,14 +187,14 @@ bool CliOptions::readGlobalValues(const QCommandLineParser& p, QString* error) {
 
 QString CliOptions::usage() const {
     const QString global =
-        QStringLiteral("\nGlobal options (before or after the command):\n") + optionLines(globalOptions());
+        QStringLiteral("\nGlobal options (before or after the command):\n") + optionLines(cliGlobalOptions());
     if (command_) {
         QString text = QStringLiteral("Usage: pelago-cli [global options] %1 %2\n\n%3\n")
                            .arg(command_->name, command_->synopsis, command_->summary);
         if (!command_->details.isEmpty()) text += command_->details + u'\n';
         if (!command_->options.isEmpty())
             text += QStringLiteral("\nOptions of %1:\n").arg(command_->name) + optionLines(command_->options);
-        return text + global + QString::fromLatin1(kExitText);
+        return text + global + QString::fromLatin1(kCliExitText);
     }
     QString text = QStringLiteral("Usage: pelago-cli [global options] COMMAND [command options]\n\n"
                                   "Reads the tide and wave logger without windows.\n\nCommands:\n");
@@ -200,7 +205,7 @@ QString CliOptions::usage() const {
     for (const CliCommand* command : commands_)
         text += (QStringLiteral("  ") + command->name).leftJustified(column) + command->summary + u'\n';
     text += QStringLiteral("COMMAND --help shows the command's arguments and options.\n");
-    return text + global + QString::fromLatin1(kExitText);
+    return text + global + QString::fromLatin1(kCliExitText);
 }
 
 int usageError(const CliOptions& options, const QString& error) {

@@ -73,6 +73,11 @@ class CliOptions {
     QString language_;
 };
 
+// The options every command takes, in the order the usage lists them.
+const QList<QCommandLineOption>& cliGlobalOptions();
+// The closing paragraph of every usage: what the exit statuses mean.
+extern const char* const kCliExitText;
+
 // Reports a usage error: the reason, then the usage, on stderr. Returns the exit status for it.
 int usageError(const CliOptions& options, const QString& error);
 

@@ -3,6 +3,7 @@
 #include "cli_options.h"
 #include "cli_output.h"
 
+#include "link/port_access.h"
 #include "link/port_list.h"
 #include "shell/build_profile.h"
 
@@ -51,6 +52,12 @@ ConnectRunner::ConnectRunner(const BuildProfile& profile, const AppSettings& set
     connect(&session_.clockCheck(), &ClockCheck::confirmationRequested, this,
             [this] { session_.clockCheck().answer(false); });
 
+    // The search names each port this user may not open once, with what helps.
+    connect(&session_.portScan(), &PortScan::portDenied, this, [this](const QString& port, const QString&) {
+        emit progress(
+            QStringLiteral("cannot open port %1: %2; %3")
+                .arg(port, transport_.openError(), port_access::remedy(port_access::deviceGroup(port))));
+    });
     // Later connection sequences (a command reading the logger again) report nothing here.
     connect(&session_, &Session::loggerFound, this, [this] {
         if (running_) emit progress(QStringLiteral("found logger on %1").arg(shownPort()));
@@ -91,6 +98,8 @@ ConnectRunner::Outcome ConnectRunner::run(const QString& port, int timeoutMs, En
         if (!transport_.isOpen()) {
             running_ = false;
             failure_ = QStringLiteral("cannot open port %1: %2").arg(port, transport_.openError());
+            if (transport_.openDenied())
+                failure_ += QStringLiteral("; ") + port_access::remedy(port_access::deviceGroup(port));
             close();
             return Outcome::PortUnavailable;
         }

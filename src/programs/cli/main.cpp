@@ -1,5 +1,6 @@
 // pelago-cli: the logger without windows. Results go to stdout, progress and errors to stderr.
 #include "cli_commands.h"
+#include "cli_docs.h"
 #include "cli_options.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,15 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The build makes the completion and the manual page from the option tables.
+    if (arguments.value(1) == QLatin1String("--print-completion")) {
+        cli::writeOut(bashCompletion(cliCommands()).toUtf8());
+        return cli::kExitOk;
+    }
+    if (arguments.value(1) == QLatin1String("--print-man")) {
+        cli::writeOut(manPage(cliCommands(), QStringLiteral(PELAGO_VERSION)).toUtf8());
+        return cli::kExitOk;
+    }
     CliOptions options;
     QString error;
     const bool parsed = options.parse(arguments, cliCommands(), &error);

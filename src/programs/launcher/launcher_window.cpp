@@ -33,9 +33,9 @@ const QColor kCaptionInk(0x0B, 0x3D, 0x5C);
 
 // The files carry other extensions, so the format is named. A file that does not load leaves the
 // look empty.
-QPixmap skinPicture(const QString& folder, const char* name) {
+QPixmap skinPicture(const AppFolder& folder, const char* name) {
     QPixmap pixmap;
-    pixmap.load(QDir(folder).filePath(QString::fromLatin1(name)), "PNG");
+    pixmap.load(folder.resource(QString::fromLatin1(name)), "PNG");
     return pixmap;
 }
 
@@ -57,7 +57,7 @@ ImageButton* makeButton(QWidget* parent, const Placement& placement, int caption
 
 } // namespace
 
-LauncherWindow::LauncherWindow(const QString& appFolder, QWidget* parent)
+LauncherWindow::LauncherWindow(const AppFolder& appFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       appFolder_(appFolder), first_(makeButton(this, kFirstModel, kModelCaptionPixels, true)),
@@ -74,7 +74,7 @@ LauncherWindow::LauncherWindow(const QString& appFolder, QWidget* parent)
 
     // The launcher only reads its settings file, it never writes it.
     const ProfileDocument settings =
-        ProfileDocument::load(QDir(appFolder_).filePath(QStringLiteral("wave_set.ini")));
+        ProfileDocument::load(appFolder_.resource(QStringLiteral("wave_set.ini")));
     const QString section = QStringLiteral("CONFIG");
     setWindowTitle(settings.readString(section, QStringLiteral("MAIN_CAPTION"), QStringLiteral("PELAGO")));
     first_->setCaption(settings.readString(section, QStringLiteral("BTONE"), QStringLiteral("PELAGOA")));
@@ -89,9 +89,8 @@ LauncherWindow::LauncherWindow(const QString& appFolder, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QString LauncherWindow::defaultAppFolder() {
-    const QString home = qEnvironmentVariable("PELAGO_HOME");
-    return home.isEmpty() ? QCoreApplication::applicationDirPath() : QDir(home).absolutePath();
+AppFolder LauncherWindow::defaultAppFolder() {
+    return AppFolder::fromEnvironment();
 }
 
 ImageButton* LauncherWindow::modelButton(int model) const {
@@ -99,9 +98,7 @@ ImageButton* LauncherWindow::modelButton(int model) const {
 }
 
 QString LauncherWindow::targetPath(int model) const {
-    const QDir folder(appFolder_);
-    return model == 2 ? folder.filePath(QStringLiteral("PelagoB/Pelago2"))
-                      : folder.filePath(QStringLiteral("Pelago"));
+    return appFolder_.program(model == 2 ? QStringLiteral("PelagoB/Pelago2") : QStringLiteral("Pelago"));
 }
 
 void LauncherWindow::startModel(int model) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/app_folder.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -17,16 +19,20 @@ class LauncherWindow : public QWidget {
     static constexpr int kClientHeight = 320;
     static constexpr int kPressedCaptionShift = 8;
 
-    // `appFolder` holds the settings file, the skin pictures and the two main programs.
-    explicit LauncherWindow(const QString& appFolder, QWidget* parent = nullptr);
+    // `appFolder` holds the settings file, the skin pictures and the two main programs (installed:
+    // the pictures also in the shared data folder, the programs in the bin folder).
+    explicit LauncherWindow(const AppFolder& appFolder, QWidget* parent = nullptr);
+    explicit LauncherWindow(const QString& appFolder, QWidget* parent = nullptr)
+        : LauncherWindow(AppFolder(appFolder), parent) {}
 
-    // PELAGO_HOME when set, otherwise the folder of the running executable.
-    static QString defaultAppFolder();
+    // PELAGO_HOME when set; installed, the user's data folder; otherwise the executable's folder.
+    static AppFolder defaultAppFolder();
 
     // model 1 (PelagoA) or 2 (PelagoB).
     ImageButton* modelButton(int model) const;
     ImageButton* exitButton() const { return exit_; }
-    // The program a model button starts: "Pelago" in the folder, "PelagoB/Pelago2" below it.
+    // The program a model button starts: "Pelago" in the folder, "PelagoB/Pelago2" below it
+    // (installed: pelago and pelago2 in the bin folder).
     QString targetPath(int model) const;
 
   protected:
@@ -36,7 +42,7 @@ class LauncherWindow : public QWidget {
   private:
     void startModel(int model);
 
-    QString appFolder_;
+    AppFolder appFolder_;
     ImageButton* first_;
     ImageButton* second_;
     ImageButton* exit_;

@@ -75,7 +75,8 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("MAIN") << "MAIN" << 64 << 0;
     QTest::newRow("TASK") << "TASK" << 19 << 0;
     QTest::newRow("COMLINK") << "COMLINK" << 8 << 0;
-    QTest::newRow("SYSTEMINFORMATION") << "SYSTEMINFORMATION" << 89 << 0; // with the task write's two
+    QTest::newRow("SYSTEMINFORMATION")
+        << "SYSTEMINFORMATION" << 90 << 0; // with the task write's two and the refused port
     QTest::newRow("GRID") << "GRID" << 7 << 0;
     QTest::newRow("BIT") << "BIT" << 4 << 0;
     QTest::newRow("BUTTON") << "BUTTON" << 2 << 0;
@@ -119,8 +120,8 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
     // 257 read by the first builds; the format question, the update verdicts and the wave interval add 6,
     // the line lent and the interrupted download 2, the task checks 4, the refusal texts 20; the
-    // overview, tides and wave chart windows 19.
-    QCOMPARE(languageKeys().size(), std::size_t(308));
+    // overview, tides and wave chart windows 19; the refused port 1.
+    QCOMPARE(languageKeys().size(), std::size_t(309));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("save"));
 }

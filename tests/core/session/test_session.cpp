@@ -237,6 +237,51 @@ class SessionTest : public QObject {
         QVERIFY(rig.session.isBusy());
     }
 
+    // A port the user may not open: the status line and the log say why and what helps; the log
+    // hears of it once however often the search comes back to it. Another failure keeps its text.
+    void portScan_deniedPort_reportedOnceWithRemedy() {
+        Rig rig(BuildProfile::pelagoB());
+        QVERIFY(rig.language.load(test::stagedAppFolder() + QStringLiteral("/english.lag")));
+        const QString denied = QStringLiteral("/dev/ttyPELAGO-denied");
+        rig.ports = {denied, QStringLiteral("/dev/ttyS1")};
+        rig.transport.setPorts(rig.ports, QStringLiteral("/dev/ttyUSB9")); // no logger answers
+        rig.transport.setDeniedPorts({denied});
+        const QString expected =
+            QStringLiteral("The port /dev/ttyPELAGO-denied cannot be opened: Permission denied; "
+                           "add yourself to the dialout group: sudo usermod -aG dialout $USER, "
+                           "then log in again.");
+        rig.session.setAutomatic(true);
+        rig.session.secondElapsed();
+        for (int step = 0; step < 12; ++step) { // six times round both ports
+            rig.session.portScan().step();
+            rig.deliver();
+        }
+        QCOMPARE(rig.journal.lines().count(expected), 1);
+        QCOMPARE(rig.session.status().connectionText(), expected);
+        QCOMPARE(rig.transport.portName(), QStringLiteral("/dev/ttyS1")); // the search went on
+    }
+
+    void connectManual_failedOpen_saysWhy_data() {
+        QTest::addColumn<bool>("denied");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("denied")
+            << true
+            << "The port /dev/ttyPELAGO0 cannot be opened: Permission denied; add yourself to "
+               "the dialout group: sudo usermod -aG dialout $USER, then log in again.";
+        QTest::newRow("missing") << false
+                                 << "The port /dev/ttyPELAGO0 cannot be opened: No such file or directory";
+    }
+    void connectManual_failedOpen_saysWhy() {
+        QFETCH(bool, denied);
+        QFETCH(QString, expected);
+        Rig rig(BuildProfile::pelagoB());
+        QVERIFY(rig.language.load(test::stagedAppFolder() + QStringLiteral("/english.lag")));
+        if (denied) rig.transport.setDeniedPorts({QStringLiteral("/dev/ttyPELAGO0")});
+        rig.session.connectManual(QStringLiteral("/dev/ttyPELAGO0"), QStringLiteral("9600"));
+        QCOMPARE(rig.journal.lines().count(expected), 1);
+        QCOMPARE(rig.session.status().connectionText() == expected, denied);
+    }
+
     void portScan_noPortsShowsNoneFound() {
         Rig rig(BuildProfile::pelagoB());
         rig.ports.clear();
