@@ -384,6 +384,36 @@ class ViewPageTest : public QObject {
                      .toBool());
     }
 
+    // Every row of the water constants group has a place of its own, in both languages: no caption
+    // or field lies over another.
+    void waterConstantRows_doNotOverlap_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("chinese") << "chinese";
+        QTest::newRow("english") << "english";
+    }
+    void waterConstantRows_doNotOverlap() {
+        QFETCH(QString, language);
+        makeWindow(1);
+        window_->chooseLanguage(language);
+        window_->showPage(2);
+        window_->show();
+        QWidget* group = window_->viewPage()->barometricField()->parentWidget();
+        QTRY_VERIFY(group->isVisible());
+        QList<QWidget*> shown;
+        for (QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) shown << w;
+        QVERIFY(shown.size() >= 12); // five captions with their fields, the two series buttons
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QVERIFY2(!shown[i]->geometry().isEmpty(), qPrintable(shown[i]->objectName()));
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(QStringLiteral("%1 over %2")
+                                        .arg(shown[i]->metaObject()->className(),
+                                             shown[j]->metaObject()->className())));
+        }
+        QCOMPARE(window_->viewPage()->utcOffsetField()->toolTip().isEmpty(), false);
+    }
+
     void waterConstants_editedGravityDecodesTheNextFileAndIsSaved() {
         makeWindow(1);
         QVERIFY(writeFile(dir_->filePath(QStringLiteral("bakhyr/")) + kItem, tideRawFile()));

@@ -291,6 +291,16 @@ std::vector<LanguageKey> buildKeys() {
 
     // Windows beyond the logger's own: the whole-file overview, the tide analysis and the wave results
     // over time.
+    // The data page's rows beside the water constants: the atmospheric pressure series and the
+    // offset of the logger's clock from UTC.
+    section = QLatin1StringView("WATER");
+    add("baro", QStringLiteral("大气压序列："));
+    add("baro_constant", QStringLiteral("常数 (修正值)"));
+    add("baro_choose", QStringLiteral("选择大气压序列文件 (时间,kPa 的 CSV 或空气中记录仪的 .hyr)"));
+    add("baro_clear", QStringLiteral("清除: 使用修正值"));
+    add("utc_offset", QStringLiteral("UTC 偏移："));
+    add("utc_offset_tip",
+        QStringLiteral("所打开文件的仪器时钟与 UTC 之差 (首次按本机在文件开始时的时区设定)"));
     section = QLatin1StringView("OVERVIEW");
     add("caption", QStringLiteral("总览"));
     add("whole", QStringLiteral("全程"));

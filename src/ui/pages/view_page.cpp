@@ -45,19 +45,16 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     row(1, gravityCaption_, gravity_, "gravityField");
     row(2, correctionCaption_, correction_, "correctionField");
     row(3, probeCaption_, probe_, "probeDistanceField");
-    baroCaption_ = new QLabel(QStringLiteral("大气压序列："), waterGroup_);
+    baroCaption_ = new QLabel(waterGroup_);
     baro_ = new QLineEdit(waterGroup_);
     baro_->setObjectName(QStringLiteral("barometricField"));
     baro_->setReadOnly(true);
-    baro_->setPlaceholderText(QStringLiteral("常数 (修正值)"));
     baroChoose_ = new QToolButton(waterGroup_);
     baroChoose_->setObjectName(QStringLiteral("barometricChooseButton"));
     baroChoose_->setText(QStringLiteral("…"));
-    baroChoose_->setToolTip(QStringLiteral("选择大气压序列文件 (时间,kPa 的 CSV 或空气中记录仪的 .hyr)"));
     baroClear_ = new QToolButton(waterGroup_);
     baroClear_->setObjectName(QStringLiteral("barometricClearButton"));
     baroClear_->setText(QStringLiteral("×"));
-    baroClear_->setToolTip(QStringLiteral("清除: 使用修正值"));
     auto* baroRow = new QHBoxLayout;
     baroRow->addWidget(baro_, 1);
     baroRow->addWidget(baroChoose_);
@@ -67,11 +64,8 @@ ViewPage::ViewPage(QWidget* parent) : QWidget(parent) {
     probe_->setText(QStringLiteral("0.85"));
     showProbeDistance(false);
     // The logger keeps local time without a zone: NetCDF times and ISO 8601 times need the offset.
-    row(4, utcOffsetCaption_, utcOffset_, "utcOffsetField");
-    utcOffsetCaption_->setText(QStringLiteral("UTC offset"));
+    row(5, utcOffsetCaption_, utcOffset_, "utcOffsetField");
     utcOffset_->setPlaceholderText(QStringLiteral("+08:00"));
-    utcOffset_->setToolTip(QStringLiteral("The offset of the logger's clock from UTC for the opened file "
-                                          "(first set from this computer's zone at the file's start)"));
     utcOffset_->setEnabled(false);
 
     model_ = new TablePageModel(this);
@@ -153,6 +147,17 @@ void ViewPage::bindCaptions(CaptionBinder& binder) {
     button(previous_, "btn_sec_last_page");
     button(next_, "btn_sec_next_page");
     button(export_, "btn_sec_save_as");
+    const QString water = QStringLiteral("WATER");
+    binder.bind(water, QStringLiteral("baro"), [this](const QString& t) { baroCaption_->setText(t); });
+    binder.bind(water, QStringLiteral("baro_constant"),
+                [this](const QString& t) { baro_->setPlaceholderText(t); });
+    binder.bind(water, QStringLiteral("baro_choose"),
+                [this](const QString& t) { baroChoose_->setToolTip(t); });
+    binder.bind(water, QStringLiteral("baro_clear"), [this](const QString& t) { baroClear_->setToolTip(t); });
+    binder.bind(water, QStringLiteral("utc_offset"),
+                [this](const QString& t) { utcOffsetCaption_->setText(t); });
+    binder.bind(water, QStringLiteral("utc_offset_tip"),
+                [this](const QString& t) { utcOffset_->setToolTip(t); });
     binder.bind(QStringLiteral("OVERVIEW"), QStringLiteral("caption"),
                 [this](const QString& t) { overview_->setCaption(t); });
     binder.bind(QStringLiteral("TIDES"), QStringLiteral("caption"),

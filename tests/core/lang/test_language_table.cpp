@@ -106,8 +106,8 @@ void TestLanguageTable::keyTable_countsPerSection() {
 
 void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
     const QStringList expectedOrder = {
-        "MAIN",  "TASK", "COMLINK", "SYSTEMINFORMATION", "GRID",     "BIT",   "BUTTON",   "SUB", "ITEM",
-        "KV520", "MENU", "UPDATE",  "SYSTEMSET",         "OVERVIEW", "TIDES", "WAVECHART"};
+        "MAIN",  "TASK", "COMLINK", "SYSTEMINFORMATION", "GRID",  "BIT",      "BUTTON", "SUB",      "ITEM",
+        "KV520", "MENU", "UPDATE",  "SYSTEMSET",         "WATER", "OVERVIEW", "TIDES",  "WAVECHART"};
     QStringList order;
     QSet<QString> names;
     for (const LanguageKey& entry : languageKeys()) {
@@ -120,8 +120,9 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
     // 257 read by the first builds; the format question, the update verdicts and the wave interval add 6,
     // the line lent and the interrupted download 2, the task checks 4, the refusal texts 20; the
-    // overview, tides and wave chart windows 19; the refused port 1.
-    QCOMPARE(languageKeys().size(), std::size_t(309));
+    // overview, tides and wave chart windows 19; the refused port 1; the barometric series and clock
+    // offset rows 6.
+    QCOMPARE(languageKeys().size(), std::size_t(315));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("save"));
 }
