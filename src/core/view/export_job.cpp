@@ -129,7 +129,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     auto failure = [&](const QString& why) {
         outcome.errorText =
             language.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")) +
-            QLatin1Char(' ') + csvPath + QLatin1String(": ") + why;
+            QLatin1Char(' ') + ReplacingFile::shownName(csvPath) + QLatin1String(": ") + why;
         return outcome;
     };
     // The data CSV is made again from its raw file whenever it is missing, so it is not forced to
