@@ -95,6 +95,10 @@ class CliOptionsTest : public QObject {
         QTest::newRow("download numbers")
             << "--port P1 --timeout 5 download 3 1"
             << "download" << QStringList{"3", "1"} << "P1" << false << 5000 << QStringList();
+        // A negative number is an argument for the command to check, -v still an option.
+        QTest::newRow("download negative number")
+            << "download 3 -1 -v --port P1"
+            << "download" << QStringList{"3", "-1"} << "P1" << false << 20000 << QStringList();
         QTest::newRow("download all fast")
             << "download --all --fast --home HOME --port P1"
             << "download" << QStringList() << "P1" << false << 20000 << QStringList{"all=", "fast="};

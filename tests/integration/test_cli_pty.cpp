@@ -23,6 +23,10 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using pelago::test::CliRun;
@@ -425,6 +429,108 @@ class CliPtyTest : public QObject {
         QVERIFY2(cached.at(1).startsWith("1,2024-06-30 00:00:01,"), cached.at(1).constData());
         QCOMPARE(copied.at(1), "1,2024-06-30T00:00:01-04:00," + cached.at(1).mid(22));
         QCOMPARE(copied.at(2), "2,2024-06-30T00:00:02-04:00," + cached.at(2).mid(22));
+    }
+
+    // --out that is not a plain file is written through: a symbolic link keeps pointing at the file
+    // that gets the CSV, a FIFO stays a FIFO and carries it, "-" puts it on standard output and
+    // prints no path; a full standard output is named as such.
+    void export_outNotAPlainFile_writtenThrough_data() {
+        QTest::addColumn<QString>("out");        // LINK and FIFO are made in the test's folder
+        QTest::addColumn<QString>("stdoutFile"); // where standard output goes; empty: to the test
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("symbolic link") << "LINK"
+                                       << "" << 0 << QByteArray();
+        QTest::newRow("FIFO") << "FIFO"
+                              << "" << 0 << QByteArray();
+        QTest::newRow("standard output") << "-"
+                                         << "" << 0 << QByteArray();
+        QTest::newRow("standard output full")
+            << "-"
+            << "/dev/full" << 3
+            << QByteArray(
+                   "failed: The data file could not be saved. standard output: No space left on device");
+    }
+    void export_outNotAPlainFile_writtenThrough() {
+        QFETCH(QString, out);
+        QFETCH(QString, stdoutFile);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QTemporaryDir home;
+        QVERIFY(home.isValid() && QDir(home.path()).mkpath(QStringLiteral("bakhyr/SN")));
+        const QString raw = home.filePath(QStringLiteral("bakhyr/SN/20240701 000000_ID1_20240702_tide.hyr"));
+        const QByteArray page = pelago::test::page(
+            4096, 773020800, {pelago::test::word(0x71, 200000), pelago::test::word(0x71, 201000)});
+        QVERIFY(pelago::test::writeRaw(raw, pelago::test::headerFor(0x1FFF, page.size()), page));
+        // What a plain file gets.
+        const QString plain = home.filePath(QStringLiteral("plain.csv"));
+        const CliRun reference =
+            runCli({QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("--home"),
+                    home.path(), QStringLiteral("export"), raw, QStringLiteral("--out"), plain});
+        QVERIFY2(reference.exitCode == 0, reference.err.constData());
+        QFile plainFile(plain);
+        QVERIFY(plainFile.open(QIODevice::ReadOnly));
+        const QByteArray csv = plainFile.readAll();
+        QVERIFY2(csv.split('\n').value(2).startsWith("2,2024-06-30 00:00:02,"), csv.constData());
+
+        const QString target = home.filePath(QStringLiteral("target.csv"));
+        const bool link = out == QLatin1String("LINK");
+        if (link) {
+            out = home.filePath(QStringLiteral("link.csv"));
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
+            old.close();
+            QVERIFY(QFile::link(target, out));
+        }
+        int fifo = -1;
+        if (out == QLatin1String("FIFO")) {
+            out = home.filePath(QStringLiteral("pipe.csv"));
+            QVERIFY(::mkfifo(QFile::encodeName(out).constData(), 0600) == 0);
+            // Open without waiting for a writer; a command that renamed over the FIFO finds no reader.
+            fifo = ::open(QFile::encodeName(out).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(fifo >= 0);
+        }
+        QByteArray piped;
+        const auto drain = [&] {
+            char buffer[4096];
+            for (ssize_t got; fifo >= 0 && (got = ::read(fifo, buffer, sizeof buffer)) > 0;)
+                piped.append(buffer, got);
+        };
+        QProcess cli;
+        if (!stdoutFile.isEmpty()) cli.setStandardOutputFile(stdoutFile);
+        cli.start(QStringLiteral(PELAGO_CLI_PROGRAM),
+                  {QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("--home"),
+                   home.path(), QStringLiteral("export"), raw, QStringLiteral("--out"), out});
+        QElapsedTimer running;
+        running.start();
+        while (!cli.waitForFinished(20) && running.elapsed() < pelago::test::scaledMs(30000))
+            drain();
+        drain();
+        if (fifo >= 0) ::close(fifo);
+        QCOMPARE(cli.state(), QProcess::NotRunning);
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), exitCode);
+        const QByteArray printed = cli.readAllStandardOutput();
+        const QByteArray err = cli.readAllStandardError();
+        QVERIFY2(err.contains(message), err.constData());
+        if (exitCode != 0) return;
+        QVERIFY2(err.isEmpty(), err.constData());
+        if (out == QLatin1String("-")) {
+            QCOMPARE(printed, csv);
+            return;
+        }
+        QCOMPARE(printed, out.toUtf8() + '\n');
+        if (link) {
+            QVERIFY(QFileInfo(out).isSymLink());
+            QCOMPARE(QFileInfo(out).symLinkTarget(), target);
+            QFile written(target);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), csv);
+        } else {
+            struct stat st {};
+            QVERIFY(::lstat(QFile::encodeName(out).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+            QCOMPARE(piped, csv);
+        }
     }
 
     // The wave results also go to NetCDF, with the offset given and the values of the results file.

@@ -65,6 +65,7 @@ class RefusedInputPtyTest : public QObject {
         row("conductivity --set nan", {"conductivity", "--set", "nan,0,0,0,0,0"}, "six finite numbers");
         row("conductivity --set 1e39", {"conductivity", "--set", "1,2,3,4,5,1e39"}, "six finite numbers");
         row("download 0", {"download", "0"}, "bad file number: 0 (the numbers list prints, from 1)");
+        row("download -1", {"download", "-1"}, "bad file number: -1 (the numbers list prints, from 1)");
         row("live --count 0", {"live", "--count", "0"}, "bad value for --count: 0 (a whole number from 1)");
         const QStringList writeTask{"write-task", "TASK"};
         row("write-task start in 2107", writeTask, "outside the logger's clock, which runs from 2000-01-01",

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 using pelago::test::CliRun;
@@ -124,33 +126,70 @@ class WriteTaskPtyTest : public QObject {
             << QByteArray(R"({"batteryHours":300000,"recordingSeconds":1336934400,"taskFile":null})"
                           "\n")
             << QByteArray("nothing was sent to the logger");
-        // A task file with a valid check sum whose interval the logger would hold as 4294967291 s.
-        RecordingTask negative;
-        negative.taskName = QStringLiteral("Negative");
-        negative.startNow = true;
-        negative.workMode = 0;
-        negative.interval.recordInterval = QStringLiteral("-5");
-        negative.channels.pressure = true;
-        const QByteArray tsk =
-            task_file::encode(negative, QDateTime::currentDateTime(), QStringLiteral("212345678"));
-        // A task file whose name the page would cut to its first 64 characters.
-        RecordingTask longName;
-        longName.taskName = QString(65, u'n');
-        longName.startNow = true;
-        longName.workMode = 0;
-        longName.interval.recordInterval = QStringLiteral("60");
-        longName.channels.pressure = true;
-        const QByteArray longNameTsk =
-            task_file::encode(longName, QDateTime::currentDateTime(), QStringLiteral("212345678"));
-        for (const bool dryRun : {false, true}) {
-            QTest::newRow(dryRun ? "task file interval -5, dry run" : "task file interval -5")
-                << tsk << QStringLiteral("task.tsk") << dryRun << 3 << QByteArray()
-                << QByteArray("not accepted: A value lies outside what the logger holds");
-            QTest::newRow(dryRun ? "task file name of 65 characters, dry run"
-                                 : "task file name of 65 characters")
-                << longNameTsk << QStringLiteral("task.tsk") << dryRun << 3 << QByteArray()
-                << QByteArray("task.tsk: the task name in the file has 65 characters; the task keeps 64");
-        }
+        // Task files with a valid check sum, each holding one value the logger cannot keep: mode 1
+        // every 60 s on the pressure channel, started at once, unless the row says otherwise.
+        const auto taskFile = [](const std::function<void(RecordingTask&)>& change) {
+            RecordingTask task;
+            task.taskName = QStringLiteral("Refused");
+            task.startNow = true;
+            task.workMode = 0;
+            task.interval.recordInterval = QStringLiteral("60");
+            task.channels.pressure = true;
+            change(task);
+            return task_file::encode(task, QDateTime::currentDateTime(), QStringLiteral("212345678"));
+        };
+        // Mode 4: an event every 30 s when the pressure passes var1.
+        const auto threshold = [](const QString& var1) {
+            return [var1](RecordingTask& t) {
+                t.workMode = 3;
+                t.threshold.eventInterval = QStringLiteral("30");
+                t.threshold.eventChannel = 0;
+                t.threshold.var1 = var1;
+                t.threshold.recordInterval = QStringLiteral("60");
+            };
+        };
+        const auto named = [](const QString& name) {
+            return [name](RecordingTask& t) { t.taskName = name; };
+        };
+        const QByteArray clock("not accepted: The task time lies outside the logger clock (2000-01-01 "
+                               "00:00:00 to 2068-01-19 03:14:07).");
+        const QByteArray longName("not accepted: The task name is longer than the 64 bytes the logger keeps "
+                                  "(a Chinese character takes 3). Please shorten it.");
+        const QByteArray control("not accepted: The task name holds a control character (line break, tab, "
+                                 "...). Please remove it.");
+        const QByteArray range("not accepted: A value lies outside what the logger holds: intervals and "
+                               "counts are whole numbers from 0, thresholds finite numbers.");
+        const struct {
+            const char* name;
+            QByteArray file;
+            QByteArray message;
+        } refusedFiles[] = {
+            // The logger would hold 4294967291 s.
+            {"task file interval -5",
+             taskFile([](RecordingTask& t) { t.interval.recordInterval = QStringLiteral("-5"); }), range},
+            // The page would cut it to its first 64 characters.
+            {"task file name of 65 characters", taskFile(named(QString(65, u'n'))),
+             "task.tsk: the task name in the file has 65 characters; the task keeps 64"},
+            {"task file start in 2107", taskFile([](RecordingTask& t) {
+                 t.startNow = false;
+                 t.startDate = QDate(2107, 1, 1);
+                 t.startTime = QTime(0, 0);
+             }),
+             clock},
+            // 192 bytes of UTF-8.
+            {"task file name of 64 Chinese characters", taskFile(named(QString(64, QChar(0x6C34)))),
+             longName},
+            {"task file name with newline", taskFile(named(QStringLiteral("a\nb"))), control},
+            {"task file name with tab", taskFile(named(QStringLiteral("a\tb"))), control},
+            {"task file name with U+202E", taskFile(named(QStringLiteral("a\u202Eb"))), control},
+            {"task file var1 NaN", taskFile(threshold(QStringLiteral("nan"))), range},
+            {"task file var1 inf", taskFile(threshold(QStringLiteral("inf"))), range},
+        };
+        for (const bool dryRun : {false, true})
+            for (const auto& refused : refusedFiles)
+                QTest::newRow((refused.name + QByteArray(dryRun ? ", dry run" : "")).constData())
+                    << refused.file << QStringLiteral("task.tsk") << dryRun << 3 << QByteArray()
+                    << refused.message;
     }
     void writeTask_refusedOrDryRun_sendsNothing() {
         QFETCH(QByteArray, json);

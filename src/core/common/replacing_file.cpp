@@ -47,6 +47,10 @@ ReplacingFile::ReplacingFile(const QString& targetPath, Flush flush)
     }
 }
 
+QString ReplacingFile::shownName(const QString& targetPath) {
+    return targetPath == QLatin1String(kStandardOutput) ? QStringLiteral("standard output") : targetPath;
+}
+
 QFileDevice& ReplacingFile::device() {
     if (kind_ == Kind::Plain) return temporary_;
     return direct_;

@@ -27,6 +27,9 @@ class ReplacingFile {
 
     ReplacingFile(const QString& targetPath, Flush flush);
 
+    // `targetPath` as messages name it: "standard output" for kStandardOutput.
+    static QString shownName(const QString& targetPath);
+
     // Creates the temporary file (or opens the target that is written through); false with
     // errorString() when it cannot.
     bool open();

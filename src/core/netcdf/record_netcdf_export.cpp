@@ -111,7 +111,7 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
         }
     }
     auto failure = [&](const QString& why) {
-        outcome.errorText = QStringLiteral("cannot write %1: %2").arg(target, why);
+        outcome.errorText = QStringLiteral("cannot write %1: %2").arg(ReplacingFile::shownName(target), why);
         return outcome;
     };
 

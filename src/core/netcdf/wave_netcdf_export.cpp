@@ -4,6 +4,7 @@
 #include "netcdf_target.h"
 #include "netcdf_time.h"
 
+#include "common/replacing_file.h"
 #include "common/text_codec.h"
 #include "view/clock_offset_file.h"
 
@@ -135,7 +136,7 @@ ExportOutcome WaveNetcdfExport::exportFile(const QString& basePath, const QStrin
     }
     const QString target = outPath.isEmpty() ? pathFor(basePath) : outPath;
     auto failure = [&](const QString& why) {
-        outcome.errorText = QStringLiteral("cannot write %1: %2").arg(target, why);
+        outcome.errorText = QStringLiteral("cannot write %1: %2").arg(ReplacingFile::shownName(target), why);
         return outcome;
     };
 

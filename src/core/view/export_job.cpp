@@ -143,7 +143,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     auto failure = [&](const QString& why) {
         outcome.errorText =
             language.text(QStringLiteral("SYSTEMINFORMATION"), QStringLiteral("info_error_filecreate")) +
-            QLatin1Char(' ') + csvPath + QLatin1String(": ") + why;
+            QLatin1Char(' ') + ReplacingFile::shownName(csvPath) + QLatin1String(": ") + why;
         return outcome;
     };
     // A series that cannot be read stops the export before any file is touched.

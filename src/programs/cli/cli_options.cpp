@@ -54,6 +54,12 @@ const QList<QCommandLineOption>& cliGlobalOptions() {
 
 namespace {
 
+bool isNegativeNumber(const QString& argument) {
+    bool number = false;
+    argument.toDouble(&number);
+    return number && argument.startsWith(u'-');
+}
+
 QString spelling(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
@@ -93,20 +99,30 @@ bool CliOptions::parse(const QStringList& arguments, const QList<const CliComman
             if (!option.valueName().isEmpty())
                 for (const QString& name : option.names())
                     valued << spelling(name);
-    QString word;
+    // A negative number is an argument, not a cluster of short options: "download -1" reaches the
+    // command's own check. The parser takes the arguments after "--", in their order.
+    QStringList flags{arguments.value(0)};
+    QStringList positional;
+    bool valueMissing = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if (a == QLatin1String("--")) {
-            word = arguments.value(i + 1);
+            positional += arguments.mid(i + 1);
             break;
         }
-        if (a.startsWith(u'-') && a.size() > 1) {
-            if (valued.contains(a)) ++i;
+        if (a.startsWith(u'-') && a.size() > 1 && !isNegativeNumber(a)) {
+            flags << a;
+            if (valued.contains(a)) {
+                if (i + 1 < arguments.size())
+                    flags << arguments.at(++i);
+                else
+                    valueMissing = true;
+            }
             continue;
         }
-        word = a;
-        break;
+        positional << a;
     }
+    const QString word = positional.value(0);
     for (const CliCommand* command : commands)
         if (command->name == word) command_ = command;
 
@@ -114,7 +130,8 @@ bool CliOptions::parse(const QStringList& arguments, const QList<const CliComman
     QList<QCommandLineOption> options = cliGlobalOptions();
     if (command_) options += command_->options;
     p.addOptions(options);
-    if (!p.parse(arguments)) {
+    // An option left without its value would take "--" as one: the parser is to say it is missing.
+    if (!p.parse(valueMissing ? arguments : flags + QStringList{QStringLiteral("--")} + positional)) {
         *error = p.errorText();
         return false;
     }

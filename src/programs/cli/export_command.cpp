@@ -45,7 +45,8 @@ ExportOutcome exportWithUtcTimes(const CliContext& context, const AppSettings& s
     QString error;
     if (!UtcTimeCsv::write(outcome.csvPath, outPath, used, &error)) {
         outcome.ok = false;
-        outcome.errorText = QStringLiteral("cannot write %1: %2").arg(outPath, error);
+        outcome.errorText =
+            QStringLiteral("cannot write %1: %2").arg(ReplacingFile::shownName(outPath), error);
         return outcome;
     }
     outcome.csvPath = outPath == QLatin1String(ReplacingFile::kStandardOutput)

@@ -72,6 +72,14 @@ int updateFirmware(const CliOptions& options) {
         }
         source.baseUrl.clear(); // the file given is the one to use
     }
+    // What the update says names the private copy; the user knows the file by the name they gave.
+    const QString copy = QDir(source.folder).filePath(firmware::imageFileName(serial));
+    const auto shown = [&](QString text) { return image.isEmpty() ? text : text.replace(copy, image); };
+    if (options.verbose() && !image.isEmpty()) {
+        QObject::disconnect(&service.journal(), &Journal::lineAppended, &service, nullptr);
+        QObject::connect(&service.journal(), &Journal::lineAppended, &service,
+                         [&](const QString& line) { note(shown(line)); });
+    }
 
     FirmwareUpdate update(session.instrument(), service.journal(), context.texts());
     QTimer timer;
@@ -92,10 +100,7 @@ int updateFirmware(const CliOptions& options) {
     service.waitFor(&update, &FirmwareUpdate::finished, std::numeric_limits<int>::max(),
                     [&] { update.start(); });
     if (outcome != FirmwareUpdate::Outcome::Updated) {
-        // A refusal names the private copy; the user knows the file by the name they gave.
-        if (!image.isEmpty())
-            message.replace(QDir(source.folder).filePath(firmware::imageFileName(serial)), image);
-        note(message);
+        note(shown(message));
         return kExitFailed;
     }
 

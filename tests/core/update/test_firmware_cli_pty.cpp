@@ -84,15 +84,20 @@ class FirmwareCliPtyTest : public QObject {
         out.write(tampered);
         out.close();
 
-        const CliRun refused = runCli(arguments, home_.path());
-        QCOMPARE(refused.exitCode, 3);
-        // The refusal names the file given and why, in the language of the settings.
-        QVERIFY2(
-            refused.err.contains(
-                (file +
-                 QStringLiteral(" 的签名与配置的签名者不符（由其他密钥签名，或签名后文件被改动），不予使用."))
-                    .toUtf8()),
-            refused.err.constData());
+        // The refusal names the file given and why, in the language of the settings; with -v the
+        // journal's line says the same, never the name of the private copy the update checked.
+        const QByteArray refusal =
+            (file +
+             QStringLiteral(" 的签名与配置的签名者不符（由其他密钥签名，或签名后文件被改动），不予使用."))
+                .toUtf8();
+        const QByteArray copyName = pelago::firmware::imageFileName(QStringLiteral("0212345678")).toUtf8();
+        for (const bool verbose : {false, true}) {
+            const CliRun refused =
+                runCli(verbose ? QStringList{QStringLiteral("-v")} + arguments : arguments, home_.path());
+            QCOMPARE(refused.exitCode, 3);
+            QVERIFY2(refused.err.count(refusal) == (verbose ? 2 : 1), refused.err.constData());
+            QVERIFY2(!refused.err.contains(copyName), refused.err.constData());
+        }
 
         QVERIFY(signer_.writeSigned(file, image()));
         const CliRun run = runCli(arguments, home_.path());
