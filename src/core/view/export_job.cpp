@@ -152,7 +152,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         QString why;
         atmosphere = barometric_source::load(settings.barometricSeriesPath, &why);
         if (!atmosphere) {
-            outcome.errorText = QStringLiteral("barometric series refused: %1").arg(why);
+            outcome.errorText = barometric_source::refusal(why);
             return outcome;
         }
         // What goes to a pipe or device cannot be taken back: its records' span is checked first.
@@ -160,7 +160,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         if (toStandardOutput || (target.exists() && !target.isFile())) {
             const QString problem = uncoveredSpan(*atmosphere, rawPath);
             if (!problem.isEmpty()) {
-                outcome.errorText = QStringLiteral("barometric series refused: %1").arg(problem);
+                outcome.errorText = barometric_source::refusal(problem);
                 return outcome;
             }
         }
@@ -198,7 +198,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
             atmosphere->coverageProblem(double(decoded.earliestRecordTime), double(decoded.latestRecordTime));
         if (!problem.isEmpty()) {
             file.cancelWriting();
-            outcome.errorText = QStringLiteral("barometric series refused: %1").arg(problem);
+            outcome.errorText = barometric_source::refusal(problem);
             return outcome;
         }
     }
