@@ -129,7 +129,6 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         return outcome;
     }
     const bool toStandardOutput = csvPath == QLatin1String(ReplacingFile::kStandardOutput);
-    if (!toStandardOutput) QDir().mkpath(QFileInfo(csvPath).absolutePath());
     if (toCache && QFileInfo(csvPath).size() > 0 && CsvConstantsFile::matches(csvPath, settings)) {
         // Complete by construction: a data CSV only ever appears under its name when fully written.
         // An empty one is what a power cut right after an export can leave: it is made again, as is
@@ -166,6 +165,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         }
     }
 
+    if (!toStandardOutput) QDir().mkpath(QFileInfo(csvPath).absolutePath());
     // The data CSV is made again from its raw file whenever it is missing, so it is not forced to
     // the disk (that would double the export's time); a file the user chose is, like any saved file.
     ReplacingFile file(csvPath, toCache ? ReplacingFile::Flush::Skip : ReplacingFile::Flush::ToDisk);
