@@ -6,6 +6,8 @@
 #include "netcdf_target.h"
 #include "netcdf_time.h"
 #include "record_series.h"
+#include "shell/app_settings.h"
+#include "view/barometric_source.h"
 #include "view/clock_offset_file.h"
 #include "view/export_job.h"
 #include "view/page_walk.h"
@@ -100,6 +102,16 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
         outcome.errorText = QStringLiteral("raw data file not found: %1").arg(rawPath);
         return outcome;
     }
+    // A series that cannot be read stops the export before any file or folder is touched.
+    std::shared_ptr<const BarometricSeries> atmosphere;
+    if (!settings.barometricSeriesPath.isEmpty()) {
+        QString why;
+        atmosphere = barometric_source::load(settings.barometricSeriesPath, &why);
+        if (!atmosphere) {
+            outcome.errorText = barometric_source::refusal(why);
+            return outcome;
+        }
+    }
     const QString target = outPath.isEmpty() ? pathFor(folder, rawPath) : outPath;
     const bool toStandardOutput = target == QLatin1String(ReplacingFile::kStandardOutput);
     if (!toStandardOutput) {
@@ -189,9 +201,7 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
     file.putDouble(g, "water_density_g_cm-3", water.densityGPerCm3);
     file.putDouble(g, "gravity_m_s-2", water.gravityMPerS2);
     file.putDouble(g, "pressure_offset_kPa", water.pressureOffsetKPa);
-    file.putText(g, "barometric_source",
-                 QStringLiteral("constant: the pressure offset %1 kPa stands for the air pressure")
-                     .arg(water.pressureOffsetKPa));
+    file.putText(g, "barometric_source", barometric_source::describe(settings));
     file.putText(g, "logger_clock_utc_offset", offset.text());
     file.putText(g, "logger_clock",
                  QStringLiteral("local wall time at UTC%1; time holds UTC").arg(offset.text()));
@@ -210,31 +220,31 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
     DeflatedChunkWriter values(kChunkRecords, kDeflateLevel, threads);
     if (file.ok()) values.open(writingPath, columnNames);
     RecordSeries series(
-        present, water, offset, kChunkRecords,
+        present, water, offset, atmosphere.get(), kChunkRecords,
         [&values](int column, const double* from, size_t count) { values.write(column, from, count); });
     const quint8 recordStart = walk.channels().recordStart();
     constexpr int kProgressSteps = 200;
     qint64 reported = 0, records = 0;
     bool cancelled = false;
-    const bool walked = file.ok() && values.ok() &&
-                        walkRecordsInParallel(
-                            walk, {threads}, [&] { return ChunkRecords(present, water, offset); },
-                            [recordStart](ChunkRecords& chunkRecords, const RecordChunk& chunk) {
-                                decodeChunk(chunkRecords, chunk, recordStart);
-                            },
-                            [&series](const ChunkRecords& chunkRecords) { series.add(chunkRecords); },
-                            [&] {
-                                cancelled =
-                                    cancelRequested && cancelRequested->load(std::memory_order_relaxed);
-                                return cancelled || !values.ok();
-                            },
-                            [&](qint64 position) {
-                                if (progress && position - reported >= walk.dataBytes() / kProgressSteps) {
-                                    reported = position;
-                                    progress(position, walk.dataBytes());
-                                }
-                            },
-                            records);
+    const bool walked =
+        file.ok() && values.ok() &&
+        walkRecordsInParallel(
+            walk, {threads}, [&] { return ChunkRecords(present, water, offset, atmosphere.get()); },
+            [recordStart](ChunkRecords& chunkRecords, const RecordChunk& chunk) {
+                decodeChunk(chunkRecords, chunk, recordStart);
+            },
+            [&series](const ChunkRecords& chunkRecords) { series.add(chunkRecords); },
+            [&] {
+                cancelled = cancelRequested && cancelRequested->load(std::memory_order_relaxed);
+                return cancelled || !values.ok();
+            },
+            [&](qint64 position) {
+                if (progress && position - reported >= walk.dataBytes() / kProgressSteps) {
+                    reported = position;
+                    progress(position, walk.dataBytes());
+                }
+            },
+            records);
     if (walked) series.finish();
     values.close();
 
@@ -263,6 +273,16 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
     if (!written || !closed) {
         staged.cancel();
         return failure(written ? ending.errorString() : why);
+    }
+    if (atmosphere && records > 0) {
+        // Known only once the records are decoded; the file staged meanwhile never reaches its target.
+        const QString problem =
+            atmosphere->coverageProblem(double(series.earliestLoggerTime), double(series.latestLoggerTime));
+        if (!problem.isEmpty()) {
+            staged.cancel();
+            outcome.errorText = barometric_source::refusal(problem);
+            return outcome;
+        }
     }
     if (!staged.commit()) return failure(staged.errorString());
     if (progress) progress(walk.dataBytes(), walk.dataBytes());

@@ -27,8 +27,11 @@ struct NetcdfExportOptions {
 // temperature, conductivity, turbidity) and per derived quantity the data CSV shows (depth, and
 // with conductivity salinity, sound speed and conductivity at 25 °C), with their units, standard
 // names and a fill value where a record has none; global attributes for the logger, the task,
-// the water constants, the clock's UTC offset, the source file and this program. Values are those
-// the data CSV prints, before its rounding. The file is written under a temporary name, deflated
+// the water constants and the barometric source, the clock's UTC offset, the source file and this
+// program. Values are those the data CSV prints, before its rounding: with a barometric series
+// (AppSettings::barometricSeriesPath) its pressure at each record's time replaces the constant
+// offset, and a series that cannot be read or does not cover the records is refused as the data
+// CSV's export refuses it, with nothing written. The file is written under a temporary name, deflated
 // in chunks along time (on all cores), and renamed when complete.
 class RecordNetcdfExport {
   public:

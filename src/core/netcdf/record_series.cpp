@@ -43,7 +43,8 @@ void ChunkRecords::clear() {
 
 void ChunkRecords::end(const RecordValues& record) {
     const RecordQuantities& q = record.quantities;
-    const DerivedQuantities derived = DerivedQuantities::of(q, water_);
+    const DerivedQuantities derived =
+        DerivedQuantities::of(q, water_.at(record.loggerTime, q.pressureKPa.has_value()));
     const std::array<double, kRecordQuantities> values{q.pressureKPa.value_or(kFill),
                                                        q.temperatureC.value_or(kFill),
                                                        q.conductivityMsPerCm.value_or(kFill),
@@ -58,8 +59,8 @@ void ChunkRecords::end(const RecordValues& record) {
 }
 
 RecordSeries::RecordSeries(const QuantitySet& present, const WaterParameters& water, UtcOffset offset,
-                           size_t chunkLength, ChunkSink sink)
-    : merged_(present, water, offset), chunkLength_(chunkLength), sink_(std::move(sink)) {
+                           const BarometricSeries* atmosphere, size_t chunkLength, ChunkSink sink)
+    : merged_(present, water, offset, atmosphere), chunkLength_(chunkLength), sink_(std::move(sink)) {
     for (int c = 0; c < kRecordQuantities; ++c)
         if (present[c]) columnsOf_.push_back(c);
 }
@@ -67,6 +68,9 @@ RecordSeries::RecordSeries(const QuantitySet& present, const WaterParameters& wa
 void RecordSeries::add(const ChunkRecords& chunk) {
     if (hasPending_) pending_.noteLater(chunk.continuation);
     if (!chunk.startedAny) return;
+    // A record started in an earlier chunk exactly when one is pending.
+    earliestLoggerTime = hasPending_ ? std::min(earliestLoggerTime, chunk.earliestTime) : chunk.earliestTime;
+    latestLoggerTime = hasPending_ ? std::max(latestLoggerTime, chunk.latestTime) : chunk.latestTime;
     if (hasPending_) merged_.end(pending_);
     merged_.times.insert(merged_.times.end(), chunk.times.begin(), chunk.times.end());
     for (int c : columnsOf_)

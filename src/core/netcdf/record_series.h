@@ -4,7 +4,9 @@
 #include "view/channel_codes.h"
 #include "view/data_record.h"
 #include "view/derived_quantities.h"
+#include "view/record_water.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -34,7 +36,8 @@ QuantitySet quantitiesOf(const ChannelCodes& channels);
 struct RecordValues {
     RecordQuantities quantities;
     std::optional<double> turbidity;
-    double time = 0.0; // UTC seconds since 1970
+    double time = 0.0;     // UTC seconds since 1970
+    qint64 loggerTime = 0; // seconds since 2000 on the logger's clock, where the atmosphere is looked up
 
     template <quint8 Channel> void note(double value) {
         quantities.note<Channel>(value);
@@ -50,12 +53,17 @@ struct RecordValues {
 // The records of one chunk of pages, as columns: the walk's receiver (see RecordWalker), run on a
 // pool thread. The values before the chunk's first record start end the record started before
 // it: they are kept apart, as is the chunk's last record, which may go on in the next chunk.
+// With `atmosphere` (which must outlive this) its pressure at each record's time takes the place
+// of the water's constant pressure offset.
 class ChunkRecords {
   public:
-    ChunkRecords(const QuantitySet& present, const WaterParameters& water, UtcOffset offset)
-        : present_(present), water_(water), offset_(offset) {}
+    ChunkRecords(const QuantitySet& present, const WaterParameters& water, UtcOffset offset,
+                 const BarometricSeries* atmosphere = nullptr)
+        : present_(present), water_(water, atmosphere), offset_(offset) {}
 
-    bool startedAny = false;   // whether a record started here (`open` holds the last one)
+    bool startedAny = false; // whether a record started here (`open` holds the last one)
+    qint64 earliestTime = 0; // of the records started here, on the logger's clock, when any
+    qint64 latestTime = 0;
     RecordValues continuation; // the values before the first record start
     RecordValues open;
     std::vector<double> times;                                  // of the records ended here
@@ -65,10 +73,17 @@ class ChunkRecords {
 
     void beginPage(int) {}
     void startRecord(qint64, qint64 timeSeconds) {
-        if (startedAny) end(open);
+        if (startedAny) {
+            end(open);
+            earliestTime = std::min(earliestTime, timeSeconds);
+            latestTime = std::max(latestTime, timeSeconds);
+        } else {
+            earliestTime = latestTime = timeSeconds;
+        }
         startedAny = true;
         open = RecordValues{};
         open.time = double(offset_.unixSecondsOf(timeSeconds));
+        open.loggerTime = timeSeconds;
     }
     template <quint8 Channel> void addValue(quint8, quint32, double value) {
         (startedAny ? open : continuation).note<Channel>(value);
@@ -79,7 +94,7 @@ class ChunkRecords {
 
   private:
     QuantitySet present_;
-    WaterParameters water_;
+    RecordWater water_;
     UtcOffset offset_;
 };
 
@@ -91,7 +106,7 @@ class RecordSeries {
     using ChunkSink = std::function<void(int column, const double* values, size_t count)>;
 
     RecordSeries(const QuantitySet& present, const WaterParameters& water, UtcOffset offset,
-                 size_t chunkLength, ChunkSink sink);
+                 const BarometricSeries* atmosphere, size_t chunkLength, ChunkSink sink);
 
     void add(const ChunkRecords& chunk);
     // Ends the last record and hands on what is left.
@@ -99,6 +114,8 @@ class RecordSeries {
 
     qint64 firstTime = 0, lastTime = 0; // UTC seconds since 1970
     double recordIntervalS = 0.0;       // from the first records: the split of their second, or their step
+    // The span of the records on the logger's clock (seconds since 2000), when any.
+    qint64 earliestLoggerTime = 0, latestLoggerTime = 0;
 
   private:
     // The logger stamps whole seconds, so records of a faster rate share a stamp; a time coordinate

@@ -63,6 +63,10 @@ std::shared_ptr<const BarometricSeries> load(const QString& path, QString* error
     return std::make_shared<const BarometricSeries>(std::move(*series));
 }
 
+QString refusal(const QString& why) {
+    return QStringLiteral("barometric series refused: %1").arg(why);
+}
+
 QByteArray identity(const QString& path) {
     if (path.isEmpty()) return {};
     const QFileInfo info(path);

@@ -20,6 +20,9 @@ namespace barometric_source {
 // when the file cannot be read or holds no usable series.
 std::shared_ptr<const BarometricSeries> load(const QString& path, QString* error);
 
+// Why an export was refused on account of its series (`why`: load()'s error or a coverage problem).
+QString refusal(const QString& why);
+
 // What tells one series file from another for the data CSV cache: its absolute path, size and
 // time of last change. Empty for an empty path.
 QByteArray identity(const QString& path);

@@ -5,6 +5,7 @@
 #include "derived_quantities.h"
 #include "number_text.h"
 #include "record_tag.h"
+#include "record_water.h"
 
 #include <QtGlobal>
 
@@ -29,7 +30,7 @@ class DataLineFormat {
     // pressure offset; the series must outlive the formatter.
     DataLineFormat(const WaterParameters& water, bool showInternal,
                    const BarometricSeries* atmosphere = nullptr)
-        : water_(water), showInternal_(showInternal), atmosphere_(atmosphere) {
+        : water_(water, atmosphere), showInternal_(showInternal) {
         // The kept time text always matches lastSeconds_, so that stepping it is right from the first line
         // on.
         setTimeText(lastSeconds_);
@@ -62,9 +63,7 @@ class DataLineFormat {
     // Depth and the seawater quantities, the internal value when shown, CR LF. `timeSeconds` is the
     // record's time, where the atmosphere is looked up.
     char* endLine(char* out, int fields, const RecordQuantities& quantities, qint64 timeSeconds) const {
-        WaterParameters water = water_;
-        if (atmosphere_ && quantities.pressureKPa)
-            water.pressureOffsetKPa = -atmosphere_->at(double(timeSeconds), atmosphereCursor_);
+        const WaterParameters water = water_.at(timeSeconds, quantities.pressureKPa.has_value());
         // Each derived number follows the first six fields: depth is the seventh.
         forEachDerived(quantities, water, [&](const DerivedNumber& number) {
             out = separatorsUpTo(out, fields, std::max(fields + 1, kMinimumFields));
@@ -139,11 +138,8 @@ class DataLineFormat {
     void setNumberText(qint64 number);
     void setTimeText(qint64 secondsSince2000);
 
-    WaterParameters water_;
+    RecordWater water_;
     bool showInternal_;
-    const BarometricSeries* atmosphere_;
-    // Where the last look-up in the atmosphere ended: the records come in time order.
-    mutable std::size_t atmosphereCursor_ = 0;
     // Consecutive lines mostly repeat or step the number and the time: their last texts are kept,
     // the number is stepped digit by digit and the calendar is only worked out for a new day.
     qint64 lastNumber_ = -2;

@@ -129,7 +129,6 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         return outcome;
     }
     const bool toStandardOutput = csvPath == QLatin1String(ReplacingFile::kStandardOutput);
-    if (!toStandardOutput) QDir().mkpath(QFileInfo(csvPath).absolutePath());
     if (toCache && QFileInfo(csvPath).size() > 0 && CsvConstantsFile::matches(csvPath, settings)) {
         // Complete by construction: a data CSV only ever appears under its name when fully written.
         // An empty one is what a power cut right after an export can leave: it is made again, as is
@@ -152,7 +151,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         QString why;
         atmosphere = barometric_source::load(settings.barometricSeriesPath, &why);
         if (!atmosphere) {
-            outcome.errorText = QStringLiteral("barometric series refused: %1").arg(why);
+            outcome.errorText = barometric_source::refusal(why);
             return outcome;
         }
         // What goes to a pipe or device cannot be taken back: its records' span is checked first.
@@ -160,12 +159,13 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         if (toStandardOutput || (target.exists() && !target.isFile())) {
             const QString problem = uncoveredSpan(*atmosphere, rawPath);
             if (!problem.isEmpty()) {
-                outcome.errorText = QStringLiteral("barometric series refused: %1").arg(problem);
+                outcome.errorText = barometric_source::refusal(problem);
                 return outcome;
             }
         }
     }
 
+    if (!toStandardOutput) QDir().mkpath(QFileInfo(csvPath).absolutePath());
     // The data CSV is made again from its raw file whenever it is missing, so it is not forced to
     // the disk (that would double the export's time); a file the user chose is, like any saved file.
     ReplacingFile file(csvPath, toCache ? ReplacingFile::Flush::Skip : ReplacingFile::Flush::ToDisk);
@@ -198,7 +198,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
             atmosphere->coverageProblem(double(decoded.earliestRecordTime), double(decoded.latestRecordTime));
         if (!problem.isEmpty()) {
             file.cancelWriting();
-            outcome.errorText = QStringLiteral("barometric series refused: %1").arg(problem);
+            outcome.errorText = barometric_source::refusal(problem);
             return outcome;
         }
     }

@@ -1,6 +1,7 @@
 // The CF-NetCDF export of records: files of the virtual logger exported to NetCDF and to the data
 // CSV, read back with ncdump (netcdf-bin) and with Python's xarray, values compared record by
 // record; the CF attributes, the clock's UTC offset and the source checksum.
+#include "ncdump_reader.h"
 #include "raw_fixture.h"
 
 #include "common/utc_offset.h"
@@ -27,32 +28,6 @@ using namespace pelago::test;
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The values ncdump prints for each variable of `names` ("_" for a fill value).
-QHash<QString, QStringList> ncdumpValues(const QString& path, const QStringList& names) {
-    const QString text = run(QStringLiteral("ncdump"), {QStringLiteral("-p"), QStringLiteral("17,17"),
-                                                        QStringLiteral("-v"), names.join(','), path});
-    const QString data = text.mid(text.indexOf(QStringLiteral("\ndata:")) + 6);
-    QHash<QString, QStringList> values;
-    for (const QString& statement : data.split(';')) {
-        const qsizetype equals = statement.indexOf('=');
-        if (equals < 0) continue;
-        const QString name = statement.left(equals).trimmed();
-        QStringList list;
-        for (const QString& v : statement.mid(equals + 1).split(','))
-            list << v.trimmed();
-        values.insert(name, list);
-    }
-    return values;
-}
-
 QStringList csvLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -75,6 +50,25 @@ qint64 unixSecondsOfCsvTime(const QString& text, int offsetSeconds) {
     const QDateTime wall(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
                          QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")), Qt::UTC);
     return wall.toSecsSinceEpoch() - offsetSeconds;
+}
+
+// A barometric series around the records of a data CSV: a reading every half hour from an hour
+// before the first record to an hour after the last, swinging by ±2.5 kPa about 100 kPa, so that
+// the depths differ from the constant's by up to 25 cm.
+QByteArray seriesAround(const QStringList& csvLines) {
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    auto timeOf = [&](const QString& line) {
+        QDateTime t = QDateTime::fromString(line.split(',').value(1), format);
+        t.setTimeSpec(Qt::UTC);
+        return t;
+    };
+    const QDateTime first = timeOf(csvLines.at(1)), last = timeOf(csvLines.last());
+    QByteArray text = "time,kPa\n";
+    int k = 0;
+    for (QDateTime t = first.addSecs(-3600); t <= last.addSecs(3600); t = t.addSecs(1800), ++k)
+        text += t.toString(format).toLatin1() + ',' +
+                QByteArray::number(100.0 + 2.5 * std::sin(0.7 * k), 'f', 3) + '\n';
+    return text;
 }
 
 } // namespace
@@ -150,17 +144,27 @@ void RecordNetcdfTest::export_simulatedFile_valuesEqualCsv_data() {
     QTest::addColumn<quint32>("pageMask");
     QTest::addColumn<QString>("offset");
     QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("withSeries"); // the atmosphere from a series file (seriesAround)
     const QStringList plain{"pressure", "temperature", "depth"};
     const QStringList seawater{"pressure", "conductivity", "temperature",    "depth",
                                "salinity", "sound_speed",  "conductivity_25"};
     QTest::newRow("temperature file, east of UTC")
-        << false << 0 << 0x7FFFu << "+08:00" << QStringList{"temperature"};
-    QTest::newRow("tide with conductivity, west of UTC") << true << 1 << 0x7FFFu << "-03:30" << seawater;
-    QTest::newRow("waves, small memory, UTC") << false << 2 << 0x0FFFu << "+00:00" << plain;
+        << false << 0 << 0x7FFFu << "+08:00" << QStringList{"temperature"} << false;
+    QTest::newRow("tide with conductivity, west of UTC")
+        << true << 1 << 0x7FFFu << "-03:30" << seawater << false;
+    QTest::newRow("waves, small memory, UTC") << false << 2 << 0x0FFFu << "+00:00" << plain << false;
     // Records, stamp groups and the last short chunk across chunk boundaries.
-    QTest::newRow("continuous waves over two chunks") << false << kLongFile << 0x7FFFu << "+01:00" << plain;
+    QTest::newRow("continuous waves over two chunks")
+        << false << kLongFile << 0x7FFFu << "+01:00" << plain << false;
     QTest::newRow("seawater every second over two chunks")
-        << true << kLongFile << 0x7FFFu << "-05:00" << seawater;
+        << true << kLongFile << 0x7FFFu << "-05:00" << seawater << false;
+    // The atmosphere looked up per record, also for records joined across chunks.
+    QTest::newRow("tide with conductivity, barometric series")
+        << true << 1 << 0x7FFFu << "+08:00" << seawater << true;
+    QTest::newRow("seawater over two chunks, barometric series")
+        << true << kLongFile << 0x7FFFu << "+00:00" << seawater << true;
+    QTest::newRow("waves over two chunks, barometric series")
+        << false << kLongFile << 0x7FFFu << "+02:00" << plain << true;
 }
 
 void RecordNetcdfTest::export_simulatedFile_valuesEqualCsv() {
@@ -169,10 +173,29 @@ void RecordNetcdfTest::export_simulatedFile_valuesEqualCsv() {
     QFETCH(quint32, pageMask);
     QFETCH(QString, offset);
     QFETCH(QStringList, variables);
+    QFETCH(bool, withSeries);
     const QString raw = makeRaw(conductivity, fileIndex, pageMask);
     QVERIFY(!raw.isEmpty());
-    const ExportOutcome csv = ExportJob::exportFile(*folder_, settings_, language_, raw);
+    ExportOutcome csv = ExportJob::exportFile(*folder_, settings_, language_, raw);
     QVERIFY2(csv.ok, qPrintable(csv.errorText));
+    if (withSeries) {
+        const QStringList constantLines = csvLines(csv.csvPath);
+        const QString baro = root_->filePath(QStringLiteral("baro.csv"));
+        QFile file(baro);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(seriesAround(constantLines)) > 0);
+        file.close();
+        settings_.barometricSeriesPath = baro;
+        csv = ExportJob::exportFile(*folder_, settings_, language_, raw);
+        QVERIFY2(csv.ok && !csv.reused, qPrintable(csv.errorText));
+        // The series moves the depths away from the constant's: the comparison below can tell.
+        const QStringList seriesLines = csvLines(csv.csvPath);
+        QCOMPARE(seriesLines.size(), constantLines.size());
+        int moved = 0;
+        for (int r = 1; r < seriesLines.size(); ++r)
+            moved += std::fabs(seriesLines.at(r).split(',').value(6).toDouble() -
+                               constantLines.at(r).split(',').value(6).toDouble()) > 0.01;
+        QVERIFY(moved > (seriesLines.size() - 1) / 2);
+    }
     NetcdfExportOptions options;
     options.utcOffset = UtcOffset::parse(offset);
     QVERIFY(options.utcOffset);
@@ -234,7 +257,7 @@ void RecordNetcdfTest::export_attributes_followConventions() {
     const QString out = root_->path() + QStringLiteral("/out.nc");
     const ExportOutcome nc = RecordNetcdfExport::exportFile(*folder_, settings_, raw, out, options);
     QVERIFY2(nc.ok, qPrintable(nc.errorText));
-    const QString dump = run(QStringLiteral("ncdump"), {QStringLiteral("-hs"), out});
+    const QString dump = runProgram(QStringLiteral("ncdump"), {QStringLiteral("-hs"), out});
 
     QFile rawFile(raw);
     QVERIFY(rawFile.open(QIODevice::ReadOnly));
@@ -252,6 +275,7 @@ void RecordNetcdfTest::export_attributes_followConventions() {
         ":water_density_g_cm-3 = 1.025 ;",
         ":gravity_m_s-2 = 9.8 ;",
         ":pressure_offset_kPa = -100. ;",
+        ":barometric_source = \"constant 100 kPa\" ;",
         ":logger_clock_utc_offset = \"+08:00\" ;",
         ":source_file = \"2024-05-01 080000_ID7_20240601_tide.hyr\" ;",
         ":source_file_sha256 = \"" + sha + "\" ;",
@@ -311,7 +335,7 @@ void RecordNetcdfTest::export_xarray_readsUtcTimesAndUnits() {
                        "print(d.pressure.attrs['units'], d.temperature.attrs['units'], "
                        "d.attrs['featureType'], d.sizes['time'])\n");
     const QStringList out =
-        run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, nc.csvPath})
+        runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, nc.csvPath})
             .trimmed()
             .split('\n');
     QCOMPARE(out.size(), 3);
@@ -354,7 +378,7 @@ void RecordNetcdfTest::export_withoutOffset_takesSystemZoneAtStart() {
     QCOMPARE(summer.text(), QStringLiteral("+02:00"));
     QCOMPARE(winter.text(), QStringLiteral("+01:00"));
     QVERIFY2(nc.ok, qPrintable(nc.errorText));
-    const QString dump = run(QStringLiteral("ncdump"), {QStringLiteral("-h"), nc.csvPath});
+    const QString dump = runProgram(QStringLiteral("ncdump"), {QStringLiteral("-h"), nc.csvPath});
     QVERIFY2(dump.contains(QStringLiteral(":logger_clock_utc_offset = \"+0")), qPrintable(dump));
 }
 
