@@ -101,8 +101,9 @@ struct Rig {
     std::optional<Outcome> run(int maxTicks = 3000) {
         update.start();
         for (ticks = 0; !outcome && ticks < maxTicks; ++ticks) {
+            // A fetch still running after the wait shows as a missing or late outcome.
             if (update.fetch().isRunning())
-                QTest::qWaitFor([&] { return !update.fetch().isRunning(); }, 30000);
+                (void)QTest::qWaitFor([&] { return !update.fetch().isRunning(); }, 30000);
             update.tick();
             settle();
         }

@@ -93,8 +93,8 @@ class WindowManagerTest : public QObject {
         if (!QTest::qWaitFor(settled, test::scaledMs(20000)))
             qWarning("never settled: last frame seen %d,%d %dx%d", last.x(), last.y(), last.width(),
                      last.height());
-        // The close goes through the program's own handler.
-        QTest::qWaitFor([&] { return catchesSigterm(program); }, test::scaledMs(10000));
+        // The close goes through the program's own handler; one that never installed it fails below.
+        (void)QTest::qWaitFor([&] { return catchesSigterm(program); }, test::scaledMs(10000));
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         if (!program.waitForFinished(test::scaledMs(10000))) {
             program.kill();

@@ -16,7 +16,8 @@ namespace hand_over_fixture {
 inline const QString kItem = QStringLiteral("SN1094/T1_20240502.hyr");
 
 inline pelago::WaveHandOver::Parameters typicalParameters() {
-    return {QStringLiteral("1.025"), QStringLiteral("9.8"), QStringLiteral("-100.0"), QStringLiteral("0.85")};
+    return {
+        QStringLiteral("1.025"), QStringLiteral("9.8"), QStringLiteral("-100.0"), QStringLiteral("0.85"), {}};
 }
 
 inline bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -106,7 +106,7 @@ class TestWaveHandOver : public QObject {
         if (calculator) QVERIFY(app.addCalculatorStandIn());
         if (pageMask >= 0) QVERIFY(app.addRawFile(quint32(pageMask)));
         const WaveHandOver handOver(app.folder);
-        const WaveHandOver::Parameters parameters{fields[0], fields[1], fields[2], fields[3]};
+        const WaveHandOver::Parameters parameters{fields[0], fields[1], fields[2], fields[3], {}};
         const BuildProfile& profile = pelagoA ? BuildProfile::pelagoA() : BuildProfile::pelagoB();
         QCOMPARE(
             int(handOver.checkCompute(item, parameters, WaveHandOver::smallMaskAccepted(profile, serial))),
@@ -139,8 +139,11 @@ class TestWaveHandOver : public QObject {
         for (const char* key : {"frequency", "WorkMode", "WaveNumber", "MError"})
             writeKey(app.folder, "Procedure", key, QStringLiteral("old"));
 
-        const WaveHandOver::Parameters typed{QStringLiteral(" 1.03"), QStringLiteral("9.81"),
-                                             QStringLiteral("-101.3"), QStringLiteral("abc")};
+        const WaveHandOver::Parameters typed{QStringLiteral(" 1.03"),
+                                             QStringLiteral("9.81"),
+                                             QStringLiteral("-101.3"),
+                                             QStringLiteral("abc"),
+                                             {}};
         QVERIFY(WaveHandOver(app.folder).writeKeys(31337, kItem, typed));
 
         QCOMPARE(HandOverCode::processIdOf(readKey(app.folder, "Cal_WAVE", "Self_Sn").toLongLong()), 31337);
