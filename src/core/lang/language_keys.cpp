@@ -269,6 +269,8 @@ std::vector<LanguageKey> buildKeys() {
         QStringLiteral("Update: signed info file, %1 is not newer than %2: not offered"));
     add("ud_verdict_no_version", QStringLiteral("Update: signed info file names no version"));
     add("ud_verdict_unsigned", QStringLiteral("Update: info file ignored, its signature does not verify"));
+    // An installed program is replaced by the package manager, never by itself.
+    add("ud_package_manager", QStringLiteral("此程序由系统的软件包管理器更新，请用它安装新版本 %1."));
     // Why a downloaded update was not installed (the installation stays as it was).
     add("ud_download_failed", QStringLiteral("%1：下载失败"));
     add("ud_cannot_write", QStringLiteral("%1：无法写入"));

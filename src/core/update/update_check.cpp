@@ -50,6 +50,10 @@ QString verdictLine(const CheckResult& result, const LanguageTable& language) {
     }
 }
 
+QString packageManagerLine(const QString& offered, const LanguageTable& language) {
+    return language.text(QStringLiteral("UPDATE"), QStringLiteral("ud_package_manager")).arg(offered);
+}
+
 UpdateCheck::UpdateCheck(QNetworkAccessManager& network, QObject* parent)
     : QObject(parent), network_(network) {}
 

@@ -33,6 +33,9 @@ struct CheckResult {
 
 // The log line that gives a check's verdict (empty when the info file could not be fetched).
 QString verdictLine(const CheckResult& result, const LanguageTable& language);
+// An installed program belongs to the system's package manager, which alone replaces it: the line
+// that sends the user there for the version `offered`.
+QString packageManagerLine(const QString& offered, const LanguageTable& language);
 
 // Fetches the info file and its signature and compares its version with the running one;
 // `finished` follows once.

@@ -84,6 +84,9 @@ int checkForUpdate(const CliOptions& options) {
     // The server's text reaches a terminal: no escape sequence of its may act there.
     const QString serverNote = withoutControlCharacters(result.info.note);
     if (offered && !serverNote.isEmpty()) note(serverNote);
+    // An installed program is replaced by the package manager, never by the main program's update.
+    if (offered && context.folder().installed())
+        note(update::packageManagerLine(withoutControlCharacters(result.info.version), context.texts()));
     return kExitOk;
 }
 
@@ -91,10 +94,12 @@ const CliCommand kUpdateCheck{
     QStringLiteral("update-check"),
     QString(),
     QStringLiteral("Ask the update server whether a later version is offered."),
-    QStringLiteral("Prints the running version, the server's version and whether an update is offered "
-                   "(--json: \"running\", \"server\", \"offered\"). The server is Dororo.ini section "
-                   "SYSTEM key UPDATEBASE; exit 3 when it is not set, cannot be reached within --timeout or "
-                   "names no version (\"server\" is null then)."),
+    QStringLiteral(
+        "Prints the running version, the server's version and whether an update is offered "
+        "(--json: \"running\", \"server\", \"offered\"). The server is Dororo.ini section "
+        "SYSTEM key UPDATEBASE; exit 3 when it is not set, cannot be reached within --timeout or "
+        "names no version (\"server\" is null then). Installed, stderr adds that a later version is "
+        "to be installed with the system's package manager."),
     {},
     0,
     0,

@@ -84,6 +84,14 @@ void UpdateController::checkFinished(const update::CheckResult& result) {
     case State::Offered:
         log(text("ud_newvery") + u' ' + result.info.version);
         if (result.info.hasNote) log(result.info.note);
+        // The package manager owns an installed program and its shared files: the user is sent
+        // there, and nothing is fetched, written or started here.
+        if (shell_.folder().installed()) {
+            updateTimer_.stop();
+            setState(State::PackageManaged);
+            log(update::packageManagerLine(result.info.version, language_));
+            break;
+        }
         updateTimer_.start();
         break;
     case State::NotLater:
@@ -145,6 +153,8 @@ void UpdateController::restartAs(const QString& path) {
 }
 
 void UpdateController::handOverAtStart() {
+    // An installed program never downloads an update, so it has no hand-over to finish.
+    if (shell_.folder().installed()) return;
     const update::HandOver handOver{QDir(shell_.folder().root())};
     if (!isUpdaterRun(QFileInfo(executablePath_).fileName())) {
         handOver.removeLeftover();

@@ -23,7 +23,8 @@ class UpdateDownload;
 // The program's self-update on the main window: the automatic check shortly after start-up, the
 // menu's check, the question, the download of the program files and the hand-over through
 // "updtrun", and, at second 5, the updater's own step (replace the program and restart it) or the
-// removal of a finished update's leftover.
+// removal of a finished update's leftover. An installed program only checks: the system's package
+// manager installs the later version it finds.
 class UpdateController : public QObject {
     Q_OBJECT
   public:

@@ -84,7 +84,7 @@ void TestLanguageTable::keyTable_countsPerSection_data() {
     QTest::newRow("ITEM") << "ITEM" << 8 << 0;
     QTest::newRow("KV520") << "KV520" << 4 << 9; // with the format question's list of files
     QTest::newRow("MENU") << "MENU" << 11 << 0;
-    QTest::newRow("UPDATE") << "UPDATE" << 16 << 0;       // with the check's four verdicts
+    QTest::newRow("UPDATE") << "UPDATE" << 17 << 0; // with the check's four verdicts and the package manager
     QTest::newRow("SYSTEMSET") << "SYSTEMSET" << 0 << 16; // with the wave interval's caption
     QTest::newRow("OVERVIEW") << "OVERVIEW" << 3 << 0;
     QTest::newRow("TIDES") << "TIDES" << 9 << 0;
@@ -120,9 +120,9 @@ void TestLanguageTable::keyTable_sectionsInReadingOrderWithoutDuplicates() {
     QCOMPARE(order, expectedOrder); // each section is one contiguous run
     // 257 read by the first builds; the format question, the update verdicts and the wave interval add 6,
     // the line lent and the interrupted download 2, the task checks 4, the refusal texts 20; the
-    // overview, tides and wave chart windows 19; the refused port 1; the barometric series and clock
-    // offset rows 6.
-    QCOMPARE(languageKeys().size(), std::size_t(315));
+    // overview, tides and wave chart windows 19; the refused port 1; the package manager's update 1; the
+    // barometric series and clock offset rows 6.
+    QCOMPARE(languageKeys().size(), std::size_t(316));
     QCOMPARE(languageKeys().front().key, QLatin1StringView("main_name"));
     QCOMPARE(languageKeys().back().key, QLatin1StringView("save"));
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace pelago;
 
 // pelago-cli update-check against a real HTTP server on this machine.
@@ -22,6 +24,8 @@ class TestUpdateCheckCommand : public QObject {
     void serverText_controlCharactersStripped_data();
     void serverText_controlCharactersStripped();
     void silentServer_timeoutBoundsTheWait();
+    void installedCopy_sendsToPackageManager_data();
+    void installedCopy_sendsToPackageManager();
 };
 
 namespace {
@@ -34,10 +38,13 @@ struct Run {
     QByteArray err;
 };
 
-Run runCli(const QString& home, const QStringList& arguments) {
+QString builtCli() {
+    return qEnvironmentVariable("PELAGO_APP_A") + QStringLiteral("/pelago-cli");
+}
+
+Run runCli(const QString& home, const QStringList& arguments, const QString& program = builtCli()) {
     QProcess cli;
-    cli.start(qEnvironmentVariable("PELAGO_APP_A") + QStringLiteral("/pelago-cli"),
-              QStringList{QStringLiteral("--home"), home} + arguments);
+    cli.start(program, QStringList{QStringLiteral("--home"), home} + arguments);
     QSignalSpy done(&cli, &QProcess::finished);
     // The server answers from this process's event loop, so the wait must keep it running.
     if (!done.wait(60000)) return {};
@@ -166,6 +173,60 @@ void TestUpdateCheckCommand::silentServer_timeoutBoundsTheWait() {
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(run.err.contains("was not answered within 1 s"), run.err.constData());
     QVERIFY2(clock.elapsed() < 8000, QByteArray::number(clock.elapsed()).constData());
+}
+
+// Installed (the program in <prefix>/bin with <prefix>/share/pelago beside it), a later version
+// is reported as in the build tree, and stderr adds that the package manager installs it.
+void TestUpdateCheckCommand::installedCopy_sendsToPackageManager_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QByteArray>("info");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<bool>("packageLine");
+    const QByteArray later = "softversion = V3.4.55.0\r\nnewfile00 = Pelago2\r\n";
+    const QByteArray offered = "running: V3.4.54.1\nserver: V3.4.55.0\noffered: yes\n";
+    QTest::newRow("installed, later") << true << later << offered << true;
+    QTest::newRow("installed, same version")
+        << true << QByteArray("softversion = V3.4.54.1\r\n")
+        << QByteArray("running: V3.4.54.1\nserver: V3.4.54.1\noffered: no\n") << false;
+    QTest::newRow("build tree, later") << false << later << offered << false;
+}
+
+void TestUpdateCheckCommand::installedCopy_sendsToPackageManager() {
+    QFETCH(bool, installed);
+    QFETCH(QByteArray, info);
+    QFETCH(QByteArray, out);
+    QFETCH(bool, packageLine);
+    test::TestSigner signer;
+    test::UpdateTestServer server;
+    QVERIFY(server.listen());
+    server.publish(kInfoPath, info);
+    server.publish(kInfoPath + QStringLiteral(".sig"), signer.sign(info));
+    QTemporaryDir dir;
+    QString program = builtCli();
+    if (installed) {
+        // The program file itself must sit in bin/: a link resolves to the build tree.
+        const QDir root(dir.path());
+        QVERIFY(root.mkpath(QStringLiteral("usr/bin")) && root.mkpath(QStringLiteral("usr/share/pelago")));
+        program = root.filePath(QStringLiteral("usr/bin/pelago-cli"));
+        if (::link(QFile::encodeName(builtCli()).constData(), QFile::encodeName(program).constData()) != 0)
+            QVERIFY(QFile::copy(builtCli(), program));
+        QVERIFY(QFile::copy(qEnvironmentVariable("PELAGO_APP_A") + QStringLiteral("/english.lag"),
+                            root.filePath(QStringLiteral("usr/share/pelago/english.lag"))));
+    }
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    writeSettings(home, server.baseAddress(), signer.publicKeyBase64());
+    const Run run = runCli(
+        home, {QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("update-check")},
+        program);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, out);
+    const QByteArray line =
+        "pelago-cli: This installation is updated by the system's package manager: install "
+        "version V3.4.55.0 with it.\n";
+    QVERIFY2(run.err.endsWith(line) == packageLine, run.err.constData());
+    QVERIFY2(run.err.contains("package manager") == packageLine, run.err.constData());
+    QCOMPARE(server.requested(), (QStringList{kInfoPath, kInfoPath + QStringLiteral(".sig")}));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCheckCommand)

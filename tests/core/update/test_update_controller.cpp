@@ -5,8 +5,10 @@
 #include "lang/language_table.h"
 #include "shell/app_shell.h"
 #include "shell/build_profile.h"
+#include "shell/install_layout.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +30,8 @@ class TestUpdateController : public QObject {
     void automaticCheck();
     void updaterRun_replacesProgramAndRestartsIt();
     void normalRun_removesLeftover();
+    void installed_sendsToPackageManager_data();
+    void installed_sendsToPackageManager();
 };
 
 namespace {
@@ -70,20 +74,51 @@ struct Window {
     }
 };
 
+enum class Layout { BuildTree, Installed };
+
+// The build tree's folder is the temporary folder itself. An installed copy has its programs in
+// usr/bin, its shared files in usr/share/pelago and the user's folder below home/.
+AppFolder appFolder(const QTemporaryDir& dir, Layout layout) {
+    if (layout == Layout::BuildTree) return AppFolder(dir.path());
+    const QString user = dir.filePath(QStringLiteral("home/.local/share/pelago/PelagoB"));
+    for (const QString& folder : {QStringLiteral("usr/bin"), QStringLiteral("usr/share/pelago"), user})
+        QDir(dir.path()).mkpath(folder);
+    AppFolder folder(user);
+    folder.setInstallLayout(InstallLayout::detect(dir.filePath(QStringLiteral("usr/bin"))));
+    return folder;
+}
+
+// Every file and folder below `root` with its size and time of change.
+QStringList snapshot(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(info.filePath())
+                       .arg(info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
 struct Fixture {
     QTemporaryDir dir;
-    AppShell shell{BuildProfile::pelagoB(), AppFolder(dir.path())};
+    AppShell shell;
     LanguageTable language;
     test::TestSigner signer;
     test::UpdateTestServer server;
     Window window;
 
-    Fixture() {
+    explicit Fixture(Layout layout = Layout::BuildTree)
+        : shell(BuildProfile::pelagoB(), appFolder(dir, layout)) {
         server.listen();
         shell.settings().updateBase = server.baseAddress();
         shell.settings().updateSigner = signer.publicKeyBase64();
     }
-    QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QString file(const QString& name) const { return QDir(shell.folder().root()).filePath(name); }
     void publishSigned(const QString& baseName, const QByteArray& bytes) {
         server.publish(kServerFolder + baseName + QStringLiteral(".zip"), bytes);
         server.publish(kServerFolder + baseName + QStringLiteral(".zip.sig"), signer.sign(bytes));
@@ -100,7 +135,10 @@ struct Fixture {
         publishSigned(QStringLiteral("english"), "new texts");
     }
     std::unique_ptr<UpdateController> controller(const QString& executable) {
-        auto c = std::make_unique<UpdateController>(shell, language, file(executable));
+        return controllerAt(file(executable));
+    }
+    std::unique_ptr<UpdateController> controllerAt(const QString& executablePath) {
+        auto c = std::make_unique<UpdateController>(shell, language, executablePath);
         c->setHooks(window.hooks());
         c->updateTimer().setInterval(1); // the window's second, shortened
         return c;
@@ -108,6 +146,8 @@ struct Fixture {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(pelago::update::State)
 
 void TestUpdateController::offeredAndAgreed_downloadsAndHandsOver() {
     Fixture f;
@@ -238,6 +278,73 @@ void TestUpdateController::normalRun_removesLeftover() {
     updates->secondElapsed();
     QVERIFY(!QFile::exists(f.file(QStringLiteral("updtrun"))));
     QCOMPARE(f.window.started, QStringList{});
+}
+
+// Installed, the package manager owns the program and its shared files: the check reports what it
+// found as in the build tree, and a later version sends the user to the package manager. Nothing
+// beyond the info file is fetched; nothing is asked, written or started, neither then nor at the
+// hand-over second (a leftover "updtrun" in the user's folder stays).
+void TestUpdateController::installed_sendsToPackageManager_data() {
+    QTest::addColumn<QByteArray>("info");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QStringList>("lines"); // after the menu's or the announcement's line
+    const QByteArray later = "softversion = V3.4.55.0\r\nnote = Faster downloads\r\nnewfile00 = Pelago2\r\n"
+                             "newfile02 = english.lag\r\n";
+    const QStringList offered{
+        QStringLiteral("Update: signed info file, V3.4.55.0 offered (running V3.4.54.1)"),
+        QStringLiteral(" V3.4.55.0"), QStringLiteral("Faster downloads"),
+        QStringLiteral("此程序由系统的软件包管理器更新，请用它安装新版本 V3.4.55.0.")};
+    QTest::newRow("menu, later version") << later << false << State::PackageManaged << offered;
+    QTest::newRow("automatic, later version") << later << true << State::PackageManaged << offered;
+    QTest::newRow("menu, not later")
+        << QByteArray("softversion = V3.4.54.1\r\nnewfile00 = Pelago2\r\n") << false << State::NotLater
+        << QStringList{QStringLiteral("Update: signed info file, V3.4.54.1 is not newer than V3.4.54.1: not "
+                                      "offered"),
+                       QStringLiteral(" V3.4.54.1")};
+}
+
+void TestUpdateController::installed_sendsToPackageManager() {
+    QFETCH(QByteArray, info);
+    QFETCH(bool, automatic);
+    QFETCH(State, state);
+    QFETCH(QStringList, lines);
+    Fixture f(Layout::Installed);
+    QVERIFY(f.shell.folder().installed());
+    f.publishInfo(info);
+    f.publishSigned(QStringLiteral("Pelago2"), "new program");
+    f.publishSigned(QStringLiteral("english"), "new texts");
+    writeFile(f.file(QStringLiteral("updtrun")), "leftover");
+    writeFile(f.file(QStringLiteral("selfname.ini")), "[SELF]\r\nNAME=pelago2\r\n");
+    writeFile(f.dir.filePath(QStringLiteral("usr/bin/pelago2")), "installed program");
+    writeFile(f.dir.filePath(QStringLiteral("usr/share/pelago/english.lag")), "installed texts");
+    const QStringList before = snapshot(f.dir.path());
+
+    const auto updates = f.controllerAt(f.dir.filePath(QStringLiteral("usr/bin/pelago2")));
+    if (automatic) {
+        f.shell.settings().autoCheckNew = 1;
+        for (int second = 1; second <= UpdateController::kAutoCheckSecond; ++second)
+            updates->secondElapsed();
+    } else {
+        updates->requestCheck(QStringLiteral("UpDate"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(updates->state(), state, 30000);
+    QTest::qWait(50); // the update timer's ticks, shortened, would have acted by now
+
+    QStringList logged = f.shell.journal().lines();
+    QVERIFY(!logged.isEmpty());
+    QVERIFY2(logged.takeFirst().endsWith(automatic ? QStringLiteral("3秒钟后将检查是否有更新文件.")
+                                                   : QStringLiteral("  UpDate")),
+             qPrintable(f.shell.journal().lines().join(u'|')));
+    QCOMPARE(logged, lines);
+    QCOMPARE(updates->state(), state);
+    QCOMPARE(f.window.questions, QStringList{});
+    QCOMPARE(f.window.started, QStringList{});
+    QVERIFY(!f.window.portClosed);
+    QVERIFY(!f.window.closed);
+    QCOMPARE(f.server.requested(), (QStringList{kServerFolder + QStringLiteral("Pelago_ud.zip"),
+                                                kServerFolder + QStringLiteral("Pelago_ud.zip.sig")}));
+    QCOMPARE(snapshot(f.dir.path()), before);
 }
 
 QTEST_MAIN(TestUpdateController)
