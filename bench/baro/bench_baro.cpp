@@ -4,11 +4,10 @@
 // virtual logger's memory builder and a series CSV covering it, then exports the raw file into its
 // data CSV alternately with the constant correction and with the series (each run a fresh export,
 // in this process, wall clock); prints the medians, their difference, and the series' reading alone.
-#include "flash_memory.h"
-#include "memory_builder.h"
+#include "bench_measure.h"
+#include "bench_raw_file.h"
 
 #include "common/logger_time.h"
-#include "download/raw_data_file.h"
 #include "lang/language_table.h"
 #include "shell/app_folder.h"
 #include "shell/app_settings.h"
@@ -29,41 +28,12 @@ using namespace pelago;
 
 namespace {
 
+using bench::buildRawFile;
+using bench::median;
+
 constexpr int kRuns = 7;
-constexpr qint64 kSeriesLines = 525600; // a year of minutes
-constexpr qint64 kStart = 770000000;    // the record's start on the logger's clock
-
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-QString buildRawFile(const QString& home, qint64 megabytes) {
-    sim::FlashMemory memory(sim::FlashMemory::kLargeMask, sim::FlashMemory::kLargeMask);
-    sim::MemoryBuilder builder(memory);
-    sim::RecordedFilePlan plan;
-    plan.kind = sim::RecordedFilePlan::Kind::Waves;
-    plan.startTime = kStart;
-    plan.sampleRateHz = 2;
-    plan.burstSeconds = 0;
-    const qint64 recordsPerPage = (memory.pageBytes() - 8) / 4 / 2;
-    const qint64 pages = megabytes * 1000000 / memory.pageBytes() + 1;
-    plan.durationSeconds = pages * recordsPerPage / plan.sampleRateHz + 60;
-    plan.pageLimit = int(pages);
-    const sim::BuiltFile file = builder.append(plan);
-    QList<QByteArray> pageBytes;
-    QList<QByteArrayView> pieces;
-    for (int p = file.firstPage, k = 0; k < file.pageCount; ++k, p = memory.nextPage(p))
-        pageBytes << memory.page(p);
-    for (const QByteArray& b : pageBytes)
-        pieces << QByteArrayView(b);
-    HeaderBlock header;
-    header.pageMask = HeaderBlock::kLargePageMask;
-    header.dataLength = quint32(qint64(file.pageCount) * memory.pageBytes());
-    header.serialNumber = "PB0042";
-    const QString path = home + QStringLiteral("/bakhyr/PB0042/bench.hyr");
-    return RawDataFile::write(path, header, pieces) ? path : QString();
-}
+constexpr qint64 kSeriesLines = 525600;         // a year of minutes
+constexpr qint64 kStart = bench::kRawFileStart; // the record's start on the logger's clock
 
 // One reading a minute for a year from a day before the record: a weather system's swing of ±3 kPa.
 QString writeSeries(const QString& home) {

@@ -1,6 +1,8 @@
 // Throughput of the downloads against the virtual logger program paced at the line rate
 // (--line-rate): bytes on the line × 10 bits over the elapsed time and the baud rate. 1.0 would be
 // a line that never rests between replies.
+#include "bench_wait.h"
+
 #include "download/download_controller.h"
 #include "lang/language_table.h"
 #include "link/serial_transport.h"
@@ -23,17 +25,9 @@ using namespace pelago;
 
 namespace {
 
-constexpr int kBitsPerByte = 10;
+using bench::waitFor;
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+constexpr int kBitsPerByte = 10;
 
 struct Measurement {
     const char* name;

@@ -5,10 +5,9 @@
 // plain and flushed to disk, right after each export; medians of several runs, each started after
 // a sync with its source file in the page cache. Then the NetCDF export of the same file, timed
 // against the CSV export.
-#include "flash_memory.h"
-#include "memory_builder.h"
+#include "bench_measure.h"
+#include "bench_raw_file.h"
 
-#include "download/raw_data_file.h"
 #include "lang/language_table.h"
 #include "netcdf/record_netcdf_export.h"
 #include "shell/app_folder.h"
@@ -34,6 +33,10 @@ using namespace pelago;
 
 namespace {
 
+using bench::buildRawFile;
+using bench::median;
+using bench::peakRssKiB;
+
 // CPU seconds (user + system) of this process or of its waited-for children: steadier than the
 // wall clock on a machine shared with other work.
 double cpuSeconds(int who) {
@@ -41,15 +44,6 @@ double cpuSeconds(int who) {
     getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-qint64 peakRssKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 // Child: export once, print "seconds peakKiB csvBytes records cpuSeconds".
@@ -84,40 +78,6 @@ void warmCache(const QString& path) {
     QByteArray block(1 << 20, Qt::Uninitialized);
     while (file.read(block.data(), block.size()) > 0) {
     }
-}
-
-double median(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-QString buildRawFile(const QString& home, qint64 megabytes) {
-    sim::FlashMemory memory(sim::FlashMemory::kLargeMask, sim::FlashMemory::kLargeMask);
-    sim::MemoryBuilder builder(memory);
-    sim::RecordedFilePlan fileSpec;
-    fileSpec.kind = sim::RecordedFilePlan::Kind::Waves;
-    fileSpec.startTime = 770000000;
-    fileSpec.sampleRateHz = 2;
-    fileSpec.burstSeconds = 0; // continuous
-    const qint64 recordsPerPage = (memory.pageBytes() - 8) / 4 / 2;
-    const qint64 pages = megabytes * 1000000 / memory.pageBytes() + 1;
-    fileSpec.durationSeconds = pages * recordsPerPage / fileSpec.sampleRateHz + 60;
-    fileSpec.pageLimit = int(pages);
-    const sim::BuiltFile file = builder.append(fileSpec);
-
-    QList<QByteArray> pageBytes;
-    QList<QByteArrayView> pieces;
-    for (int p = file.firstPage, k = 0; k < file.pageCount; ++k, p = memory.nextPage(p))
-        pageBytes << memory.page(p);
-    for (const QByteArray& b : pageBytes)
-        pieces << QByteArrayView(b);
-    HeaderBlock header;
-    header.pageMask = HeaderBlock::kLargePageMask;
-    header.dataLength = quint32(qint64(file.pageCount) * memory.pageBytes());
-    header.serialNumber = "PB0042";
-    const QString path = home + QStringLiteral("/bakhyr/PB0042/bench.hyr");
-    if (!RawDataFile::write(path, header, pieces)) return {};
-    return path;
 }
 
 } // namespace

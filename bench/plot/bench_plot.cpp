@@ -4,10 +4,9 @@
 // several runs: the summary made from the CSV (against the export it follows), the overview's first
 // draw at 1600x900 with CSV and summary present (summary loaded, envelopes read, picture painted),
 // zoom and pan redraws, the peak memory of the drawing process, and pelago-cli plot to a PNG.
-#include "flash_memory.h"
-#include "memory_builder.h"
+#include "bench_measure.h"
+#include "bench_raw_file.h"
 
-#include "download/raw_data_file.h"
 #include "lang/language_table.h"
 #include "plot/overview_chart.h"
 #include "shell/app_folder.h"
@@ -30,50 +29,13 @@ using namespace pelago;
 
 namespace {
 
+using bench::buildRawFile;
+using bench::median;
+using bench::peakRssKiB;
+
 constexpr int kRuns = 7;
 constexpr int kZooms = 60;
 const QSize kSize(1600, 900);
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-qint64 peakRssKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// The same raw file as bench_export's: a continuous 2 Hz wave record on the large memory.
-QString buildRawFile(const QString& home, qint64 megabytes) {
-    sim::FlashMemory memory(sim::FlashMemory::kLargeMask, sim::FlashMemory::kLargeMask);
-    sim::MemoryBuilder builder(memory);
-    sim::RecordedFilePlan plan;
-    plan.kind = sim::RecordedFilePlan::Kind::Waves;
-    plan.startTime = 770000000;
-    plan.sampleRateHz = 2;
-    plan.burstSeconds = 0;
-    const qint64 recordsPerPage = (memory.pageBytes() - 8) / 4 / 2;
-    const qint64 pages = megabytes * 1000000 / memory.pageBytes() + 1;
-    plan.durationSeconds = pages * recordsPerPage / plan.sampleRateHz + 60;
-    plan.pageLimit = int(pages);
-    const sim::BuiltFile file = builder.append(plan);
-    QList<QByteArray> pageBytes;
-    QList<QByteArrayView> pieces;
-    for (int p = file.firstPage, k = 0; k < file.pageCount; ++k, p = memory.nextPage(p))
-        pageBytes << memory.page(p);
-    for (const QByteArray& b : pageBytes)
-        pieces << QByteArrayView(b);
-    HeaderBlock header;
-    header.pageMask = HeaderBlock::kLargePageMask;
-    header.dataLength = quint32(qint64(file.pageCount) * memory.pageBytes());
-    header.serialNumber = "PB0042";
-    const QString path = home + QStringLiteral("/bakhyr/PB0042/bench.hyr");
-    return RawDataFile::write(path, header, pieces) ? path : QString();
-}
 
 // Child: the first draw, then zooms and pans; prints "first medianZoom maxZoom peakKiB".
 int runDraws(const QString& csv) {

@@ -5,6 +5,8 @@
 // ports and EXTRAPORTS, or with "usb" the link listed only while it exists, as the system lists a
 // USB adapter); nothing is clicked. The baseline is the first find from a cold start.
 // Usage: bench_reconnect [away seconds = 10] [rounds = 3] [extra | usb]
+#include "bench_wait.h"
+
 #include "download/download_controller.h"
 #include "lang/language_table.h"
 #include "link/port_list.h"
@@ -31,17 +33,9 @@ using namespace pelago;
 
 namespace {
 
-constexpr int kSecondMs = 1000; // the window's one-second timer
+using bench::waitFor;
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+constexpr int kSecondMs = 1000; // the window's one-second timer
 
 void pause(int ms) {
     waitFor([] { return false; }, ms);

@@ -4,6 +4,8 @@
 // depth column to 10 minutes, the Rayleigh choice and least-squares fit, writing the constituent
 // table and the series file. Baseline in the same run: reading the file through once in 1 MiB
 // blocks. Medians of 3 runs, each after the file was read once so that it sits in the page cache.
+#include "bench_measure.h"
+
 #include "tide/harmonic_analysis.h"
 #include "tide/tide_files.h"
 
@@ -24,6 +26,8 @@
 using namespace pelago;
 
 namespace {
+
+using bench::median;
 
 constexpr int kRuns = 3;
 
@@ -142,11 +146,6 @@ bool analyseOnce(const QString& csv, Timing* timing, qsizetype* constituents, qs
     *constituents = analysis.constituents.size();
     *levels = qsizetype(series.times.size());
     return true;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

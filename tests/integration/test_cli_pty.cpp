@@ -41,6 +41,16 @@ bool makeHome(const QString& dir, const QString& extraPorts) {
     return pelago::test::copyAppAssets(dir);
 }
 
+// A raw file of two tide records (the first at 2024-06-30 00:00:01) in bakhyr/SN of `home`; its
+// path, empty when it could not be written.
+QString writeTwoRecordRaw(const QTemporaryDir& home) {
+    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("bakhyr/SN"))) return {};
+    const QString raw = home.filePath(QStringLiteral("bakhyr/SN/20240701 000000_ID1_20240702_tide.hyr"));
+    const QByteArray page = pelago::test::page(
+        4096, 773020800, {pelago::test::word(0x71, 200000), pelago::test::word(0x71, 201000)});
+    return pelago::test::writeRaw(raw, pelago::test::headerFor(0x1FFF, page.size()), page) ? raw : QString();
+}
+
 } // namespace
 
 class CliPtyTest : public QObject {
@@ -402,11 +412,8 @@ class CliPtyTest : public QObject {
     // format, so --utc without --out is refused.
     void export_utc_copyHasOffsetTimesCacheKeepsItsOwn() {
         QTemporaryDir home;
-        QVERIFY(home.isValid() && QDir(home.path()).mkpath(QStringLiteral("bakhyr/SN")));
-        const QString raw = home.filePath(QStringLiteral("bakhyr/SN/20240701 000000_ID1_20240702_tide.hyr"));
-        const QByteArray page = pelago::test::page(
-            4096, 773020800, {pelago::test::word(0x71, 200000), pelago::test::word(0x71, 201000)});
-        QVERIFY(pelago::test::writeRaw(raw, pelago::test::headerFor(0x1FFF, page.size()), page));
+        const QString raw = writeTwoRecordRaw(home);
+        QVERIFY(!raw.isEmpty());
         const QString out = home.filePath(QStringLiteral("utc.csv"));
         const CliRun refused = runCli(
             {QStringLiteral("--home"), home.path(), QStringLiteral("export"), raw, QStringLiteral("--utc")});
@@ -457,11 +464,8 @@ class CliPtyTest : public QObject {
         QFETCH(int, exitCode);
         QFETCH(QByteArray, message);
         QTemporaryDir home;
-        QVERIFY(home.isValid() && QDir(home.path()).mkpath(QStringLiteral("bakhyr/SN")));
-        const QString raw = home.filePath(QStringLiteral("bakhyr/SN/20240701 000000_ID1_20240702_tide.hyr"));
-        const QByteArray page = pelago::test::page(
-            4096, 773020800, {pelago::test::word(0x71, 200000), pelago::test::word(0x71, 201000)});
-        QVERIFY(pelago::test::writeRaw(raw, pelago::test::headerFor(0x1FFF, page.size()), page));
+        const QString raw = writeTwoRecordRaw(home);
+        QVERIFY(!raw.isEmpty());
         // What a plain file gets.
         const QString plain = home.filePath(QStringLiteral("plain.csv"));
         const CliRun reference =

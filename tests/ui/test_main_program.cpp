@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "process_signals.h"
 #include "shell/persisted_state.h"
 #include "test_slowdown.h"
 
@@ -31,16 +32,6 @@ class MainProgramTest : public QObject {
         return process.waitForStarted(test::scaledMs(30000));
     }
 
-    // Whether the process has its own SIGTERM handler yet: its bit in SigCgt of /proc/PID/status.
-    static bool catchesSigterm(const QProcess& process) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
-        if (!status.open(QIODevice::ReadOnly)) return false;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigCgt:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-        return false;
-    }
-
   private slots:
     void sigterm_closesNormallyAndSavesDefaults_data() {
         QTest::addColumn<bool>("pelagoB");
@@ -56,7 +47,7 @@ class MainProgramTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("Dororo.ini"))),
                                  test::scaledMs(10000));
         // The signal handler is set once the window is built.
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(process), test::scaledMs(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(test::catchesSigterm(process), test::scaledMs(10000));
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         QVERIFY(process.waitForFinished(test::scaledMs(10000)));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -88,7 +79,7 @@ class MainProgramTest : public QObject {
         QTest::qWait(test::scaledMs(1500));
         QCOMPARE(process.state(), QProcess::Running);
         // A termination signal ends it even while the box shows.
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSigterm(process), test::scaledMs(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(test::catchesSigterm(process), test::scaledMs(10000));
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         const bool ended = process.waitForFinished(test::scaledMs(5000));
         if (!ended) {

@@ -1,5 +1,6 @@
 #include "barometric_series.h"
 
+#include "civil_days.h"
 #include "logger_time.h"
 
 #include <algorithm>
@@ -13,16 +14,6 @@ namespace {
 constexpr qint64 kSecondsPerDay = 86400;
 // Days from 1970-01-01 to 2000-01-01.
 constexpr qint64 kDaysTo2000 = 10957;
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-constexpr qint64 daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = unsigned((153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1);
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + qint64(doe) - 719468;
-}
 
 QByteArrayView trimmed(QByteArrayView field) {
     while (!field.isEmpty() && (field.front() == ' ' || field.front() == '"' || field.front() == '\''))

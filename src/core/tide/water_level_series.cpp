@@ -1,5 +1,7 @@
 #include "water_level_series.h"
 
+#include "common/civil_days.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -31,12 +33,7 @@ bool isDigit(char c) {
 
 // Days from 2000-01-01 to a civil date.
 qint64 daysSince2000(int y, int m, int d) {
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const qint64 yoe = y - era * 400;
-    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 - 10957;
+    return daysFromCivil(y, m, d) - 10957;
 }
 
 qint64 floorDiv(qint64 a, qint64 b) {

@@ -1,5 +1,7 @@
 #include "wave_result_files.h"
 
+#include "common/civil_days.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,13 +27,7 @@ double timeSeconds(const QByteArray& text) {
               ss = t.mid(17, 2).toInt(&ok[5]);
     for (bool b : ok)
         if (!b) return kNone;
-    // Days from civil (proleptic Gregorian).
-    const int yy = y - (m <= 2);
-    const int era = (yy >= 0 ? yy : yy - 399) / 400;
-    const int yoe = yy - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const double days = double(era) * 146097 + doe - 719468;
+    const double days = double(daysFromCivil(y, m, d));
     return days * 86400 + hh * 3600 + mm * 60 + ss;
 }
 

@@ -1,6 +1,7 @@
 #include "export_command.h"
 
 #include "cli_context.h"
+#include "cli_format_options.h"
 
 #include "common/replacing_file.h"
 #include "common/utc_offset.h"
@@ -22,8 +23,6 @@ namespace {
 using namespace cli;
 
 const QString kOut = QStringLiteral("out");
-const QString kFormat = QStringLiteral("format");
-const QString kUtcOffset = QStringLiteral("utc-offset");
 const QString kUtc = QStringLiteral("utc");
 const QString kBaro = QStringLiteral("baro");
 
@@ -67,17 +66,10 @@ int exportRawFile(const CliOptions& options) {
     const bool toStandardOutput = out == QLatin1String(ReplacingFile::kStandardOutput);
     const QString outPath =
         !options.isSet(kOut) || toStandardOutput ? out : QFileInfo(out).absoluteFilePath();
-    const QString format = options.isSet(kFormat) ? options.value(kFormat).toLower() : QStringLiteral("csv");
-    if (format != QLatin1String("csv") && format != QLatin1String("netcdf"))
-        return usageError(options, QStringLiteral("--format takes csv or netcdf, not \"%1\"").arg(format));
+    QString format;
     std::optional<UtcOffset> offset;
-    if (options.isSet(kUtcOffset)) {
-        offset = UtcOffset::parse(options.value(kUtcOffset));
-        if (!offset)
-            return usageError(
-                options,
-                QStringLiteral("--utc-offset takes ±HH:MM, not \"%1\"").arg(options.value(kUtcOffset)));
-    }
+    int usage = kExitUsage;
+    if (!readFormat(options, &format, &usage) || !readUtcOffset(options, &offset, &usage)) return usage;
     const bool utcTimes = options.isSet(kUtc);
     if (utcTimes && format != QLatin1String("csv"))
         return usageError(options, QStringLiteral("--utc is for the CSV: NetCDF times are UTC already"));
@@ -131,10 +123,8 @@ const CliCommand kExport{
     {{{kOut},
       QStringLiteral("Write the CSV to FILE instead of the data CSV in H_recoder."),
       QStringLiteral("FILE")},
-     {{kFormat}, QStringLiteral("csv (the default) or netcdf."), QStringLiteral("FORMAT")},
-     {{kUtcOffset},
-      QStringLiteral("The offset of the logger's clock from UTC, such as +08:00."),
-      QStringLiteral("OFFSET")},
+     formatOption(),
+     utcOffsetOption(),
      {{kUtc}, QStringLiteral("Write the times of the CSV (to FILE) as ISO 8601 with the UTC offset.")},
      {{kBaro},
       QStringLiteral("Atmospheric pressure series (CSV of time,kPa or a raw file) for the depth."),

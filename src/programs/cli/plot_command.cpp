@@ -51,24 +51,42 @@ bool parseSize(const QString& text, QSize& size) {
     return size.width() >= 200 && size.height() >= 120 && size.width() <= 20000 && size.height() <= 20000;
 }
 
+// The picture size of --size, 1600x900 when it is not given; false, with the usage error's exit
+// status in *status, for a bad value.
+bool readSize(const CliOptions& options, QSize* size, int* status) {
+    *size = QSize(1600, 900);
+    if (!options.isSet(kSize) || parseSize(options.value(kSize), *size)) return true;
+    *status = usageError(
+        options, QStringLiteral("bad value for --size: %1 (WxH, 200x120 or more)").arg(options.value(kSize)));
+    return false;
+}
+
+// The absolute path of --out, which is required; false, with the usage error's exit status in
+// *status, when it is missing.
+bool readOut(const CliOptions& options, QString* out, int* status) {
+    if (!options.isSet(kOut) || options.value(kOut).isEmpty()) {
+        *status = usageError(options, QStringLiteral("--out is required"));
+        return false;
+    }
+    *out = QFileInfo(options.value(kOut)).absoluteFilePath();
+    return true;
+}
+
 int plotFile(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
 
-    QSize size(1600, 900);
-    if (options.isSet(kSize) && !parseSize(options.value(kSize), size))
-        return usageError(
-            options,
-            QStringLiteral("bad value for --size: %1 (WxH, 200x120 or more)").arg(options.value(kSize)));
+    QSize size;
+    int usage = kExitUsage;
+    if (!readSize(options, &size, &usage)) return usage;
     double from = 0, to = 0;
     if (options.isSet(kFrom) && !parseTime(options.value(kFrom), from))
         return usageError(options, QStringLiteral("bad value for --from: %1").arg(options.value(kFrom)));
     if (options.isSet(kTo) && !parseTime(options.value(kTo), to))
         return usageError(options, QStringLiteral("bad value for --to: %1").arg(options.value(kTo)));
-    if (!options.isSet(kOut) || options.value(kOut).isEmpty())
-        return usageError(options, QStringLiteral("--out is required"));
-    const QString out = QFileInfo(options.value(kOut)).absoluteFilePath();
+    QString out;
+    if (!readOut(options, &out, &usage)) return usage;
 
     QString file = options.arguments().constFirst();
     if (!QFileInfo(file).isFile()) {
@@ -133,13 +151,11 @@ int plotWaves(const CliOptions& options) {
     CliContext context(options);
     QString error;
     if (!context.load(&error)) return usageError(options, error);
-    QSize size(1600, 900);
-    if (options.isSet(kSize) && !parseSize(options.value(kSize), size))
-        return usageError(
-            options,
-            QStringLiteral("bad value for --size: %1 (WxH, 200x120 or more)").arg(options.value(kSize)));
-    if (!options.isSet(kOut) || options.value(kOut).isEmpty())
-        return usageError(options, QStringLiteral("--out is required"));
+    QSize size;
+    int usage = kExitUsage;
+    if (!readSize(options, &size, &usage)) return usage;
+    QString out;
+    if (!readOut(options, &out, &usage)) return usage;
     int window = 0;
     if (options.isSet(kWindow)) {
         bool ok = false;
@@ -148,7 +164,6 @@ int plotWaves(const CliOptions& options) {
             return usageError(
                 options, QStringLiteral("bad value for --window: %1 (1, 2, …)").arg(options.value(kWindow)));
     }
-    const QString out = QFileInfo(options.value(kOut)).absoluteFilePath();
     const QString base = basePathFrom(QFileInfo(options.arguments().constFirst()).absoluteFilePath());
 
     WaveTimeline timeline;
@@ -177,6 +192,11 @@ int plotWaves(const CliOptions& options) {
     return kExitOk;
 }
 
+const QCommandLineOption kOutOption{
+    {kOut}, QStringLiteral("The picture file (.png or .svg)."), QStringLiteral("FILE")};
+const QCommandLineOption kSizeOption{
+    {kSize}, QStringLiteral("Picture size in pixels."), QStringLiteral("WxH")};
+
 const CliCommand kPlotWaves{
     QStringLiteral("plot-waves"),
     QStringLiteral("BASE --out F.png|F.svg [--window N] [--size WxH]"),
@@ -186,9 +206,9 @@ const CliCommand kPlotWaves{
         "Hmax and T1/3 against each window's end time with the tide level, and Hm0 and Tp where "
         "BASE_spectral.csv exists. --window N adds that window's rebuilt surface (from BASE_sea.csv) and, "
         "where BASE_spectrum.csv holds it, its spectrum with the cut-off frequency marked."),
-    {{{kOut}, QStringLiteral("The picture file (.png or .svg)."), QStringLiteral("FILE")},
+    {kOutOption,
      {{kWindow}, QStringLiteral("The window whose surface and spectrum are drawn too."), QStringLiteral("N")},
-     {{kSize}, QStringLiteral("Picture size in pixels."), QStringLiteral("WxH")}},
+     kSizeOption},
     1,
     1,
     plotWaves,
@@ -204,11 +224,11 @@ const CliCommand kPlot{
         "names or units separated by commas (a name's start is enough: depth,temp). T: \"yyyy-mm-dd "
         "hh:mm:ss\" in the logger's time. The picture is 1600x900 unless --size says otherwise; the "
         "format follows the suffix of --out."),
-    {{{kOut}, QStringLiteral("The picture file (.png or .svg)."), QStringLiteral("FILE")},
+    {kOutOption,
      {{kSeries}, QStringLiteral("The series to draw (all of them by default)."), QStringLiteral("NAMES")},
      {{kFrom}, QStringLiteral("Start of the span drawn."), QStringLiteral("T")},
      {{kTo}, QStringLiteral("End of the span drawn."), QStringLiteral("T")},
-     {{kSize}, QStringLiteral("Picture size in pixels."), QStringLiteral("WxH")}},
+     kSizeOption},
     1,
     1,
     plotFile,

@@ -1,6 +1,7 @@
 #include "waves_command.h"
 
 #include "cli_context.h"
+#include "cli_format_options.h"
 
 #include "netcdf/wave_netcdf_export.h"
 #include "shell/app_settings.h"
@@ -59,7 +60,6 @@ const QString kSeaBed = QStringLiteral("seabed");
 const QString kInterval = QStringLiteral("interval");
 const QString kMinResponse = QStringLiteral("min-response");
 const QString kTail = QStringLiteral("tail");
-const QString kFormat = QStringLiteral("format");
 const QString kOut = QStringLiteral("out");
 const QString kUtcOffset = QStringLiteral("utc-offset");
 const QString kBaro = QStringLiteral("baro");
@@ -145,20 +145,14 @@ int computeWaves(const CliOptions& options) {
                                            .arg(options.value(kMinResponse)));
         parameters.spectralRule = SpectralRule::minimumResponse(limit, parameters.spectralRule.tail);
     }
-    const QString format = options.isSet(kFormat) ? options.value(kFormat).toLower() : QStringLiteral("csv");
-    if (format != QLatin1String("csv") && format != QLatin1String("netcdf"))
-        return usageError(options, QStringLiteral("--format takes csv or netcdf, not \"%1\"").arg(format));
+    QString format;
+    int usage = kExitUsage;
+    if (!readFormat(options, &format, &usage)) return usage;
     const bool netcdf = format == QLatin1String("netcdf");
     if (!netcdf && (options.isSet(kOut) || options.isSet(kUtcOffset)))
         return usageError(options, QStringLiteral("--out and --utc-offset are for --format netcdf"));
     std::optional<UtcOffset> offset;
-    if (options.isSet(kUtcOffset)) {
-        offset = UtcOffset::parse(options.value(kUtcOffset));
-        if (!offset)
-            return usageError(
-                options,
-                QStringLiteral("--utc-offset takes ±HH:MM, not \"%1\"").arg(options.value(kUtcOffset)));
-    }
+    if (!readUtcOffset(options, &offset, &usage)) return usage;
 
     QString csv = options.arguments().constFirst();
     if (!QFileInfo(csv).isFile()) {
@@ -278,13 +272,11 @@ const CliCommand kWaves{
       QStringLiteral("Spectral cut-off where the pressure response falls to R (0 < R < 1)."),
       QStringLiteral("R")},
      {{kTail}, QStringLiteral("Continue the spectrum above its cut-off as f^-4.")},
-     {{kFormat}, QStringLiteral("csv (the default) or netcdf."), QStringLiteral("FORMAT")},
+     formatOption(),
      {{kOut},
       QStringLiteral("Write the NetCDF file to FILE (\"-\": standard output)."),
       QStringLiteral("FILE")},
-     {{kUtcOffset},
-      QStringLiteral("The offset of the logger's clock from UTC, such as +08:00."),
-      QStringLiteral("OFFSET")},
+     utcOffsetOption(),
      {{kBaro},
       QStringLiteral("Atmospheric pressure series (CSV of time,kPa or a raw file) instead of the offset."),
       QStringLiteral("SERIES")}},

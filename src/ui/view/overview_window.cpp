@@ -2,13 +2,12 @@
 
 #include "lang/language_table.h"
 #include "overview_canvas.h"
+#include "picture_save.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,18 +38,9 @@ OverviewWindow::OverviewWindow(const LanguageTable& language, QWidget* parent)
     layout->addWidget(canvas_, 1);
     layout->addWidget(readout_);
 
-    chooseSavePath_ = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(),
-                                            QStringLiteral("PNG (*.png);;SVG (*.svg)"));
-    };
     connect(whole_, &QPushButton::clicked, canvas_, &OverviewCanvas::showWhole);
-    connect(save_, &QPushButton::clicked, this, [this] {
-        const QString path = chooseSavePath_();
-        if (path.isEmpty()) return;
-        QString error;
-        if (!savePicture(path, &error))
-            QMessageBox::warning(this, QString(), path + QStringLiteral(": ") + error);
-    });
+    connectPictureSave(this, save_, &chooseSavePath_,
+                       [this](const QString& path, QString* error) { return savePicture(path, error); });
     connect(canvas_, &OverviewCanvas::readout, readout_, &QLabel::setText);
     connect(canvas_, &OverviewCanvas::recordChosen, this, &OverviewWindow::recordChosen);
 }

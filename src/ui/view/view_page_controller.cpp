@@ -357,14 +357,17 @@ void ViewPageController::exportHighlightedFile() {
             emit exportFinished(false, target);
             return;
         }
-        const QString note = language_.text(kSystemInformation, QStringLiteral("info_excel_file")) + target +
-                             QStringLiteral("(") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                             QStringLiteral(").");
-        shell_.journal().append(note);
-        page_.exportNote()->setText(note); // the log is on the download page
-        emit exportFinished(true, target);
+        noteExport(target);
     });
+}
+
+void ViewPageController::noteExport(const QString& target) {
+    const QString note =
+        language_.text(kSystemInformation, QStringLiteral("info_excel_file")) + target + QStringLiteral("(") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(").");
+    shell_.journal().append(note);
+    page_.exportNote()->setText(note); // the log is on the download page
+    emit exportFinished(true, target);
 }
 
 void ViewPageController::showClockOffset(const QString& item) {
@@ -416,13 +419,7 @@ void ViewPageController::exportNetcdf(const QString& item, const QString& target
             emit exportFinished(false, target);
             return;
         }
-        const QString note = language_.text(kSystemInformation, QStringLiteral("info_excel_file")) + target +
-                             QStringLiteral("(") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                             QStringLiteral(").");
-        shell_.journal().append(note);
-        page_.exportNote()->setText(note);
-        emit exportFinished(true, target);
+        noteExport(target);
     });
     netcdfWorker_->start();
 }

@@ -105,6 +105,8 @@ class ViewPageController : public QObject {
     // Writes the records of `item` to the NetCDF file `target` on a worker thread, behind the
     // waiting window.
     void exportNetcdf(const QString& item, const QString& target);
+    // The export to `target` succeeded: its note in the journal and on the page.
+    void noteExport(const QString& target);
     // Shows the clock offset of the file just opened (fixing the default on first sight).
     void showClockOffset(const QString& item);
     // The offset field was edited: keeps a valid offset for the opened file, else shows the kept one.

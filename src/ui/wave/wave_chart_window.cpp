@@ -1,11 +1,10 @@
 #include "wave_chart_window.h"
 
 #include "lang/language_table.h"
+#include "picture_save.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,17 +50,8 @@ WaveChartWindow::WaveChartWindow(const LanguageTable* language, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(canvas_, 1);
     layout->addLayout(buttons);
-    chooseSavePath_ = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(),
-                                            QStringLiteral("PNG (*.png);;SVG (*.svg)"));
-    };
-    connect(save_, &QPushButton::clicked, this, [this] {
-        const QString path = chooseSavePath_();
-        if (path.isEmpty()) return;
-        QString error;
-        if (!savePicture(path, &error))
-            QMessageBox::warning(this, QString(), path + QStringLiteral(": ") + error);
-    });
+    connectPictureSave(this, save_, &chooseSavePath_,
+                       [this](const QString& path, QString* error) { return savePicture(path, error); });
 }
 
 bool WaveChartWindow::open(const QString& basePath, QString* errorText) {

@@ -136,44 +136,20 @@ class OverviewPainterTest : public QObject {
         QCOMPARE(chart.allSeries()[0].unit, QStringLiteral("kPa"));
         QCOMPARE(chart.allSeries()[1].unit, QStringLiteral("C"));
         chart.setSpan(kStart + from, kStart + to);
+        std::vector<double> times(pressure_.size());
+        for (size_t r = 0; r < times.size(); ++r)
+            times[r] = double(kStart + qint64(r));
         for (int shown : {0, 1}) {
             chart.setShown({shown});
             const OverviewPicture picture = chart.picture(size);
             const QImage image = OverviewChart::render(size, picture);
             const QRect plot = OverviewPainter::plotArea(size, 1);
             QCOMPARE(picture.envelopes.width, plot.width());
-            const ValueAxis axis = OverviewPainter::axesFor(picture, plot).front();
-            const QRgb colour = chart.allSeries()[size_t(shown)].colour.rgb();
             const std::vector<double>& values = shown == 0 ? pressure_ : temperature_;
-
-            std::vector<Envelope> truth(size_t(plot.width()));
-            for (size_t r = 0; r < values.size(); ++r) {
-                const int x = EnvelopeQuery::columnOf(double(kStart + qint64(r)), chart.fromSeconds(),
-                                                      chart.toSeconds(), plot.width());
-                if (x >= 0) truth[size_t(x)].add(float(values[r]));
-            }
-            int drawn = 0;
-            for (int x = 0; x < plot.width(); ++x) {
-                if (truth[size_t(x)].isEmpty()) continue;
-                int top = -1, bottom = -1;
-                for (int y = plot.top(); y <= plot.bottom(); ++y) {
-                    if (image.pixel(plot.left() + x, y) != colour) continue;
-                    if (top < 0) top = y;
-                    bottom = y;
-                }
-                const int wantTop = OverviewPainter::rowOf(axis, plot, truth[size_t(x)].max);
-                const int wantBottom = OverviewPainter::rowOf(axis, plot, truth[size_t(x)].min);
-                if (top != wantTop || bottom != wantBottom)
-                    QFAIL(qPrintable(QStringLiteral("series %1, column %2: rows %3..%4, records give %5..%6")
-                                         .arg(shown)
-                                         .arg(x)
-                                         .arg(top)
-                                         .arg(bottom)
-                                         .arg(wantTop)
-                                         .arg(wantBottom)));
-                ++drawn;
-            }
-            QVERIFY(drawn > 0);
+            QString why;
+            if (!columnsHoldTruth(image, picture, plot, OverviewPainter::axesFor(picture, plot).front(),
+                                  chart.allSeries()[size_t(shown)].colour.rgb(), times, values, &why))
+                QFAIL(qPrintable(QStringLiteral("series %1, %2").arg(shown).arg(why)));
         }
     }
 

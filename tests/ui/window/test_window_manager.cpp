@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "process_signals.h"
 #include "shell/persisted_state.h"
 #include "test_slowdown.h"
 
@@ -94,7 +95,7 @@ class WindowManagerTest : public QObject {
             qWarning("never settled: last frame seen %d,%d %dx%d", last.x(), last.y(), last.width(),
                      last.height());
         // The close goes through the program's own handler; one that never installed it fails below.
-        (void)QTest::qWaitFor([&] { return catchesSigterm(program); }, test::scaledMs(10000));
+        (void)QTest::qWaitFor([&] { return test::catchesSigterm(program); }, test::scaledMs(10000));
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         if (!program.waitForFinished(test::scaledMs(10000))) {
             program.kill();
@@ -104,16 +105,6 @@ class WindowManagerTest : public QObject {
         AppSettings saved;
         if (!loadPersistedState(folder + QStringLiteral("/dororo.d"), saved)) return {};
         return QRect(saved.windowLeft, saved.windowTop, saved.windowWidth, saved.windowHeight);
-    }
-
-    // Whether the process has its own SIGTERM handler yet: its bit in SigCgt of /proc/PID/status.
-    static bool catchesSigterm(const QProcess& process) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
-        if (!status.open(QIODevice::ReadOnly)) return false;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("SigCgt:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-        return false;
     }
 
   private slots:
