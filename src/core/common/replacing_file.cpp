@@ -87,7 +87,10 @@ bool ReplacingFile::commit() {
         direct_.close();
         return flushed;
     }
-    if (!temporary_.flush()) return false;
+    if (!temporary_.flush()) {
+        error_ = systemError(); // the last buffered lines met a full disk
+        return false;
+    }
     if (flush_ == Flush::ToDisk && ::fdatasync(temporary_.handle()) != 0) {
         error_ = systemError();
         return false;

@@ -5,6 +5,9 @@
 
 #include <QIODevice>
 
+#include <cerrno>
+#include <cstring>
+
 namespace pelago {
 
 namespace {
@@ -52,8 +55,14 @@ void DataCsvWriter::writeHeader(const ChannelCodes& channels, const LanguageTabl
 }
 
 void DataCsvWriter::writeLines(const char* text, qint64 bytes, qint64 lines) {
-    if (!failed_ && device_.write(text, bytes) != bytes) failed_ = true;
     lines_ += lines;
+    if (failed_) return;
+    // A temporary file's own error text says only "Unknown error" when the disk is full.
+    errno = 0;
+    if (device_.write(text, bytes) == bytes) return;
+    const int reason = errno;
+    failed_ = true;
+    failureReason_ = reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : device_.errorString();
 }
 
 } // namespace pelago

@@ -30,11 +30,14 @@ class DataCsvWriter {
     void writeLines(const char* text, qint64 bytes, qint64 lines);
 
     bool failed() const { return failed_; }
+    // Why the first failed write failed: the system's reason (a full disk), else the device's text.
+    const QString& failureReason() const { return failureReason_; }
     qint64 linesWritten() const { return lines_; }
 
   private:
     QIODevice& device_;
     bool failed_ = false;
+    QString failureReason_;
     qint64 lines_ = 0;
 };
 

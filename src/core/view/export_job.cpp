@@ -203,7 +203,7 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
         }
     }
     if (writer.failed()) {
-        const QString why = file.errorString();
+        const QString why = writer.failureReason();
         file.cancelWriting();
         return failure(why);
     }

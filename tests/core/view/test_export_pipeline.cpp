@@ -10,8 +10,12 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace pelago;
 using namespace pelago::test;
@@ -70,6 +74,7 @@ class ExportPipelineTest : public QObject {
     void chunks_giveTheSequentialLines();
     void timeColumn_acrossChunks_isTheRecordTime_data();
     void timeColumn_acrossChunks_isTheRecordTime();
+    void fullDevice_writerGivesTheSystemsReason();
 
   private:
     QTemporaryDir dir_;
@@ -185,4 +190,16 @@ void ExportPipelineTest::timeColumn_acrossChunks_isTheRecordTime() {
 }
 
 QTEST_GUILESS_MAIN(ExportPipelineTest)
+// A full disk is named as such, whatever text the device itself keeps for the failed write.
+void ExportPipelineTest::fullDevice_writerGivesTheSystemsReason() {
+    QFile full(QStringLiteral("/dev/full"));
+    QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    DataCsvWriter writer(full);
+    writer.writeLines("1,2024-05-01 08:00:00,170.17\r\n", 30, 1);
+    writer.writeLines("2,2024-05-01 08:01:00,170.27\r\n", 30, 1);
+    QVERIFY(writer.failed());
+    QCOMPARE(writer.failureReason(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QCOMPARE(writer.linesWritten(), 2);
+}
+
 #include "test_export_pipeline.moc"
