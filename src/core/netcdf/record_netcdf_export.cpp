@@ -104,14 +104,7 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
     }
     // A series that cannot be read stops the export before any file or folder is touched.
     std::shared_ptr<const BarometricSeries> atmosphere;
-    if (!settings.barometricSeriesPath.isEmpty()) {
-        QString why;
-        atmosphere = barometric_source::load(settings.barometricSeriesPath, &why);
-        if (!atmosphere) {
-            outcome.errorText = barometric_source::refusal(why);
-            return outcome;
-        }
-    }
+    if (!barometric_source::loadChosen(settings, &atmosphere, &outcome.errorText)) return outcome;
     const QString target = outPath.isEmpty() ? pathFor(folder, rawPath) : outPath;
     const bool toStandardOutput = target == QLatin1String(ReplacingFile::kStandardOutput);
     if (!toStandardOutput) {

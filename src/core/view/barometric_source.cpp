@@ -67,6 +67,17 @@ QString refusal(const QString& why) {
     return QStringLiteral("barometric series refused: %1").arg(why);
 }
 
+bool loadChosen(const AppSettings& settings, std::shared_ptr<const BarometricSeries>* series,
+                QString* refusalText) {
+    series->reset();
+    if (settings.barometricSeriesPath.isEmpty()) return true;
+    QString why;
+    *series = load(settings.barometricSeriesPath, &why);
+    if (*series) return true;
+    *refusalText = refusal(why);
+    return false;
+}
+
 QByteArray identity(const QString& path) {
     if (path.isEmpty()) return {};
     const QFileInfo info(path);

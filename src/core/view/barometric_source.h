@@ -23,6 +23,11 @@ std::shared_ptr<const BarometricSeries> load(const QString& path, QString* error
 // Why an export was refused on account of its series (`why`: load()'s error or a coverage problem).
 QString refusal(const QString& why);
 
+// The series `settings` chooses, read for an export: false with `refusalText` set when it cannot be
+// read; true with `series` null when none is chosen (the constant applies).
+bool loadChosen(const AppSettings& settings, std::shared_ptr<const BarometricSeries>* series,
+                QString* refusalText);
+
 // What tells one series file from another for the data CSV cache: its absolute path, size and
 // time of last change. Empty for an empty path.
 QByteArray identity(const QString& path);

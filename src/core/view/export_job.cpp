@@ -147,21 +147,14 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
     };
     // A series that cannot be read stops the export before any file is touched.
     std::shared_ptr<const BarometricSeries> atmosphere;
-    if (!settings.barometricSeriesPath.isEmpty()) {
-        QString why;
-        atmosphere = barometric_source::load(settings.barometricSeriesPath, &why);
-        if (!atmosphere) {
-            outcome.errorText = barometric_source::refusal(why);
+    if (!barometric_source::loadChosen(settings, &atmosphere, &outcome.errorText)) return outcome;
+    // What goes to a pipe or device cannot be taken back: its records' span is checked first.
+    const QFileInfo target(csvPath);
+    if (atmosphere && (toStandardOutput || (target.exists() && !target.isFile()))) {
+        const QString problem = uncoveredSpan(*atmosphere, rawPath);
+        if (!problem.isEmpty()) {
+            outcome.errorText = barometric_source::refusal(problem);
             return outcome;
-        }
-        // What goes to a pipe or device cannot be taken back: its records' span is checked first.
-        const QFileInfo target(csvPath);
-        if (toStandardOutput || (target.exists() && !target.isFile())) {
-            const QString problem = uncoveredSpan(*atmosphere, rawPath);
-            if (!problem.isEmpty()) {
-                outcome.errorText = barometric_source::refusal(problem);
-                return outcome;
-            }
         }
     }
 
