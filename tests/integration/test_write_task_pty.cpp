@@ -47,7 +47,20 @@ QStringList taskFiles(const QString& home) {
 
 class WriteTaskPtyTest : public QObject {
     Q_OBJECT
+    // The task a fresh virtual logger holds (it is the same for every fresh one): a refused write
+    // must leave it so.
+    QJsonObject freshTask_;
+
   private slots:
+    void initTestCase() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
+        pelago::test::SimProcess sim({});
+        QVERIFY(!sim.devicePath().isEmpty());
+        freshTask_ = heldTask(sim.devicePath(), home.path());
+        QCOMPARE(freshTask_.value("name").toString(), QStringLiteral("Harbour"));
+    }
+
     // Mode 3 on the pressure channel with a stop moment, circular memory off: nothing of the
     // virtual logger's own burst task.
     void writeTask_jsonThenItsTaskFile_readBackAsWritten() {
@@ -202,8 +215,6 @@ class WriteTaskPtyTest : public QObject {
         QVERIFY(home.isValid() && pelago::test::copyAppAssets(home.path()));
         pelago::test::SimProcess sim({});
         QVERIFY(!sim.devicePath().isEmpty());
-        const QJsonObject before = heldTask(sim.devicePath(), home.path());
-        QCOMPARE(before.value("name").toString(), QStringLiteral("Harbour"));
         const QString input = writeFile(home.filePath(fileName), json);
         QStringList arguments{QStringLiteral("write-task"),
                               input,
@@ -221,7 +232,7 @@ class WriteTaskPtyTest : public QObject {
         QVERIFY2(run.err.contains(message), run.err.constData());
         QVERIFY(!run.err.contains("writing the task"));
         QCOMPARE(taskFiles(home.path()), QStringList());
-        QCOMPARE(heldTask(sim.devicePath(), home.path()), before);
+        QCOMPARE(heldTask(sim.devicePath(), home.path()), freshTask_);
     }
 };
 
