@@ -94,14 +94,8 @@ ExportOutcome RecordNetcdfExport::exportFile(const AppFolder& folder, const AppS
                                              const std::atomic_bool* cancelRequested) {
     ExportOutcome outcome;
     const QString rawPath = ExportJob::resolveRawPath(folder, rawFilePath);
-    if (!rawPath.endsWith(QLatin1String(".hyr"), Qt::CaseInsensitive)) {
-        outcome.errorText = QStringLiteral("not a raw data file (.hyr): %1").arg(rawPath);
-        return outcome;
-    }
-    if (!QFileInfo(rawPath).isFile()) {
-        outcome.errorText = QStringLiteral("raw data file not found: %1").arg(rawPath);
-        return outcome;
-    }
+    outcome.errorText = ExportJob::rawFileProblem(rawPath);
+    if (!outcome.errorText.isEmpty()) return outcome;
     // A series that cannot be read stops the export before any file or folder is touched.
     std::shared_ptr<const BarometricSeries> atmosphere;
     if (!barometric_source::loadChosen(settings, &atmosphere, &outcome.errorText)) return outcome;

@@ -95,6 +95,13 @@ void ExportJob::onWorkerDone() {
     emit finished(outcome.ok, outcome.csvPath, outcome.errorText);
 }
 
+QString ExportJob::rawFileProblem(const QString& rawPath) {
+    if (!rawPath.endsWith(QLatin1String(".hyr"), Qt::CaseInsensitive))
+        return QStringLiteral("not a raw data file (.hyr): %1").arg(rawPath);
+    if (!QFileInfo(rawPath).isFile()) return QStringLiteral("raw data file not found: %1").arg(rawPath);
+    return {};
+}
+
 ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& settings,
                                     const LanguageTable& language, const QString& rawFilePath,
                                     const QString& outPath, std::function<void(qint64, qint64)> progress) {
@@ -114,14 +121,8 @@ ExportOutcome ExportJob::exportFile(const AppFolder& folder, const AppSettings& 
                                     const std::atomic_bool* cancelRequested) {
     ExportOutcome outcome;
     const QString rawPath = resolveRawPath(folder, rawFilePath);
-    if (!rawPath.endsWith(QLatin1String(".hyr"), Qt::CaseInsensitive)) {
-        outcome.errorText = QStringLiteral("not a raw data file (.hyr): %1").arg(rawPath);
-        return outcome;
-    }
-    if (!QFileInfo(rawPath).isFile()) {
-        outcome.errorText = QStringLiteral("raw data file not found: %1").arg(rawPath);
-        return outcome;
-    }
+    outcome.errorText = ExportJob::rawFileProblem(rawPath);
+    if (!outcome.errorText.isEmpty()) return outcome;
     const bool toCache = outPath.isEmpty();
     const QString csvPath = toCache ? csvPathFor(folder, rawPath) : outPath;
     if (!toCache && isSameFile(rawPath, csvPath)) { // the CSV would replace the downloaded data

@@ -62,6 +62,8 @@ class ExportJob : public QObject {
 
     // The absolute raw-file path: a relative path is a local-list text under bakhyr.
     static QString resolveRawPath(const AppFolder& folder, const QString& rawFilePath);
+    // Why `rawPath` cannot be exported (not a .hyr, or no such file); empty when it can.
+    static QString rawFileProblem(const QString& rawPath);
 
   signals:
     void progress(qint64 bytesDone, qint64 bytesTotal);
